@@ -1,0 +1,52 @@
+#include "app/options.h"
+
+#include "app/locations.h"
+#include "platform/home_folder.h"
+#include "platform/system_shell.h"
+
+namespace tw {
+
+IniFile OptionsFile() { return IniFile(AppLocations().options_file); }
+
+std::string FontRecord::Describe() const { return name + " " + std::to_string(size) + "pt"; }
+
+FontRecord ReadFont(const IniFile& file, const std::string& section) {
+  FontRecord font;
+  font.name = file.ReadString(section, "FontName", font.name);
+  font.size = file.ReadInteger(section, "FontSize", font.size);
+  font.color = file.ReadInteger(section, "FontColor", font.color);
+  font.charset = file.ReadInteger(section, "FontCharset", font.charset);
+  font.bold = file.ReadBool(section, "FontBold", false);
+  font.italic = file.ReadBool(section, "FontItalic", false);
+  font.underline = file.ReadBool(section, "FontUnderline", false);
+  font.strike_out = file.ReadBool(section, "FontStrikeOut", false);
+  return font;
+}
+
+void WriteFont(IniFile& file, const std::string& section, const FontRecord& font) {
+  file.WriteString(section, "FontName", font.name);
+  file.WriteInteger(section, "FontSize", font.size);
+  file.WriteInteger(section, "FontColor", font.color);
+  file.WriteBool(section, "FontBold", font.bold);
+  file.WriteBool(section, "FontItalic", font.italic);
+  file.WriteBool(section, "FontUnderline", font.underline);
+  file.WriteBool(section, "FontStrikeOut", font.strike_out);
+}
+
+void PlaySound(const std::string& key) {
+  std::string path = OptionsFile().ReadString("Sounds", key, "");
+  PlaySoundFile(ExpandAppDir(path, AppLocations().app_dir));
+}
+
+void PlaySoundFile(const std::string& path) { PlayWaveFile(path); }
+
+void OpenLink(const std::string& link) {
+  IniFile options = OptionsFile();
+  if (options.ReadBool("Options", "Advanced_UseCostumBrowser", false)) {
+    StartProgram(options.ReadString("Options", "Advanced_Browser", ""), SplitParameters(link));
+  } else {
+    OpenWithDesktop(link);
+  }
+}
+
+}  // namespace tw

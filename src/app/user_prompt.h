@@ -1,0 +1,33 @@
+// Questions that core operations put to the user: passwords, yes/no
+// confirmations, information and warning boxes. The ui installs an
+// implementation with real dialogs; tests install scripted answers. The
+// default answers every question with "no" and prints boxes to standard error,
+// which is what the command-line tool wants.
+#pragma once
+
+#include <string>
+
+namespace tw {
+
+enum class PromptAnswer { kYes, kNo, kCancel };
+
+class UserPrompt {
+ public:
+  virtual ~UserPrompt() = default;
+  // Asks for a password; false when cancelled.
+  virtual bool AskPassword(const std::string& caption, const std::string& text, std::string& password) = 0;
+  // A yes/no question (with Cancel when `with_cancel`).
+  virtual PromptAnswer AskYesNo(const std::string& caption, const std::string& text, bool with_cancel) = 0;
+  // A yes/no question with a "Don't ask me this again" box; `dont_ask_again`
+  // comes back set when the user ticked it.
+  virtual PromptAnswer AskYesNoWithOptOut(const std::string& caption, const std::string& text,
+                                          const std::string& opt_out_text, bool& dont_ask_again) = 0;
+  virtual void Inform(const std::string& caption, const std::string& text) = 0;
+  virtual void Warn(const std::string& caption, const std::string& text) = 0;
+};
+
+UserPrompt& CurrentPrompt();
+// Installs `prompt` (not owned); nullptr restores the default.
+void InstallPrompt(UserPrompt* prompt);
+
+}  // namespace tw

@@ -1,0 +1,52 @@
+// INI settings files. Sections and keys match without regard to ASCII case; a
+// value wrapped in one pair of double quotes reads back without them (that is
+// how leading and trailing blanks are kept). Every call opens the file, reads
+// or writes, and closes it: there is no cache, so a value written by one part
+// of the program is seen by the next reader at once. Writes replace the file
+// through a temporary file and a rename. A missing, unreadable or garbled file
+// reads as a file without keys.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tw {
+
+class IniFile {
+ public:
+  explicit IniFile(std::string path) : path_(std::move(path)) {}
+
+  const std::string& Path() const { return path_; }
+
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& default_value) const;
+  // A value that is not a decimal integer gives the default.
+  int ReadInteger(const std::string& section, const std::string& key, int default_value) const;
+  // Any non-zero integer is true; a value that is not an integer gives the default.
+  bool ReadBool(const std::string& section, const std::string& key, bool default_value) const;
+
+  // Each write returns false when the file could not be written.
+  bool WriteString(const std::string& section, const std::string& key, const std::string& value);
+  bool WriteInteger(const std::string& section, const std::string& key, int value);
+  bool WriteBool(const std::string& section, const std::string& key, bool value);
+
+  bool SectionExists(const std::string& section) const;
+  bool ValueExists(const std::string& section, const std::string& key) const;
+  // Section names in file order.
+  std::vector<std::string> ReadSections() const;
+  // Key names of a section in file order.
+  std::vector<std::string> ReadSection(const std::string& section) const;
+  bool EraseSection(const std::string& section);
+  bool DeleteKey(const std::string& section, const std::string& key);
+
+  // Case-insensitive ASCII comparison used for section and key names.
+  static bool NamesEqual(const std::string& a, const std::string& b);
+
+ private:
+  std::string path_;
+};
+
+// Strict decimal integer (optional sign, digits, blanks around); false otherwise.
+bool ParseDecimalInteger(const std::string& text, int& value);
+
+}  // namespace tw

@@ -1,0 +1,108 @@
+#include "platform/system_shell.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/file_system.h"
+
+extern char** environ;
+
+namespace tw {
+namespace {
+
+bool FindInPath(const std::string& program, std::string& found) {
+  if (program.find('/') != std::string::npos) {
+    found = program;
+    return ::access(program.c_str(), X_OK) == 0;
+  }
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(start, end - start) + "/" + program;
+    if (::access(candidate.c_str(), X_OK) == 0) {
+      found = candidate;
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+// Double fork through posix_spawn of a child that is reaped at once would need
+// a helper; a SIGCHLD-less reap in a detached thread is enough here.
+bool SpawnDetached(const std::string& program, const std::vector<std::string>& arguments) {
+  std::string executable;
+  if (!FindInPath(program, executable)) return false;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  pid_t pid = 0;
+  int result = posix_spawn(&pid, executable.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (result != 0) return false;
+  // Reap without blocking now; a finished child is collected on a later call.
+  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  return true;
+}
+
+}  // namespace
+
+bool StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  return !program.empty() && SpawnDetached(program, arguments);
+}
+
+bool OpenWithDesktop(const std::string& target) {
+  return !target.empty() && SpawnDetached("xdg-open", {target});
+}
+
+bool PlayWaveFile(const std::string& path) {
+  if (path.empty() || !FileExists(path)) return false;
+  return SpawnDetached("paplay", {path}) || SpawnDetached("aplay", {"-q", path});
+}
+
+std::vector<std::string> SplitParameters(const std::string& text) {
+  std::vector<std::string> arguments;
+  std::string current;
+  bool quoted = false, have = false;
+  for (char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+      have = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (have) arguments.push_back(current);
+      current.clear();
+      have = false;
+    } else {
+      current += c;
+      have = true;
+    }
+  }
+  if (have) arguments.push_back(current);
+  return arguments;
+}
+
+std::string LocalHostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0 || !name[0]) return "localhost";
+  return name;
+}
+
+}  // namespace tw

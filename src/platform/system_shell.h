@@ -1,0 +1,24 @@
+// Handing things to the desktop: opening a file, folder or link with its
+// associated program, starting a program, and playing a wave file. Nothing
+// here goes through a shell: a path or link is always one argument, so its
+// text can never become a command.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tw {
+
+// Starts `program` with `arguments` detached; false when it could not start.
+bool StartProgram(const std::string& program, const std::vector<std::string>& arguments);
+// Opens a file, folder or link with the desktop's associated program (xdg-open).
+bool OpenWithDesktop(const std::string& target);
+// Plays a wave file without waiting; a missing file or player plays nothing.
+bool PlayWaveFile(const std::string& path);
+// Splits a parameter text into arguments at blanks, honouring double quotes;
+// no other character has a meaning.
+std::vector<std::string> SplitParameters(const std::string& text);
+// The local host name.
+std::string LocalHostName();
+
+}  // namespace tw
