@@ -1,0 +1,25 @@
+// Reading the header block of a message or a MIME part held as a list of
+// lines: finding a header (with its continuation lines joined), taking a
+// header's value or a parameter, cutting the header block off, and reading
+// the multipart delimiter from a Content-Type line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tw {
+
+// `key` is an upper-case header name with its colon ("SUBJECT:"). Looks only
+// in the header block; on success `line` is the whole unfolded header line
+// (continuations trimmed and appended with nothing in between).
+bool FindHeader(const std::string& key, const std::vector<std::string>& lines, std::string& line);
+// The text after the first `key` in the upper-cased line, trimmed and cut
+// before the first ";". Empty when the key does not occur. With a parameter
+// name as key ("NAME", "FILENAME", "BOUNDARY") the value starts with its "=".
+std::string HeaderValue(const std::string& key, const std::string& line);
+// Removes the header block and the blank lines after it, leaving the body.
+void StripHeaderBlock(std::vector<std::string>& lines);
+// "--" + the boundary parameter of a Content-Type line: the delimiter line.
+std::string BoundaryFromContentType(const std::string& line);
+
+}  // namespace tw

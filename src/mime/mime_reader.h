@@ -1,0 +1,43 @@
+// The steps of TPimMsg::ParseRawMail: reading a part's type, file name and
+// encoding, flattening multipart bodies into leaf parts, placing each leaf as
+// body text or as an attachment, and finding uuencoded blocks in plain text.
+// The reader is lenient: it never rejects a message for its form. Nesting
+// (multiparts and attached messages) is followed to kMaxPartNesting levels;
+// anything deeper is kept as body text, so hostile input costs bounded time
+// and stack.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tw {
+
+class TPimMsg;
+
+inline constexpr int kMaxPartNesting = 64;
+
+struct PartHeaders {
+  std::string type;       // upper-cased; "TEXT/PLAIN" without Content-Type
+  std::string file_name;  // from the name or filename parameter, decoded
+  std::string encoding;   // upper-cased; "7BIT" without the header
+};
+
+struct LeafPart {
+  std::vector<std::string> lines;  // header block first
+  int depth = 0;                   // how deeply it was nested
+};
+
+PartHeaders ReadPartHeaders(const std::vector<std::string>& lines);
+// Places one part (header block first) into message.Text or AttachedFiles.
+void ParsePart(TPimMsg& message, std::vector<std::string> lines, int depth = 0);
+// Appends the leaf parts of a multipart part (nested ones flattened), in order.
+void SplitMultipart(std::vector<std::string> lines, std::vector<LeafPart>& result, int depth = 0);
+// Looks for a uuencode "begin" line from `start`; gives its index and the
+// file name it names.
+bool FindUuencodedBlock(const std::vector<std::string>& lines, size_t start, size_t& index,
+                        std::string& file_name);
+// Adds one attachment decoded from the part's body lines.
+void AddAttachmentFromPart(TPimMsg& message, const std::vector<std::string>& lines, const std::string& type,
+                           const std::string& file_name, const std::string& encoding);
+
+}  // namespace tw

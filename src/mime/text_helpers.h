@@ -1,0 +1,23 @@
+// 8-bit text helpers shared by the mail formats. Case changes touch only the
+// ASCII letters; trimming removes every leading and trailing byte of code 32
+// or less. Lines never carry their line ends.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw {
+
+std::string Trim(std::string_view text);
+std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+bool IsBlankOrControl(char c);
+
+// Splits at CR LF, a lone CR or a lone LF. A line end at the very end does
+// not start another (empty) line, so "a\r\nb\r\n" gives two lines.
+std::vector<std::string> SplitIntoLines(std::string_view text);
+// Each line followed by CR LF.
+std::string JoinLinesWithCrLf(const std::vector<std::string>& lines);
+
+}  // namespace tw
