@@ -1,12 +1,7 @@
 // The Tidewing program's entry.
-#include <QApplication>
-#include <QMainWindow>
+#include "app/ui/startup_sequence.h"
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  application.setApplicationName("Tidewing");
-  QMainWindow window;
-  window.setWindowTitle("Tidewing");
-  window.show();
-  return application.exec();
+  tw::StartupHooks hooks;
+  return tw::RunTidewing(argc, argv, hooks);
 }

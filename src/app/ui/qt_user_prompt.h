@@ -1,0 +1,24 @@
+// The user prompts of the windowed program: message boxes and a password box.
+#pragma once
+
+#include <QString>
+
+#include "app/user_prompt.h"
+
+namespace tw {
+
+class QtUserPrompt : public UserPrompt {
+ public:
+  bool AskPassword(const std::string& caption, const std::string& text, std::string& password) override;
+  PromptAnswer AskYesNo(const std::string& caption, const std::string& text, bool with_cancel) override;
+  PromptAnswer AskYesNoWithOptOut(const std::string& caption, const std::string& text,
+                                  const std::string& opt_out_text, bool& dont_ask_again) override;
+  void Inform(const std::string& caption, const std::string& text) override;
+  void Warn(const std::string& caption, const std::string& text) override;
+};
+
+// 8-bit text to and from the windows.
+QString ToQt(const std::string& text);
+std::string FromQt(const QString& text);
+
+}  // namespace tw
