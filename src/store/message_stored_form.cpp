@@ -1,0 +1,197 @@
+#include "store/message_stored_form.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace tw {
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+constexpr size_t kLengthSize = 4;
+constexpr size_t kDateSize = 8;
+
+// The pieces of a value between its line breaks; a value with n breaks gives
+// n + 1 pieces. This is the one place where a value is made to fit a line.
+std::vector<std::string_view> PiecesBetweenBreaks(std::string_view value) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\r' && value[i] != '\n') continue;
+    pieces.push_back(value.substr(start, i - start));
+    if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  pieces.push_back(value.substr(start));
+  return pieces;
+}
+
+void AppendFieldLine(std::string& out, const std::string& value) {
+  std::vector<std::string_view> pieces = PiecesBetweenBreaks(value);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += pieces[i];
+  }
+  out += kLineEnd;
+}
+
+std::vector<std::string_view> ListLines(const std::vector<std::string>& entries) {
+  std::vector<std::string_view> lines;
+  lines.reserve(entries.size());
+  for (const std::string& entry : entries)
+    for (std::string_view piece : PiecesBetweenBreaks(entry)) lines.push_back(piece);
+  return lines;
+}
+
+// Lines as a reader sees them: a line ends at CR LF, a lone CR or a lone LF;
+// text after the last break is a line of its own; at most `limit` lines.
+std::vector<std::string_view> SplitLines(std::string_view text, size_t limit = SIZE_MAX) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < text.size() && lines.size() < limit) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+  return lines;
+}
+
+void AppendUint32(std::string& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+uint32_t ReadUint32(std::string_view bytes) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+  return value;
+}
+
+void AppendDouble(std::string& out, double value) {
+  uint64_t bits = std::bit_cast<uint64_t>(value);
+  for (int i = 0; i < 8; ++i) out += static_cast<char>((bits >> (8 * i)) & 0xFF);
+}
+
+double ReadDouble(std::string_view bytes) {
+  uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>(bytes[i]);
+  return std::bit_cast<double>(bits);
+}
+
+std::string BuildSummaryText(const cTW3Message& m) {
+  std::string text;
+  for (const std::string* field : {&m.Subject, &m.From, &m.FromName, &m.FromAddress, &m.ReplyTo, &m.SendTo, &m.CC,
+                                   &m.BCC, &m.MessageID, &m.Account, &m.ContentType, &m.Sender})
+    AppendFieldLine(text, *field);
+  for (bool flag : {m.IsHTML, m.IsRead, m.HasAttachments}) {
+    text += flag ? "1" : "0";
+    text += kLineEnd;
+  }
+  return text;
+}
+
+// A boundary that none of the list lines equals.
+std::string BoundaryAvoiding(const std::vector<std::string_view>& lines) {
+  std::set<std::string_view> lookalikes;
+  for (std::string_view line : lines)
+    if (line.starts_with(kBoundaryPrefix)) lookalikes.insert(line);
+  std::string boundary = tw3m_MakeBoundary();
+  while (lookalikes.count(boundary)) boundary = tw3m_MakeBoundary();
+  return boundary;
+}
+
+void AppendSection(std::string& out, const std::string& boundary, const std::vector<std::string_view>& lines) {
+  out += boundary;
+  out += kLineEnd;
+  for (std::string_view line : lines) {
+    out += line;
+    out += kLineEnd;
+  }
+}
+
+void ReadSummary(std::string_view summary, cTW3Message& m) {
+  std::vector<std::string_view> lines = SplitLines(summary, kSummaryLineCount);
+  if (lines.size() < static_cast<size_t>(kSummaryLineCount))
+    throw StoredMessageError("The stored message has a summary of fewer than 15 lines");
+  std::string* fields[] = {&m.Subject, &m.From,  &m.FromName,  &m.FromAddress, &m.ReplyTo,     &m.SendTo,
+                           &m.CC,      &m.BCC,   &m.MessageID, &m.Account,     &m.ContentType, &m.Sender};
+  for (size_t i = 0; i < 12; ++i) fields[i]->assign(lines[i]);
+  m.IsHTML = lines[12] == "1";
+  m.IsRead = lines[13] == "1";
+  m.HasAttachments = lines[14] == "1";
+}
+
+void ReadLists(std::string_view list_text, cTW3Message& m) {
+  std::vector<std::string_view> lines = SplitLines(list_text);
+  if (lines.empty()) return;
+  std::string_view boundary = lines[0];
+  std::vector<std::string>* lists[] = {&m.Attachments, &m.Headers, &m.Body};
+  size_t list = 0;
+  for (size_t i = 1; i < lines.size() && list < 3; ++i) {
+    if (lines[i] == boundary)
+      ++list;
+    else
+      lists[list]->emplace_back(lines[i]);
+  }
+}
+
+}  // namespace
+
+std::string tw3m_MakeBoundary() {
+  static std::mutex guard;
+  static std::mt19937 generator{std::random_device{}()};
+  static int32_t last_seed = 0;
+  std::lock_guard<std::mutex> lock(guard);
+  int32_t seed;
+  do {
+    seed = static_cast<int32_t>(generator());
+  } while (seed == last_seed);
+  last_seed = seed;
+  std::string number = std::to_string(seed);
+  return kBoundaryPrefix + number + "_" + number;
+}
+
+std::string tw3m_SaveToStream(const cTW3Message& message) {
+  std::vector<std::string_view> attachments = ListLines(message.Attachments);
+  std::vector<std::string_view> headers = ListLines(message.Headers);
+  std::vector<std::string_view> body = ListLines(message.Body);
+  std::vector<std::string_view> all_lines = attachments;
+  all_lines.insert(all_lines.end(), headers.begin(), headers.end());
+  all_lines.insert(all_lines.end(), body.begin(), body.end());
+  std::string boundary = BoundaryAvoiding(all_lines);
+
+  std::string summary = BuildSummaryText(message);
+  std::string out;
+  AppendUint32(out, static_cast<uint32_t>(summary.size()));
+  out += summary;
+  AppendDouble(out, message.DateTime);
+  AppendSection(out, boundary, attachments);
+  AppendSection(out, boundary, headers);
+  AppendSection(out, boundary, body);
+  out += boundary;
+  out += kLineEnd;
+  return out;
+}
+
+void tw3m_LoadFromStream(std::string_view stored, bool full, cTW3Message& message) {
+  tw3m_Init(message);
+  if (stored.size() < kLengthSize) throw StoredMessageError("The stored message is too short");
+  uint32_t summary_size = ReadUint32(stored);
+  // Compare against what is there, never trust the claimed length alone.
+  if (stored.size() - kLengthSize < static_cast<size_t>(summary_size) + kDateSize)
+    throw StoredMessageError("The stored message is too short");
+  ReadSummary(stored.substr(kLengthSize, summary_size), message);
+  message.DateTime = ReadDouble(stored.substr(kLengthSize + summary_size, kDateSize));
+  if (!full) return;
+  ReadLists(stored.substr(kLengthSize + summary_size + kDateSize), message);
+}
+
+}  // namespace tw
