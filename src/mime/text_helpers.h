@@ -13,6 +13,8 @@ std::string Trim(std::string_view text);
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 bool IsBlankOrControl(char c);
+// True when the line is empty after trimming.
+bool IsBlankLine(std::string_view line);
 
 // Splits at CR LF, a lone CR or a lone LF. A line end at the very end does
 // not start another (empty) line, so "a\r\nb\r\n" gives two lines.

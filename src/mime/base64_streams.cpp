@@ -1,0 +1,181 @@
+#include "mime/base64_streams.h"
+
+#include <array>
+
+#include "mime/mime_error.h"
+
+namespace tw {
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr int kLineLength = 76;
+constexpr unsigned char kPad = 64;
+// Any byte outside the alphabet: it still fills its place in a group.
+constexpr unsigned char kStray = 99;
+// CR and LF in the fast table: skipped, never part of a group.
+constexpr unsigned char kLineBreak = 0x80;
+
+struct DecodeTables {
+  std::array<unsigned char, 256> values{};  // what each byte stands for in a group
+  std::array<unsigned char, 256> fast{};    // the same, with line breaks marked
+};
+
+DecodeTables MakeDecodeTables() {
+  DecodeTables tables;
+  tables.values.fill(kStray);
+  for (int i = 0; i < 64; ++i) tables.values[static_cast<unsigned char>(kAlphabet[i])] = static_cast<unsigned char>(i);
+  tables.values['='] = kPad;
+  tables.fast = tables.values;
+  tables.fast['\r'] = kLineBreak;
+  tables.fast['\n'] = kLineBreak;
+  return tables;
+}
+
+const DecodeTables& Tables() {
+  static const DecodeTables tables = MakeDecodeTables();
+  return tables;
+}
+
+// One group of four values to 0 to 3 bytes, pad markers and stray values
+// taking part as the numbers they are.
+size_t DecodeGroup(const unsigned char v[4], char* out) {
+  if (v[0] == kPad) return 0;
+  out[0] = static_cast<char>(((v[0] << 2) + (v[1] >> 4)) & 0xFF);
+  if (v[2] == kPad) return 1;
+  out[1] = static_cast<char>((((v[1] & 0x0F) << 4) + (v[2] >> 2)) & 0xFF);
+  if (v[3] == kPad) return 2;
+  out[2] = static_cast<char>((((v[2] & 0x03) << 6) + v[3]) & 0xFF);
+  return 3;
+}
+
+void EncodeGroup(const unsigned char* in, char* out) {
+  out[0] = kAlphabet[in[0] >> 2];
+  out[1] = kAlphabet[((in[0] & 0x03) << 4) | (in[1] >> 4)];
+  out[2] = kAlphabet[((in[1] & 0x0F) << 2) | (in[2] >> 6)];
+  out[3] = kAlphabet[in[2] & 0x3F];
+}
+
+}  // namespace
+
+TBase64EncodingStream::~TBase64EncodingStream() {
+  try {
+    Finish();
+  } catch (...) {
+    // A destructor must not throw; the target's failure has nowhere to go.
+  }
+}
+
+size_t TBase64EncodingStream::Write(const char* data, size_t count) {
+  const auto* in = reinterpret_cast<const unsigned char*>(data);
+  input_total_ += static_cast<int64_t>(count);
+  std::string out;
+  out.reserve((count + 2) / 3 * 4 + (count / 57 + 2) * 2);
+  size_t used = 0;
+  if (pending_count_ > 0) {
+    unsigned char group[3] = {pending_[0], pending_[1], 0};
+    while (pending_count_ < 3 && used < count) group[pending_count_++] = in[used++];
+    if (pending_count_ < 3) {
+      pending_[0] = group[0];
+      pending_[1] = group[1];
+      return count;
+    }
+    char chars[4];
+    EncodeGroup(group, chars);
+    out.append(chars, 4);
+    characters_written_ += 4;
+    if (characters_written_ % kLineLength == 0) out += "\r\n";
+    pending_count_ = 0;
+  }
+  while (count - used >= 3) {
+    char chars[4];
+    EncodeGroup(in + used, chars);
+    out.append(chars, 4);
+    used += 3;
+    characters_written_ += 4;
+    if (characters_written_ % kLineLength == 0) out += "\r\n";
+  }
+  while (used < count) pending_[pending_count_++] = in[used++];
+  if (!out.empty()) target_.Write(out.data(), out.size());
+  return count;
+}
+
+void TBase64EncodingStream::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  int left = static_cast<int>(input_total_ % 3);
+  if (left == 0) return;
+  unsigned char group[3] = {pending_[0], left == 2 ? pending_[1] : static_cast<unsigned char>(0), 0};
+  char chars[4];
+  EncodeGroup(group, chars);
+  if (left == 1) chars[2] = '=';
+  chars[3] = '=';
+  target_.Write(chars, 4);
+}
+
+size_t TBase64EncodingStream::Read(char*, size_t) { throw MimeError(kInvalidStreamOperation); }
+
+int64_t TBase64EncodingStream::Seek(int64_t offset, SeekOrigin origin) {
+  bool asks_position = (origin == SeekOrigin::kBeginning && offset == characters_written_) ||
+                       (origin != SeekOrigin::kBeginning && offset == 0);
+  if (!asks_position) throw MimeError(kInvalidStreamOperation);
+  return characters_written_;
+}
+
+size_t TBase64DecodingStream::Write(const char* data, size_t count) {
+  const DecodeTables& tables = Tables();
+  const auto* in = reinterpret_cast<const unsigned char*>(data);
+  std::string out((count + group_count_) / 4 * 3 + 3, '\0');
+  char* cursor = out.data();
+  size_t i = 0;
+  while (i < count) {
+    // Whole groups of plain alphabet characters: the common case.
+    if (group_count_ == 0) {
+      while (i + 4 <= count) {
+        unsigned char a = tables.fast[in[i]], b = tables.fast[in[i + 1]];
+        unsigned char c = tables.fast[in[i + 2]], d = tables.fast[in[i + 3]];
+        if ((a | b | c | d) & 0xC0) break;  // pad, stray byte or line break
+        uint32_t bits = (uint32_t{a} << 18) | (uint32_t{b} << 12) | (uint32_t{c} << 6) | d;
+        cursor[0] = static_cast<char>(bits >> 16);
+        cursor[1] = static_cast<char>(bits >> 8);
+        cursor[2] = static_cast<char>(bits);
+        cursor += 3;
+        i += 4;
+      }
+      if (i >= count) break;
+    }
+    char ch = static_cast<char>(in[i++]);
+    if (ch == '\r' || ch == '\n') continue;
+    group_[group_count_++] = ch;
+    if (group_count_ == 4) {
+      unsigned char values[4];
+      for (int k = 0; k < 4; ++k) values[k] = tables.values[static_cast<unsigned char>(group_[k])];
+      cursor += DecodeGroup(values, cursor);
+      group_count_ = 0;
+    }
+  }
+  size_t produced = static_cast<size_t>(cursor - out.data());
+  if (produced > 0) target_.Write(out.data(), produced);
+  return produced;
+}
+
+size_t TBase64DecodingStream::Read(char*, size_t) { throw MimeError(kInvalidStreamOperation); }
+
+int64_t TBase64DecodingStream::Seek(int64_t, SeekOrigin) { throw MimeError(kInvalidStreamOperation); }
+
+std::string EncodeBase64(const std::string& bytes) {
+  MemoryByteStream target;
+  {
+    TBase64EncodingStream encoder(target);
+    encoder.Write(bytes);
+  }
+  return std::move(target.Bytes());
+}
+
+std::string DecodeBase64(const std::string& text) {
+  MemoryByteStream target;
+  TBase64DecodingStream decoder(target);
+  decoder.Write(text);
+  return std::move(target.Bytes());
+}
+
+}  // namespace tw

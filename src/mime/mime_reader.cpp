@@ -1,0 +1,203 @@
+#include "mime/mime_reader.h"
+
+#include <iterator>
+
+#include "mime/addresses.h"
+#include "mime/attachment_name.h"
+#include "mime/base64_streams.h"
+#include "mime/encoded_words.h"
+#include "mime/header_block.h"
+#include "mime/pim_msg.h"
+#include "mime/quoted_printable.h"
+#include "mime/text_helpers.h"
+#include "mime/uudecode.h"
+
+namespace tw {
+namespace {
+
+constexpr size_t kMaxUuencodeNameLength = 64;
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+void AppendToText(TPimMsg& message, std::vector<std::string>& lines) {
+  message.Text.insert(message.Text.end(), std::make_move_iterator(lines.begin()),
+                      std::make_move_iterator(lines.end()));
+}
+
+// The lines joined with CR LF, without the final line break.
+std::string JoinWithoutLastBreak(const std::vector<std::string>& lines) {
+  std::string text = JoinLinesWithCrLf(lines);
+  if (!text.empty()) text.resize(text.size() - 2);
+  return text;
+}
+
+bool IsUuencodeEndLine(const std::string& line) { return LowerCase(Trim(line)) == "end"; }
+
+// Moves every uuencoded block (its "begin" line up to, not including, its
+// "end" line) out of the text into an attachment; the "end" line stays.
+std::vector<std::string> TakeOutUuencodedBlocks(TPimMsg& message, std::vector<std::string> lines) {
+  std::vector<std::string> kept;
+  size_t position = 0;
+  size_t begin = 0;
+  std::string name;
+  while (FindUuencodedBlock(lines, position, begin, name)) {
+    kept.insert(kept.end(), std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(position)),
+                std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(begin)));
+    std::vector<std::string> block;
+    size_t end = begin;
+    for (; end < lines.size() && !IsUuencodeEndLine(lines[end]); ++end)
+      if (!lines[end].empty()) block.push_back(std::move(lines[end]));
+    AddAttachmentFromPart(message, block, "APPLICATION/OCTET-STREAM", name, "X-UUENCODE");
+    position = end;
+  }
+  kept.insert(kept.end(), std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(position)),
+              std::make_move_iterator(lines.end()));
+  return kept;
+}
+
+void ParseTextPart(TPimMsg& message, std::vector<std::string> lines, const PartHeaders& headers) {
+  StripHeaderBlock(lines);
+  if (!headers.file_name.empty()) {
+    AddAttachmentFromPart(message, lines, headers.type, headers.file_name, headers.encoding);
+    return;
+  }
+  lines = TakeOutUuencodedBlocks(message, std::move(lines));
+  if (headers.encoding == "QUOTED-PRINTABLE")
+    lines = SplitIntoLines(DecodeQuotedPrintable(JoinLinesWithCrLf(lines), false));
+  else if (headers.encoding == "BASE64")
+    lines = SplitIntoLines(DecodeBase64(JoinLinesWithCrLf(lines)));
+  AppendToText(message, lines);
+}
+
+void ParseMultipart(TPimMsg& message, std::vector<std::string> lines, int depth) {
+  std::vector<LeafPart> leaves;
+  SplitMultipart(std::move(lines), leaves, depth);
+  for (auto& leaf : leaves) ParsePart(message, std::move(leaf.lines), leaf.depth);
+}
+
+bool IsEncodedForTransport(const std::string& encoding) {
+  return encoding == "BASE64" || encoding == "QUOTED-PRINTABLE" || encoding == "X-UUENCODE";
+}
+
+void ParseOtherPart(TPimMsg& message, std::vector<std::string> lines, const PartHeaders& headers, int depth) {
+  StripHeaderBlock(lines);
+  if (headers.encoding == "X-UUENCODE" || !headers.file_name.empty()) {
+    AddAttachmentFromPart(message, lines, headers.type, headers.file_name, headers.encoding);
+  } else if (headers.type == "MESSAGE/RFC822" && depth < kMaxPartNesting) {
+    ParsePart(message, std::move(lines), depth + 1);
+  } else if (IsEncodedForTransport(headers.encoding)) {
+    AddAttachmentFromPart(message, lines, headers.type, headers.file_name, headers.encoding);
+  } else {
+    AppendToText(message, lines);
+  }
+}
+
+std::string DecodeAttachmentData(const std::vector<std::string>& lines, const std::string& encoding) {
+  if (encoding == "BASE64") {
+    MemoryByteStream data;
+    TBase64DecodingStream decoder(data);
+    for (const auto& line : lines) decoder.Write(line);
+    return std::move(data.Bytes());
+  }
+  if (encoding == "X-UUENCODE") return Uudecode(lines);
+  if (encoding == "QUOTED-PRINTABLE")
+    return JoinWithoutLastBreak(SplitIntoLines(DecodeQuotedPrintable(JoinLinesWithCrLf(lines), false)));
+  return JoinWithoutLastBreak(lines);
+}
+
+}  // namespace
+
+PartHeaders ReadPartHeaders(const std::vector<std::string>& lines) {
+  PartHeaders headers;
+  std::string line;
+  if (FindHeader("CONTENT-TYPE:", lines, line)) {
+    headers.type = UpperCase(HeaderValue("CONTENT-TYPE:", line));
+    headers.file_name = HeaderValue("NAME", line);
+  } else {
+    headers.type = "TEXT/PLAIN";
+  }
+  headers.encoding = FindHeader("CONTENT-TRANSFER-ENCODING:", lines, line)
+                         ? UpperCase(HeaderValue("CONTENT-TRANSFER-ENCODING:", line))
+                         : "7BIT";
+  if (headers.file_name.empty() && FindHeader("CONTENT-DISPOSITION:", lines, line))
+    headers.file_name = HeaderValue("FILENAME", line);
+  if (!headers.file_name.empty()) {
+    std::string name = headers.file_name.substr(1);  // the "=" after the parameter name
+    name = Trim(std::string_view(name).substr(0, name.find(';')));
+    headers.file_name = DecodeEncodedWords(StripQuotes(name));
+  }
+  headers.file_name = Trim(headers.file_name);
+  return headers;
+}
+
+void ParsePart(TPimMsg& message, std::vector<std::string> lines, int depth) {
+  PartHeaders headers = ReadPartHeaders(lines);
+  if (Contains(headers.type, "TEXT")) {
+    ParseTextPart(message, std::move(lines), headers);
+  } else if (Contains(headers.type, "MULTIPART") && depth < kMaxPartNesting) {
+    ParseMultipart(message, std::move(lines), depth);
+  } else {
+    ParseOtherPart(message, std::move(lines), headers, depth);
+  }
+}
+
+void SplitMultipart(std::vector<std::string> lines, std::vector<LeafPart>& result, int depth) {
+  std::string content_type;
+  if (depth >= kMaxPartNesting || !FindHeader("CONTENT-TYPE:", lines, content_type) ||
+      !Contains(UpperCase(HeaderValue("CONTENT-TYPE:", content_type)), "MULTIPART")) {
+    result.push_back({std::move(lines), depth});
+    return;
+  }
+  StripHeaderBlock(lines);
+  const std::string delimiter = BoundaryFromContentType(content_type);
+  const std::string closing = delimiter + "--";
+
+  size_t first = 0;
+  while (first < lines.size() && lines[first] != delimiter) ++first;
+  std::vector<std::string> collected;
+  for (size_t i = first + 1; i < lines.size(); ++i) {
+    if (lines[i] == closing) break;
+    if (lines[i] != delimiter) {
+      collected.push_back(std::move(lines[i]));
+      continue;
+    }
+    SplitMultipart(std::move(collected), result, depth + 1);
+    collected.clear();
+    // The line after a delimiter always belongs to the next part.
+    if (++i < lines.size()) collected.push_back(std::move(lines[i]));
+  }
+  SplitMultipart(std::move(collected), result, depth + 1);
+}
+
+bool FindUuencodedBlock(const std::vector<std::string>& lines, size_t start, size_t& index,
+                        std::string& file_name) {
+  for (size_t i = start; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.size() <= 10 || LowerCase(std::string_view(line).substr(0, 5)) != "begin") continue;
+    int mode = 0;
+    for (size_t k = 6; k < 9; ++k) {
+      if (line[k] < '0' || line[k] > '9') {
+        mode = -1;
+        break;
+      }
+      mode = mode * 10 + (line[k] - '0');
+    }
+    if (mode <= 0 || mode >= 777) continue;
+    index = i;
+    file_name = line.substr(10, kMaxUuencodeNameLength);
+    return true;
+  }
+  return false;
+}
+
+void AddAttachmentFromPart(TPimMsg& message, const std::vector<std::string>& lines, const std::string& type,
+                           const std::string& file_name, const std::string& encoding) {
+  std::string name = CleanAttachmentName(file_name);
+  if (type == "TEXT/HTML" && name.empty()) name = CleanAttachmentName(HtmlNameFromSubject(message.Subject));
+  if (name.empty()) name = "_cosa_";
+  // Decoded first, so a decoding error leaves no half-made item behind.
+  std::string data = DecodeAttachmentData(lines, encoding);
+  message.AttachedFiles.Add(name).Data = std::move(data);
+}
+
+}  // namespace tw

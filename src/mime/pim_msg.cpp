@@ -1,0 +1,57 @@
+#include "mime/pim_msg.h"
+
+#include "mime/addresses.h"
+#include "mime/encoded_words.h"
+#include "mime/header_block.h"
+#include "mime/mime_reader.h"
+#include "mime/text_helpers.h"
+
+namespace tw {
+namespace {
+
+constexpr size_t kFirstLineFromLength = 72;
+
+// Sets `field` to the header's value passed through `treat`; a missing
+// header leaves the field as it was.
+template <typename Treatment>
+void ReadField(const std::vector<std::string>& lines, const std::string& key, std::string& field, Treatment treat) {
+  std::string line;
+  if (FindHeader(key, lines, line)) field = treat(HeaderValue(key, line));
+}
+
+std::string AsRead(const std::string& value) { return value; }
+
+}  // namespace
+
+void TPimMsg::ParseRawMail() {
+  if (RawMail.empty()) return;
+  Headers.clear();
+  for (const auto& line : RawMail) {
+    if (line.empty()) break;
+    Headers.push_back(line);
+  }
+  // An mbox "From " line, when there is one, names the sender until a From
+  // header says otherwise.
+  if (!Headers.empty() && Headers[0].size() > 5) From = Headers[0].substr(5, kFirstLineFromLength);
+
+  ReadField(RawMail, "FROM:", From, DecodeEncodedWords);
+  ReadField(RawMail, "SENDER:", Sender, NormalizeAddressList);
+  ReadField(RawMail, "MESSAGE-ID:", MessageID, AsRead);
+  ReadField(RawMail, "IN-REPLY-TO:", InReplyTo, AsRead);
+  ReadField(RawMail, "RETURN-PATH:", ReturnPath, AsRead);
+  ReadField(RawMail, "REPLY-TO:", ReplyTo, NormalizeAddressList);
+  ReadField(RawMail, "TO:", SendTo, AsRead);
+  ReadField(RawMail, "CC:", CC, NormalizeAddressList);
+  ReadField(RawMail, "DATE:", Date, AsRead);
+  ReadField(RawMail, "SUBJECT:", Subject, DecodeEncodedWords);
+  ContentType = "TEXT/PLAIN";
+  ReadField(RawMail, "CONTENT-TYPE:", ContentType, [](const std::string& value) { return UpperCase(value); });
+  TransferEncoding = "7BIT";
+  ReadField(RawMail, "CONTENT-TRANSFER-ENCODING:", TransferEncoding,
+            [](const std::string& value) { return UpperCase(value); });
+
+  ParsePart(*this, RawMail, 0);
+  if (ClearRawMailAfterParse) RawMail.clear();
+}
+
+}  // namespace tw
