@@ -9,12 +9,6 @@
 
 namespace tw {
 
-int64_t BufferSizeFor(int64_t requested) {
-  constexpr int64_t kSmallest = 1024;
-  constexpr int64_t kLargest = 524288;
-  return std::min(std::max(requested, kSmallest), kLargest);
-}
-
 TBFStream::TBFStream(const std::string& path, Mode mode, int64_t buffer_size, const std::string& display_name)
     : display_name_(display_name), path_(path) {
   FileHandle::Mode file_mode = mode == Mode::kCreate ? FileHandle::Mode::kCreate : FileHandle::Mode::kReadWrite;

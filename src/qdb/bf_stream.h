@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "qdb/buffer_size.h"
 #include "qdb/file_handle.h"
 
 namespace tw {
-
-// A requested buffer size n becomes min(max(n, 1024), 524288).
-int64_t BufferSizeFor(int64_t requested);
 
 class TBFStream {
  public:

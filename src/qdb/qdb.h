@@ -29,6 +29,8 @@ namespace tw {
 class TIndexList;
 class TCacheList;
 class FileHandle;
+struct TIndex;
+struct IndexProgress;
 
 // The kinds of long operation reported through ProgressUpdate, in this order.
 enum TProgressOrigin { poOpen, poClose, poSave, poPack, poKeyList, poCompress };
@@ -165,22 +167,29 @@ class TQDB {
 
   void Open();
   void Close();
+  void ApplyCaseSensitivity();
   void DiscardWorkingFiles();
   void WriteIndexFile(TProgressOrigin kind);
-  void AssembleDatabaseFile();
   void RequireReady() const;
-  bool ReadOnlyCase();
-  bool NoDataCase();
-  bool OutOfBoundsCase();
+  void ReadOnlyCase();
+  void NoDataCase();
+  void OutOfBoundsCase();
+  bool HasCurrentItem();
   void MoveTo(int index);
   void FireNavigate();
   void RefreshStates();
   bool Accepts(const std::string& key) const;
-  int64_t DataEnd();
+  int AcceptedFrom(int position, int direction) const;
+  std::string ReadStoredBody(const TIndex& record) const;
+  std::string PlainBody(const TIndex& record) const;
   std::string StoredBody(const std::string& plain) const;
+  int64_t PlaceFor(int64_t size) const;
+  void WriteBody(int64_t offset, const std::string& stored);
+  void CopyLiveBody(const TIndex& record, FileHandle& packed, int64_t& packed_end, std::vector<int32_t>& offsets);
   void StartProgress(int total, TProgressOrigin kind);
   void StepProgress(int item);
   void EndProgress();
+  IndexProgress ProgressFor(TProgressOrigin kind);
   void Fire(const TNotifyEvent& event);
 
   std::string file_name_;

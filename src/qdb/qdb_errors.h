@@ -78,6 +78,7 @@ inline constexpr const char* kCannotExtend = "Unable to extend the file %s";
 inline constexpr const char* kNoTempFile = "Could not create a necessary temporary file";
 inline constexpr const char* kNoCompressMemory = "Insufficient memory to compress or expand";
 inline constexpr const char* kBadKey = "The key '%s' does not exist";
+inline constexpr const char* kBadKeyCharacter = "Keys cannot contain a zero byte";
 inline constexpr const char* kFileNotFound = "Could not find the file %s";
 inline constexpr const char* kDriveNotReady = "The drive you are trying to access is not ready";
 inline constexpr const char* kNoHandles = "No more file handles are available";
