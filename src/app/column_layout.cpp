@@ -11,12 +11,14 @@ std::string ColumnKey(size_t position, const char* suffix) {
 
 void WriteColumnLayout(IniFile& file, const std::string& section, const std::vector<ColumnState>& columns) {
   file.EraseSection(section);
+  std::vector<IniValue> values;
   for (size_t n = 0; n < columns.size(); ++n) {
-    file.WriteString(section, ColumnKey(n, "_Name"), columns[n].name);
-    file.WriteBool(section, ColumnKey(n, "_Visible"), columns[n].visible);
-    file.WriteInteger(section, ColumnKey(n, "_Width"), columns[n].width);
-    file.WriteInteger(section, ColumnKey(n, "_Sort"), static_cast<int>(columns[n].sort));
+    values.push_back({section, ColumnKey(n, "_Name"), columns[n].name});
+    values.push_back({section, ColumnKey(n, "_Visible"), columns[n].visible ? "1" : "0"});
+    values.push_back({section, ColumnKey(n, "_Width"), std::to_string(columns[n].width)});
+    values.push_back({section, ColumnKey(n, "_Sort"), std::to_string(static_cast<int>(columns[n].sort))});
   }
+  file.WriteValues(values);
 }
 
 void ReadColumnLayout(const IniFile& file, const std::string& section, std::vector<ColumnState>& columns) {

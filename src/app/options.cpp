@@ -24,13 +24,14 @@ FontRecord ReadFont(const IniFile& file, const std::string& section) {
 }
 
 void WriteFont(IniFile& file, const std::string& section, const FontRecord& font) {
-  file.WriteString(section, "FontName", font.name);
-  file.WriteInteger(section, "FontSize", font.size);
-  file.WriteInteger(section, "FontColor", font.color);
-  file.WriteBool(section, "FontBold", font.bold);
-  file.WriteBool(section, "FontItalic", font.italic);
-  file.WriteBool(section, "FontUnderline", font.underline);
-  file.WriteBool(section, "FontStrikeOut", font.strike_out);
+  auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
+  file.WriteValues({{section, "FontName", font.name},
+                    {section, "FontSize", std::to_string(font.size)},
+                    {section, "FontColor", std::to_string(font.color)},
+                    {section, "FontBold", flag(font.bold)},
+                    {section, "FontItalic", flag(font.italic)},
+                    {section, "FontUnderline", flag(font.underline)},
+                    {section, "FontStrikeOut", flag(font.strike_out)}});
 }
 
 void PlaySound(const std::string& key) {

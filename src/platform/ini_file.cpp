@@ -103,6 +103,22 @@ std::string OneLine(const std::string& text) {
   return result;
 }
 
+void SetValue(Document& document, const IniValue& value) {
+  Section* found = document.Find(value.section);
+  if (!found) {
+    document.sections.push_back({OneLine(value.section), {}});
+    found = &document.sections.back();
+  }
+  std::string clean_value = OneLine(value.value);
+  for (Entry& entry : found->entries) {
+    if (IniFile::NamesEqual(entry.key, value.key)) {
+      entry.value = clean_value;
+      return;
+    }
+  }
+  found->entries.push_back({OneLine(value.key), clean_value});
+}
+
 }  // namespace
 
 bool ParseDecimalInteger(const std::string& text, int& value) {
@@ -151,20 +167,12 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
 }
 
 bool IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  return WriteValues({{section, key, value}});
+}
+
+bool IniFile::WriteValues(const std::vector<IniValue>& values) {
   Document document = Parse(path_);
-  Section* found = document.Find(section);
-  if (!found) {
-    document.sections.push_back({OneLine(section), {}});
-    found = &document.sections.back();
-  }
-  std::string clean_value = OneLine(value);
-  for (Entry& entry : found->entries) {
-    if (NamesEqual(entry.key, key)) {
-      entry.value = clean_value;
-      return Save(path_, document);
-    }
-  }
-  found->entries.push_back({OneLine(key), clean_value});
+  for (const IniValue& value : values) SetValue(document, value);
   return Save(path_, document);
 }
 

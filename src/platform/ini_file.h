@@ -12,6 +12,13 @@
 
 namespace tw {
 
+// One value to write, for writing many at once.
+struct IniValue {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+
 class IniFile {
  public:
   explicit IniFile(std::string path) : path_(std::move(path)) {}
@@ -29,6 +36,8 @@ class IniFile {
   bool WriteString(const std::string& section, const std::string& key, const std::string& value);
   bool WriteInteger(const std::string& section, const std::string& key, int value);
   bool WriteBool(const std::string& section, const std::string& key, bool value);
+  // Writes every value in order with one replacement of the file.
+  bool WriteValues(const std::vector<IniValue>& values);
 
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& key) const;

@@ -1,0 +1,10 @@
+// The About window.
+#pragma once
+
+class QWidget;
+
+namespace tw {
+
+void ShowAboutWindow(QWidget* parent);
+
+}  // namespace tw

@@ -1,0 +1,116 @@
+#include "app/ui/options_window.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "platform/file_system.h"
+#include "platform/password_protection.h"
+#include "support/app_fixture.h"
+#include "support/qt_app.h"
+
+namespace tw {
+namespace {
+
+class OptionsWindowTest : public testing::AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    testing::EnsureQtApplication();
+  }
+  template <typename T>
+  T* Control(OptionsWindow& window, const char* name) {
+    T* control = window.findChild<T*>(name);
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  void TypeInto(OptionsWindow& window, const char* name, const QString& text) {
+    QLineEdit* edit = Control<QLineEdit>(window, name);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+  }
+};
+
+TEST_F(OptionsWindowTest, OkClampsQuotesAndProtects) {
+  struct Case {
+    const char* typed_limit;
+    const char* stored_limit;
+  } cases[] = {{"abc", "500"}, {"20000", "15000"}, {"0", "1"}, {"1200", "1200"}};
+  for (const Case& c : cases) {
+    OptionsWindow window;
+    TypeInto(window, "edtFetchSizeLimit", c.typed_limit);
+    TypeInto(window, "edtMsgQuoteChar", "> ");
+    TypeInto(window, "edtStartupPwd", "s3cret");
+    window.SaveAndClose();
+    IniFile options = OptionsFile();
+    EXPECT_EQ(options.ReadString("Options", "FetchSizeLimit", ""), c.stored_limit) << c.typed_limit;
+    EXPECT_EQ(options.ReadString("Message", "MsgQuoteChar", ""), "> ");
+    std::string file = testing::ReadTestFile(options.Path());
+    EXPECT_NE(file.find("MsgQuoteChar=\"> \"\r\n"), std::string::npos);
+    EXPECT_EQ(file.find("s3cret"), std::string::npos) << "the password is never stored in clear";
+    EXPECT_EQ(UnprotectPassword(options.ReadString("Options", "StartupPwd", "")), "s3cret");
+  }
+}
+
+TEST_F(OptionsWindowTest, MissingKeysShowWindowDefaultsAndOkWritesThem) {
+  OptionsWindow window;
+  EXPECT_FALSE(Control<QCheckBox>(window, "chkVerifyMail")->isChecked());
+  EXPECT_TRUE(Control<QCheckBox>(window, "chkTrashPrompt")->isChecked());
+  EXPECT_EQ(Control<QLineEdit>(window, "edtReplyPrefix")->text(), "Re:");
+  EXPECT_FALSE(Control<QLineEdit>(window, "edtAdvanced_Browser")->isEnabled());
+  Control<QCheckBox>(window, "chkAdvanced_UseCostumBrowser")->setChecked(true);
+  EXPECT_TRUE(Control<QLineEdit>(window, "edtAdvanced_Browser")->isEnabled());
+  window.SaveAndClose();
+  IniFile options = OptionsFile();
+  EXPECT_EQ(options.ReadString("Options", "VerifyMail", ""), "0");
+  EXPECT_EQ(options.ReadString("Options", "TrashPrompt", ""), "1");
+  EXPECT_EQ(options.ReadString("Options", "VerifyMailInterval", ""), "5");
+  EXPECT_EQ(options.ReadString("Options", "Advanced_UseCostumBrowser", ""), "1");
+  EXPECT_EQ(options.ReadString("Colours", "HeaderPaneBackground", ""), "-2147483633");
+  EXPECT_FALSE(options.ValueExists("MainWindowFont", "FontCharset")) << "the character set is only read";
+  EXPECT_EQ(options.ReadString("MainWindowFont", "FontName", ""), "MS Sans Serif");
+}
+
+TEST_F(OptionsWindowTest, CancelWritesNothingAndOkTellsTheMainWindow) {
+  int applied_calls = 0;
+  SetOptionsAppliedHandler([&](const OptionsApplied& applied) {
+    ++applied_calls;
+    EXPECT_FALSE(applied.fonts_changed);
+  });
+  {
+    OptionsWindow window;
+    Control<QCheckBox>(window, "chkMinToTray")->setChecked(true);
+    Control<QPushButton>(window, "btnCancel")->click();
+  }
+  EXPECT_FALSE(FileExists(AppLocations().options_file));
+  EXPECT_EQ(applied_calls, 0);
+  {
+    OptionsWindow window;
+    Control<QPushButton>(window, "btnOK")->click();
+  }
+  EXPECT_EQ(applied_calls, 1);
+  SetOptionsAppliedHandler(nullptr);
+}
+
+TEST_F(OptionsWindowTest, MarginsAreClampedOnlyWhenEdited) {
+  IniFile options = OptionsFile();
+  options.WriteString("Printing", "LeftMargin", "2");
+  {
+    OptionsWindow window;
+    window.SaveAndClose();
+  }
+  EXPECT_EQ(options.ReadString("Printing", "LeftMargin", ""), "2");
+  {
+    OptionsWindow window;
+    TypeInto(window, "edtTopMargin", "x");
+    window.SaveAndClose();
+  }
+  EXPECT_EQ(options.ReadString("Printing", "LeftMargin", ""), "6");
+  EXPECT_EQ(options.ReadString("Printing", "TopMargin", ""), "4");
+}
+
+}  // namespace
+}  // namespace tw
