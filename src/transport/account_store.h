@@ -1,0 +1,87 @@
+// The mail accounts: one section of TW35_Accounts.ini per account, named by
+// the account, in file order; the default account's name in [Accounts]
+// DefaultAccount of the options file. Every call reads or writes the files
+// at once (nothing is cached). The POP3 password is stored protected
+// (ProtectPassword) and handed out in clear only in memory; a value in the
+// older scrambled form is still read. The windows of src/transport/ui call
+// these operations and hold no logic of their own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tw {
+
+struct AccountRecord {
+  std::string AccountName;  // the section name
+  std::string Name;         // the user's display name
+  std::string Email;
+  std::string ReplyAddress;
+  std::string Organization;
+  std::string POP3Server;
+  std::string POP3Port;  // as stored; Pop3PortNumber() applies the default
+  std::string SMTPServer;
+  std::string SMTPPort;  // as stored; SmtpPortNumber() applies the default
+  std::string UserID;
+  std::string Password;  // in clear; "" when none is stored or it cannot be read
+  bool LeaveMailOnServer = false;
+  bool DoNotCheckMail = false;
+  std::string SignatureToUse;
+
+  // 110 / 25 when the stored port is missing or not a number.
+  int Pop3PortNumber() const;
+  int SmtpPortNumber() const;
+  // The address the accounts list shows: Email, else ReplyAddress.
+  std::string ListedAddress() const;
+};
+
+// Section names in file order; empty when the file is missing.
+std::vector<std::string> ListAccounts();
+AccountRecord ReadAccount(const std::string& name);
+std::string GetDefaultAccount();
+void SetDefaultAccount(const std::string& name);
+std::string AccountSignature(const std::string& name);
+// Erases the whole section; the default account setting stays as it is.
+bool DeleteAccount(const std::string& name);
+// Renames the section line in place (keys and order unchanged) and moves the
+// default along when it named the old account. No check that the new name is free.
+bool RenameAccount(const std::string& old_name, const std::string& new_name);
+// On: the account takes part in "check all" (DoNotCheckMail "0"); off: "-1".
+bool SetCheckMail(const std::string& name, bool on);
+
+// True when a section of that name exists, compared without regard to case.
+bool AccountExists(const std::string& name);
+// An account name must be non-empty and hold neither a line break nor "]",
+// which would break the section line of the file.
+bool IsUsableAccountName(const std::string& name);
+
+// What the create-account window collects.
+struct NewAccountForm {
+  std::string account_name;
+  std::string your_name;
+  std::string email;
+  std::string user_id;
+  std::string password;
+  std::string pop3_server;
+  std::string pop3_port = "110";
+  std::string smtp_server;
+  std::string smtp_port = "25";
+  bool leave_mail_on_server = false;
+  bool make_default = true;
+};
+
+enum class CreateAccountOutcome { kCreated, kDuplicateName, kUnusableName, kWriteFailed };
+
+inline constexpr const char* kDuplicateAccountText = "An account with the same name already exists!";
+inline constexpr const char* kUnusableAccountNameText =
+    "An account name cannot be empty or contain a line break or \"]\".";
+
+// Writes Name, Email, UserID, Password (protected), POP3Server, POP3Port,
+// SMTPServer, SMTPPort and LeaveMailOnServer, in that order, and makes the
+// account the default when asked. Nothing is written for a taken name.
+CreateAccountOutcome CreateAccountFromForm(const NewAccountForm& form);
+// Writes all thirteen keys of the properties window, in its order, empty
+// values included; the password is stored protected.
+bool WriteAccountProperties(const AccountRecord& account);
+
+}  // namespace tw

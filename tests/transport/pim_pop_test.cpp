@@ -1,0 +1,399 @@
+// TPimPOP against scripted servers: the reply handling, multi-line data,
+// progress, time-outs and error codes that a real server rarely shows.
+#include "transport/pim_pop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "mime/mime_error.h"
+#include "transport/scripted_server.h"
+
+namespace tw {
+namespace {
+
+using testing::ClosedPort;
+using testing::ScriptedConnection;
+using testing::ScriptedServer;
+
+struct ErrorEvent {
+  int code;
+  std::string text;
+};
+
+// A client with every event recorded, pointed at a scripted server.
+class PopClientTest : public ::testing::Test {
+ protected:
+  void Attach(int port) { Attach(client, port); }
+  void Attach(TPimPOP& pop, int port) {
+    pop.Host = "127.0.0.1";
+    pop.Port = std::to_string(port);
+    pop.UserId = "alice";
+    pop.UserPasswd = "s3cret-word";
+    pop.OnError = [this](TPimPOP&, int code, const std::string& text) { errors.push_back({code, text}); };
+    pop.OnRetrieveProgress = [this](TPimPOP&, uint16_t percent) { progress.push_back(percent); };
+    pop.OnSendTextToSocket = [this](TPimPOP&, const std::string& text) { sent.push_back(text); };
+    pop.OnQuit = [this](TPimPOP&) { ++quits; };
+  }
+
+  TPimPOP client;
+  std::vector<ErrorEvent> errors;
+  std::vector<int> progress;
+  std::vector<std::string> sent;
+  int quits = 0;
+};
+
+// Greets and accepts USER and PASS.
+void GreetAndLogin(ScriptedConnection& connection) {
+  connection.Send("+OK ready\r\n");
+  connection.ReadLine();
+  connection.Send("+OK\r\n");
+  connection.ReadLine();
+  connection.Send("+OK logged in\r\n");
+}
+
+// Answers LIST n with `list_reply`, then RETR with the pieces, each sent on
+// its own after a short pause so that the client reads them one by one.
+ScriptedServer::Script ServeRetrieve(std::string list_reply, std::vector<std::string> pieces) {
+  return [list_reply, pieces](ScriptedConnection& connection) {
+    GreetAndLogin(connection);
+    connection.ReadLine();
+    connection.Send(list_reply);
+    connection.ReadLine();
+    for (const std::string& piece : pieces) {
+      connection.Send(piece);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    connection.ReadLine();
+    connection.Send("+OK bye\r\n");
+  };
+}
+
+TEST_F(PopClientTest, RetrieveReassemblesPiecesAndUndoesDotStuffing) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::vector<std::string> body;
+  };
+  const std::string head = "+OK message follows\r\nFrom: a@example.org\r\nSubject: s\r\n\r\n";
+  const std::vector<Case> cases = {
+      {"one piece", {head + "hello\r\n.\r\n"}, {"hello"}},
+      {"terminator split after the line break", {head + "hello\r\n", ".\r\n"}, {"hello"}},
+      {"terminator split inside", {head + "hello\r", "\n.", "\r\n"}, {"hello"}},
+      {"two dots, last line included", {head + "..one\r\n..\r\n", "..last\r\n.\r\n"}, {".one", ".", ".last"}},
+      {"a line that looks like the end but is not", {head + "a\r\n.x\r\n.\r\n"}, {"a", "x"}},
+      {"lone line feeds", {"+OK\nSubject: s\n\nbody\n.\n"}, {"body"}},
+      {"a data piece that begins with -ERR", {head + "x\r\n", "-ERR is data here\r\n.\r\n"}, {"x", "-ERR is data here"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server(ServeRetrieve("+OK 1 300\r\n", c.pieces));
+    TPimPOP pop;
+    Attach(pop, server.Port());
+    pop.Connect();
+    ASSERT_TRUE(pop.Login());
+    std::unique_ptr<TPimMsg> message = pop.RetrieveMsg(1);
+    ASSERT_NE(message, nullptr);
+    EXPECT_FALSE(pop.Failed());
+    EXPECT_EQ(message->Text, c.body);
+    EXPECT_EQ(message->Size, 300);
+    pop.Quit();
+    EXPECT_FALSE(pop.Connected());
+  }
+}
+
+TEST_F(PopClientTest, ProgressClimbsPastHundredWhenListGivesNoSize) {
+  std::string big_line(900, 'x');
+  std::vector<std::string> pieces = {"+OK\r\n\r\n"};
+  for (int i = 0; i < 5; ++i) pieces.push_back(big_line + "\r\n");
+  pieces.push_back(".\r\n");
+  ScriptedServer server(ServeRetrieve("+OK\r\n", pieces));
+  Attach(server.Port());
+  client.Connect();
+  ASSERT_TRUE(client.Login());
+  ASSERT_NE(client.RetrieveMsg(1), nullptr);
+  client.Quit();
+  ASSERT_FALSE(progress.empty());
+  // Size 100: every piece is far past it, and no forced 100 follows.
+  EXPECT_GT(progress.front(), 100);
+  EXPECT_GT(progress.back(), 4000);
+  EXPECT_NE(progress.back(), 100);
+  for (size_t i = 1; i < progress.size(); ++i) EXPECT_GT(progress[i], progress[i - 1]);
+}
+
+TEST_F(PopClientTest, ProgressEndsAtHundredForAnExactSize) {
+  ScriptedServer server(ServeRetrieve("+OK 1 100000\r\n", {"+OK\r\n\r\nshort\r\n.\r\n"}));
+  Attach(server.Port());
+  client.Connect();
+  ASSERT_TRUE(client.Login());
+  ASSERT_NE(client.RetrieveMsg(1), nullptr);
+  client.Quit();
+  EXPECT_EQ(progress, std::vector<int>{100});
+}
+
+TEST_F(PopClientTest, StatWithoutNumbersGivesZeroAndUidlReadsTheIdentifier) {
+  ScriptedServer server([](ScriptedConnection& connection) {
+    GreetAndLogin(connection);
+    connection.ReadLine();
+    connection.Send("+OK\r\n");
+    connection.ReadLine();
+    connection.Send("+OK 3 abc-def\r\n");
+    connection.ReadLine();
+    connection.Send("-ERR no UIDL here\r\n");
+    connection.AnswerQuit("+OK bye\r\n");
+  });
+  Attach(server.Port());
+  client.Connect();
+  ASSERT_TRUE(client.Login());
+  client.GetMessageCount();
+  EXPECT_EQ(client.MessageCount(), 0);
+  EXPECT_EQ(client.GetUIDL(3), "abc-def");
+  EXPECT_EQ(client.GetUIDL(4), "");
+  EXPECT_TRUE(client.Failed());
+  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(client.Connected());
+  client.Quit();
+  EXPECT_FALSE(client.Connected());
+}
+
+TEST_F(PopClientTest, RefusedPassReportsTheReasonAndNeverShowsThePassword) {
+  ScriptedServer server([](ScriptedConnection& connection) {
+    connection.Send("+OK ready\r\n");
+    connection.ReadLine();
+    connection.Send("+OK\r\n");
+    connection.ReadLine();
+    connection.Send("-ERR [AUTH] Authentication failed.\r\n");
+    connection.WaitForClose();
+  });
+  Attach(server.Port());
+  client.Connect();
+  EXPECT_FALSE(client.Login());
+  EXPECT_FALSE(client.LoggedIn());
+  EXPECT_FALSE(client.Connected());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].code, kPop3ErrorLogin);
+  EXPECT_EQ(errors[0].text, "[AUTH] Authentication failed.");
+  std::vector<std::string> lines = server.ReceivedLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "PASS s3cret-word");
+  for (const std::string& text : sent) EXPECT_EQ(text.find("s3cret-word"), std::string::npos) << text;
+  EXPECT_EQ(sent[1], kPop3MaskedPassCommand);
+}
+
+TEST_F(PopClientTest, RefusedUserIsNotFollowedByPass) {
+  ScriptedServer server([](ScriptedConnection& connection) {
+    connection.Send("+OK ready\r\n");
+    connection.ReadLine();
+    connection.Send("-ERR unknown user\r\n");
+    connection.WaitForClose();
+  });
+  Attach(server.Port());
+  client.Connect();
+  EXPECT_FALSE(client.Login());
+  EXPECT_EQ(server.ReceivedLines(), std::vector<std::string>{"USER alice"});
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].code, kPop3ErrorLogin);
+}
+
+TEST_F(PopClientTest, LineBreaksInSettingsCannotAddCommands) {
+  ScriptedServer server([](ScriptedConnection& connection) {
+    GreetAndLogin(connection);
+    connection.AnswerQuit("+OK bye\r\n");
+  });
+  Attach(server.Port());
+  client.UserId = "alice\r\nDELE 1";
+  client.Connect();
+  EXPECT_TRUE(client.Login());
+  client.Quit();
+  std::vector<std::string> lines = server.ReceivedLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "USER alice");
+  EXPECT_EQ(lines[1], "PASS s3cret-word");
+}
+
+TEST_F(PopClientTest, RefusedCommandsReportTheirCodes) {
+  struct Case {
+    const char* name;
+    std::function<void(TPimPOP&)> operation;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"STAT", [](TPimPOP& pop) { pop.GetMessageCount(); }, kPop3ErrorStat},
+      {"DELE", [](TPimPOP& pop) { pop.DeleteMsg(1); }, kPop3ErrorDelete},
+      {"QUIT", [](TPimPOP& pop) { pop.Quit(); }, kPop3ErrorQuit},
+      {"RETR", [](TPimPOP& pop) { EXPECT_EQ(pop.RetrieveMsg(1), nullptr); }, kPop3ErrorRetrieve},
+      {"TOP", [](TPimPOP& pop) { EXPECT_EQ(pop.RetrieveMsgHeaders(1), nullptr); }, kPop3ErrorRetrieve},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server([](ScriptedConnection& connection) {
+      GreetAndLogin(connection);
+      // LIST (for RETR and TOP) is answered; everything after is refused.
+      std::string line = connection.ReadLine();
+      if (line.rfind("LIST", 0) == 0) {
+        connection.Send("+OK 1 10\r\n");
+        connection.ReadLine();
+      }
+      connection.Send("-ERR refused here\r\n");
+      connection.WaitForClose();
+    });
+    errors.clear();
+    TPimPOP pop;
+    Attach(pop, server.Port());
+    pop.Connect();
+    ASSERT_TRUE(pop.Login());
+    c.operation(pop);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, c.code);
+    EXPECT_EQ(errors[0].text, "refused here");
+    EXPECT_FALSE(pop.Connected());
+    EXPECT_TRUE(pop.Failed());
+  }
+}
+
+TEST_F(PopClientTest, DeleteCountsDownAndRemembersTheNumber) {
+  ScriptedServer server([](ScriptedConnection& connection) {
+    GreetAndLogin(connection);
+    connection.ReadLine();
+    connection.Send("+OK 2 500\r\n");
+    connection.ReadLine();
+    connection.Send("+OK deleted\r\n");
+    connection.AnswerQuit("+OK bye\r\n");
+  });
+  Attach(server.Port());
+  std::vector<int> deleted;
+  client.OnDelete = [&](TPimPOP&, uint16_t n) { deleted.push_back(n); };
+  client.Connect();
+  ASSERT_TRUE(client.Login());
+  client.GetMessageCount();
+  EXPECT_EQ(client.MessageCount(), 2);
+  client.DeleteMsg(2);
+  EXPECT_EQ(client.MessageCount(), 1);
+  EXPECT_EQ(client.DeletedMsgNumbers(), std::vector<std::string>{"2"});
+  EXPECT_EQ(deleted, std::vector<int>{2});
+  client.Quit();
+  EXPECT_EQ(server.ReceivedLines().back(), "QUIT");
+}
+
+TEST_F(PopClientTest, SilentServerTimesOutAndClosesTheConnection) {
+  ScriptedServer server([](ScriptedConnection& connection) {
+    connection.Send("+OK ready\r\n");
+    connection.ReadLine();
+    connection.WaitForClose();
+  });
+  Attach(server.Port());
+  client.ReplyTimeoutMs = 300;
+  client.Connect();
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(client.Login());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].code, kPop3ErrorTimeout);
+  EXPECT_EQ(errors[0].text, "A timeout has occured.");
+  EXPECT_FALSE(client.Connected());
+  EXPECT_TRUE(client.TimedOut());
+  EXPECT_EQ(quits, 1);
+}
+
+TEST_F(PopClientTest, HostileServersEndTheOperationWithAnError) {
+  struct Case {
+    const char* name;
+    ScriptedServer::Script script;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"a reply line of a megabyte",
+       [](ScriptedConnection& connection) {
+         connection.Send("+OK ready\r\n");
+         connection.ReadLine();
+         connection.Send("+OK " + std::string(1 << 20, 'z'));
+         connection.WaitForClose();
+       },
+       kPop3ErrorBadReply},
+      {"garbage that never ends a line",
+       [](ScriptedConnection& connection) {
+         connection.Send("+OK ready\r\n");
+         connection.ReadLine();
+         connection.Send(std::string(70000, '\x01'));
+         connection.WaitForClose();
+       },
+       kPop3ErrorBadReply},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server(c.script);
+    errors.clear();
+    TPimPOP pop;
+    Attach(pop, server.Port());
+    pop.Connect();
+    EXPECT_FALSE(pop.Login());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, c.code);
+    EXPECT_FALSE(pop.Connected());
+  }
+}
+
+TEST_F(PopClientTest, ServerClosingInTheMiddleOfDataRaisesAfterReporting) {
+  ScriptedServer server([](ScriptedConnection& connection) {
+    GreetAndLogin(connection);
+    connection.ReadLine();
+    connection.Send("+OK 1 5000\r\n");
+    connection.ReadLine();
+    connection.Send("+OK\r\nSubject: cut\r\n\r\npartial");
+    connection.Close();
+  });
+  Attach(server.Port());
+  client.Connect();
+  ASSERT_TRUE(client.Login());
+  EXPECT_THROW(client.RetrieveMsg(1), TcpSocketError);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_FALSE(client.Connected());
+  EXPECT_TRUE(client.Failed());
+}
+
+TEST_F(PopClientTest, RefusedConnectionAndUnknownHostReportSocketCodes) {
+  struct Case {
+    std::string host;
+    int port;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"127.0.0.1", ClosedPort(), kSocketErrorRefused},
+      {"no-such-host.invalid", 110, kSocketErrorLookupFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    errors.clear();
+    TPimPOP pop;
+    Attach(pop, c.port);
+    pop.Host = c.host;
+    pop.Connect();
+    EXPECT_TRUE(pop.Failed());
+    EXPECT_FALSE(pop.Connected());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, c.code);
+  }
+}
+
+TEST_F(PopClientTest, OperationsWithoutAConnectionRaise) {
+  try {
+    client.Login();
+    FAIL() << "Login without a connection must raise";
+  } catch (const MimeError& error) {
+    EXPECT_STREQ(error.what(), "Invalid Op. Not connected.");
+  }
+  for (auto operation : {+[](TPimPOP& pop) { pop.RetrieveMsg(1); }, +[](TPimPOP& pop) { pop.RetrieveMsgHeaders(1); },
+                         +[](TPimPOP& pop) { pop.DeleteMsg(1); }}) {
+    try {
+      operation(client);
+      FAIL() << "an operation without a connection must raise";
+    } catch (const MimeError& error) {
+      EXPECT_STREQ(error.what(), "Not connected.");
+    }
+  }
+  client.Quit();  // does nothing
+  EXPECT_FALSE(client.Failed());
+}
+
+}  // namespace
+}  // namespace tw

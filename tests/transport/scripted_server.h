@@ -1,0 +1,62 @@
+// A one-connection TCP server on 127.0.0.1 that plays a scripted conversation
+// in a thread of its own, for protocol cases a real server will not produce:
+// replies split at chosen places, garbage, silence, a closed connection. The
+// script gets the accepted connection; every line the client sent is kept.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace tw::testing {
+
+class ScriptedConnection {
+ public:
+  explicit ScriptedConnection(int fd) : fd_(fd) {}
+  void Send(std::string_view bytes);
+  // One line without its line end; "" with Closed() set when the client
+  // closed or nothing came within `timeout_ms`.
+  std::string ReadLine(int timeout_ms = 5000);
+  // Waits until the client closes the connection (at most `timeout_ms`).
+  void WaitForClose(int timeout_ms = 10000);
+  // Reads lines until the client sends QUIT, then answers with `reply`.
+  void AnswerQuit(std::string_view reply);
+  void Close();
+  bool Closed() const { return closed_; }
+  std::vector<std::string> Lines();
+
+ private:
+  int fd_;
+  bool closed_ = false;
+  std::string buffer_;
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+class ScriptedServer {
+ public:
+  using Script = std::function<void(ScriptedConnection&)>;
+  explicit ScriptedServer(Script script);
+  ~ScriptedServer();
+
+  int Port() const { return port_; }
+  // Joins the server thread and returns the lines the client sent.
+  std::vector<std::string> ReceivedLines();
+
+ private:
+  void Run(Script script);
+
+  int listen_fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::vector<std::string> received_;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+int ClosedPort();
+
+}  // namespace tw::testing
