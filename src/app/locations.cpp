@@ -58,7 +58,10 @@ bool ResolveLocations(const std::string& home_folder, const std::function<bool()
 
 bool ApplyFirstRunFolder(const std::string& folder, std::string& error_text) {
   std::string trimmed = WithoutTrailingSlash(folder);
-  CreateDirectory(trimmed);  // an existing folder is fine; only the test below counts
+  // The proposed folder lies in the user's data folder, which a new account may
+  // not have yet: create the missing levels. An existing folder is fine; only
+  // the test below counts.
+  CreateDirectories(trimmed);
   if (trimmed.empty() || !DirectoryExists(trimmed)) {
     error_text = "The path does not lead to a valid folder!";
     return false;

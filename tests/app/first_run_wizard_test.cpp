@@ -35,7 +35,8 @@ TEST_F(FirstRunWizardTest, NextNeedsTextAndCreatesTheFolders) {
 TEST_F(FirstRunWizardTest, InvalidFolderIsReportedAndTheWizardStays) {
   testing::EnsureQtApplication();
   FirstRunWizard wizard;
-  wizard.FolderBox()->setText(QString::fromStdString(home_.Path() + "/no/such/parent"));
+  testing::WriteTestFile(home_.File("plainfile"), "x");
+  wizard.FolderBox()->setText(QString::fromStdString(home_.File("plainfile")));
   wizard.NextButton()->click();
   EXPECT_NE(wizard.result(), QDialog::Accepted);
   EXPECT_EQ(errors_.errors, (std::vector<std::string>{"The path does not lead to a valid folder!"}));

@@ -43,12 +43,18 @@ TEST_F(LocationsTest, FirstRunFolderWithAndWithoutSlashGiveTheSameLocations) {
   }
 }
 
+TEST_F(LocationsTest, FirstRunFolderGetsItsMissingParents) {
+  std::string error;
+  ASSERT_TRUE(ApplyFirstRunFolder(home_.Path() + "/new/parent/data", error)) << error;
+  EXPECT_TRUE(DirectoryExists(home_.Path() + "/new/parent/data/Mail"));
+}
+
 TEST_F(LocationsTest, FirstRunFolderThatCannotExistIsRefused) {
   std::string error;
-  EXPECT_FALSE(ApplyFirstRunFolder(home_.Path() + "/missing/parent/data", error));
-  EXPECT_EQ(error, "The path does not lead to a valid folder!");
   testing::WriteTestFile(home_.File("plainfile"), "x");
   EXPECT_FALSE(ApplyFirstRunFolder(home_.File("plainfile"), error));
+  EXPECT_EQ(error, "The path does not lead to a valid folder!");
+  EXPECT_FALSE(ApplyFirstRunFolder(home_.File("plainfile") + "/below", error));
   EXPECT_FALSE(IniFile(AppLocations().options_file).ValueExists("Locations", "Mail"));
 }
 

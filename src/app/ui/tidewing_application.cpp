@@ -8,7 +8,6 @@ namespace tw {
 
 TidewingApplication::TidewingApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Tidewing");
-  setApplicationDisplayName("Tidewing");
 }
 
 bool TidewingApplication::notify(QObject* receiver, QEvent* event) {
