@@ -134,6 +134,20 @@ size_t TcpSocket::Read(char* buffer, size_t max_bytes) {
   throw Fail(SocketErrorCode(error), std::strerror(error));
 }
 
+bool TcpSocket::ReceiveSome(std::string& into, size_t max_bytes, Clock::time_point deadline) {
+  char buffer[4096];
+  max_bytes = std::min(max_bytes, sizeof buffer);
+  while (RemainingMs(deadline) > 0) {
+    // A closed socket is read at once: the read reports the broken connection.
+    if (!WaitForData(RemainingMs(deadline)) && Connected()) continue;
+    size_t count = Read(buffer, max_bytes);
+    if (count == 0) continue;
+    into.append(buffer, count);
+    return true;
+  }
+  return false;
+}
+
 void TcpSocket::Write(std::string_view bytes, int timeout_ms) {
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!bytes.empty()) {

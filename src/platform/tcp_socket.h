@@ -7,6 +7,7 @@
 // connection; it is used from the user-interface thread only.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
@@ -56,6 +57,9 @@ class TcpSocket {
   // nothing is ready yet. Throws TcpSocketError when the peer has closed the
   // connection or it broke.
   size_t Read(char* buffer, size_t max_bytes);
+  // Waits until data arrives and appends at most `max_bytes` of it to
+  // `into`; false when nothing came before `deadline`. Throws like Read.
+  bool ReceiveSome(std::string& into, size_t max_bytes, std::chrono::steady_clock::time_point deadline);
   // Writes every byte within `timeout_ms`; throws TcpSocketError on failure.
   void Write(std::string_view bytes, int timeout_ms);
   // Closes the connection; fires OnDisconnected when it was open.

@@ -25,11 +25,6 @@ std::string NumberText(uint16_t n) { return std::to_string(n); }
 
 uint16_t ClampToUint16(int64_t value) { return static_cast<uint16_t>(std::clamp<int64_t>(value, 0, 65535)); }
 
-int RemainingMs(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left > 0 ? static_cast<int>(left) : 0;
-}
-
 }  // namespace
 
 TPimPOP::TPimPOP() = default;
@@ -87,17 +82,8 @@ void TPimPOP::SendCommand(const std::string& text) {
 }
 
 bool TPimPOP::WaitAndRead(Clock::time_point deadline) {
-  char buffer[kPieceSize];
-  while (RemainingMs(deadline) > 0) {
-    if (!socket_) throw MimeError("Not connected.");
-    // A closed socket is read at once: the read reports the broken connection.
-    if (!socket_->WaitForData(RemainingMs(deadline)) && socket_->Connected()) continue;
-    size_t count = socket_->Read(buffer, sizeof buffer);
-    if (count == 0) continue;
-    pending_.append(buffer, count);
-    return true;
-  }
-  return false;
+  if (!socket_) throw MimeError("Not connected.");
+  return socket_->ReceiveSome(pending_, kPieceSize, deadline);
 }
 
 bool TPimPOP::ReadReply(std::string& piece) {

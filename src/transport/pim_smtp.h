@@ -1,0 +1,99 @@
+// TPimSMTP, the SMTP client (RFC 821) of the mail components: one object per
+// connection. Connect greets with HELO; SendMail writes the message with the
+// outgoing writer and delivers it in up to three transactions (the To, the
+// CC and the BCC recipients), each ended with RSET; Quit says QUIT. No EHLO,
+// no authentication, no pipelining.
+//
+// Every reply wait is bounded by TimeOut; a server that is silent, closes the
+// connection, or sends a line no SMTP server would send ends the operation
+// with Failed() set and the connection closed. Errors are reported through
+// OnError with the code and text of the last reply (-1 and "A timeout has
+// occured." after a time-out). Misuse raises MimeError.
+// User-interface thread only; the event loop runs while the client waits.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mime/pim_msg.h"
+#include "platform/tcp_socket.h"
+
+namespace tw {
+
+inline constexpr int kSmtpErrorTimeout = -1;
+inline constexpr int kSmtpErrorBadReply = -2;
+inline constexpr const char* kSmtpTimeoutText = "A timeout has occured.";
+inline constexpr const char* kSmtpReplyTooLongText = "The server sent a reply line that is too long.";
+
+class TPimSMTP {
+ public:
+  TPimSMTP();
+  ~TPimSMTP();
+  TPimSMTP(const TPimSMTP&) = delete;
+  TPimSMTP& operator=(const TPimSMTP&) = delete;
+
+  // Published properties.
+  std::string Port = "25";
+  std::string Host;
+  uint16_t EncodeProgressStep = 10;
+  uint16_t SendProgressStep = 10;
+
+  // Events.
+  std::function<void(TPimSMTP&)> OnConnect;
+  std::function<void(TPimSMTP&)> OnQuit;
+  std::function<void(TPimSMTP&, int error, const std::string& msg)> OnError;
+  std::function<void(TPimSMTP&)> OnBeforeSend;
+  std::function<void(TPimSMTP&)> OnAfterSend;
+  std::function<void(TPimSMTP&, const std::string& file_name, int64_t bytes_count)> OnEncodeStart;
+  std::function<void(TPimSMTP&, uint16_t percent)> OnEncodeProgress;
+  std::function<void(TPimSMTP&)> OnEncodeEnd;
+  std::function<void(TPimSMTP&, uint16_t percent)> OnSendProgress;
+  std::function<void(TPimSMTP&, TcpSocket&)> OnLookup;
+  std::function<void(TPimSMTP&, TcpSocket&)> OnConnecting;
+  std::function<void(TPimSMTP&, const std::string&)> OnSendTextToSocket;
+  std::function<void(TPimSMTP&, const std::string&)> OnReceiveTextFromSocket;
+
+  // Milliseconds one reply may take; also bounds every write.
+  uint32_t TimeOut = 15000;
+  int ConnectTimeoutMs = 30000;
+
+  // Connects, reads the greeting (220) and sends HELO (250).
+  void Connect();
+  // True when the server took the message for every recipient list.
+  bool SendMail(TPimMsg& message);
+  void Quit();
+
+  bool Connected() const { return connected_; }
+  bool Failed() const { return failed_; }
+  const std::string& ReplyCode() const { return reply_code_; }
+  const std::string& ReplyText() const { return reply_text_; }
+
+ private:
+  void WireSocketEvents();
+  void SendCommand(const std::string& text);
+  // Reads one complete reply (the last line of a multi-line one); false
+  // after a time-out or a bad line, which are reported.
+  bool ReadReply();
+  // Sends `command` and reads its reply; false unless the code is `expected`.
+  bool Command(const std::string& command, const char* expected);
+  bool Expect(const char* code);
+  int SendTransaction(const std::string& sender, const std::vector<std::string>& recipients,
+                      const std::vector<std::string>& lines);
+  bool SendDataLines(const std::vector<std::string>& lines);
+  void ReportSmtpError(int code);
+  void ReportSmtpError();
+
+  std::unique_ptr<TcpSocket> socket_;
+  std::string pending_;
+  bool connected_ = false;
+  bool failed_ = false;
+  bool reply_received_ = false;
+  std::string reply_code_;
+  std::string reply_text_;
+  int64_t last_percent_ = 0;
+};
+
+}  // namespace tw
