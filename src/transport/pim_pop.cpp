@@ -28,29 +28,25 @@ uint16_t ClampToUint16(int64_t value) { return static_cast<uint16_t>(std::clamp<
 }  // namespace
 
 TPimPOP::TPimPOP() = default;
-TPimPOP::~TPimPOP() {
-  if (socket_) {
-    socket_->OnDisconnected = nullptr;
-    socket_->OnError = nullptr;
-  }
+TPimPOP::~TPimPOP() { DetachClientSocket(socket_.get()); }
+
+void TPimPOP::SocketLookup(TcpSocket& socket) {
+  if (OnLookup) OnLookup(*this, socket);
 }
 
-void TPimPOP::WireSocketEvents() {
-  socket_->OnLookup = [this](TcpSocket& socket) {
-    if (OnLookup) OnLookup(*this, socket);
-  };
-  socket_->OnConnected = [this](TcpSocket&) {
-    connected_ = true;
-    if (OnConnect) OnConnect(*this);
-  };
-  socket_->OnDisconnected = [this](TcpSocket&) {
-    connected_ = false;
-    if (OnQuit) OnQuit(*this);
-  };
-  socket_->OnError = [this](TcpSocket&, int code, const std::string& text) {
-    reply_text_ = text;
-    ReportPopError(code);
-  };
+void TPimPOP::SocketConnected() {
+  connected_ = true;
+  if (OnConnect) OnConnect(*this);
+}
+
+void TPimPOP::SocketDisconnected() {
+  connected_ = false;
+  if (OnQuit) OnQuit(*this);
+}
+
+void TPimPOP::SocketFailed(int code, const std::string& text) {
+  reply_text_ = text;
+  ReportPopError(code);
 }
 
 void TPimPOP::ReportPopError(int code) {
@@ -129,8 +125,7 @@ void TPimPOP::Connect() {
   message_count_ = 0;
   pending_.clear();
   int port = PortOrDefault(Port, 110);
-  socket_ = std::make_unique<TcpSocket>();
-  WireSocketEvents();
+  socket_ = MakeClientSocket(*this);
   if (OnConnecting) OnConnecting(*this, *socket_);
   failed_ = false;
   try {

@@ -23,6 +23,7 @@
 
 #include "mime/pim_msg.h"
 #include "platform/tcp_socket.h"
+#include "transport/client_socket.h"
 
 namespace tw {
 
@@ -42,7 +43,7 @@ inline constexpr const char* kPop3MessageTooLargeText = "The message is larger t
 // never leaves the client except towards the server.
 inline constexpr const char* kPop3MaskedPassCommand = "PASS <PASSWORD>\r\n";
 
-class TPimPOP {
+class TPimPOP : private SocketEventSink {
  public:
   TPimPOP();
   ~TPimPOP();
@@ -101,7 +102,10 @@ class TPimPOP {
   const std::vector<std::string>& DeletedMsgNumbers() const { return deleted_msg_numbers_; }
 
  private:
-  void WireSocketEvents();
+  void SocketLookup(TcpSocket& socket) override;
+  void SocketConnected() override;
+  void SocketDisconnected() override;
+  void SocketFailed(int code, const std::string& text) override;
   void SendCommand(const std::string& text);
   // Reads one reply up to its status line; `piece` gets the status line and
   // whatever followed it. False (the error reported) after a time-out or a

@@ -33,33 +33,29 @@ uint16_t PercentForEvent(int64_t percent) { return static_cast<uint16_t>(std::cl
 }  // namespace
 
 TPimSMTP::TPimSMTP() = default;
-TPimSMTP::~TPimSMTP() {
-  if (socket_) {
-    socket_->OnDisconnected = nullptr;
-    socket_->OnError = nullptr;
-  }
+TPimSMTP::~TPimSMTP() { DetachClientSocket(socket_.get()); }
+
+void TPimSMTP::SocketLookup(TcpSocket& socket) {
+  if (OnLookup) OnLookup(*this, socket);
 }
 
-void TPimSMTP::WireSocketEvents() {
-  socket_->OnLookup = [this](TcpSocket& socket) {
-    if (OnLookup) OnLookup(*this, socket);
-  };
-  socket_->OnConnected = [this](TcpSocket&) {
-    connected_ = true;
-    if (OnConnect) OnConnect(*this);
-  };
-  socket_->OnDisconnected = [this](TcpSocket&) {
-    connected_ = false;
-    if (OnQuit) OnQuit(*this);
-  };
-  socket_->OnError = [this](TcpSocket&, int code, const std::string& text) {
-    failed_ = true;
-    pending_.clear();
-    // Before the first reply there is nothing to tell: the operation fails.
-    if (!reply_received_) return;
-    reply_text_ = text;
-    ReportSmtpError(code);
-  };
+void TPimSMTP::SocketConnected() {
+  connected_ = true;
+  if (OnConnect) OnConnect(*this);
+}
+
+void TPimSMTP::SocketDisconnected() {
+  connected_ = false;
+  if (OnQuit) OnQuit(*this);
+}
+
+void TPimSMTP::SocketFailed(int code, const std::string& text) {
+  failed_ = true;
+  pending_.clear();
+  // Before the first reply there is nothing to tell: the operation fails.
+  if (!reply_received_) return;
+  reply_text_ = text;
+  ReportSmtpError(code);
 }
 
 void TPimSMTP::ReportSmtpError(int code) {
@@ -129,8 +125,7 @@ void TPimSMTP::Connect() {
   int port = PortOrDefault(Port, 25);
   pending_.clear();
   reply_received_ = false;
-  socket_ = std::make_unique<TcpSocket>();
-  WireSocketEvents();
+  socket_ = MakeClientSocket(*this);
   failed_ = false;
   if (OnConnecting) OnConnecting(*this, *socket_);
   try {

@@ -20,6 +20,7 @@
 
 #include "mime/pim_msg.h"
 #include "platform/tcp_socket.h"
+#include "transport/client_socket.h"
 
 namespace tw {
 
@@ -28,7 +29,7 @@ inline constexpr int kSmtpErrorBadReply = -2;
 inline constexpr const char* kSmtpTimeoutText = "A timeout has occured.";
 inline constexpr const char* kSmtpReplyTooLongText = "The server sent a reply line that is too long.";
 
-class TPimSMTP {
+class TPimSMTP : private SocketEventSink {
  public:
   TPimSMTP();
   ~TPimSMTP();
@@ -72,7 +73,10 @@ class TPimSMTP {
   const std::string& ReplyText() const { return reply_text_; }
 
  private:
-  void WireSocketEvents();
+  void SocketLookup(TcpSocket& socket) override;
+  void SocketConnected() override;
+  void SocketDisconnected() override;
+  void SocketFailed(int code, const std::string& text) override;
   void SendCommand(const std::string& text);
   // Reads one complete reply (the last line of a multi-line one); false
   // after a time-out or a bad line, which are reported.
