@@ -115,6 +115,9 @@ std::vector<std::string> ScriptedServer::ReceivedLines() {
   return received_;
 }
 
+SilentListener::SilentListener() { fd_ = ListenOnLoopback(port_); }
+SilentListener::~SilentListener() { ::close(fd_); }
+
 int ClosedPort() {
   int port = 0;
   int fd = ListenOnLoopback(port);

@@ -59,4 +59,17 @@ class ScriptedServer {
 // A port on 127.0.0.1 where nothing listens.
 int ClosedPort();
 
+// A port on 127.0.0.1 that takes connections (the system completes them)
+// but whose server never accepts them and never says a word.
+class SilentListener {
+ public:
+  SilentListener();
+  ~SilentListener();
+  int Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
 }  // namespace tw::testing

@@ -1,0 +1,166 @@
+// TPimSMTP against a real SMTP server (aiosmtpd) on 127.0.0.1 that stores
+// every transaction with its envelope: recipients per transaction, a "."
+// body line, attachments that decode again, a refused recipient.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "integration/peer_environment.h"
+#include "mime/pim_msg.h"
+#include "mime/text_helpers.h"
+#include "platform/file_system.h"
+#include "transport/pim_smtp.h"
+
+namespace tw {
+namespace {
+
+using testing::SmtpPeer;
+
+struct Delivery {
+  std::string mail_from;
+  std::vector<std::string> rcpt_tos;
+  std::string content;
+};
+
+class SmtpSpoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!peer.Present()) GTEST_SKIP() << "no SMTP server: run through scripts/test";
+    std::random_device random;
+    tag = std::to_string(random()) + std::to_string(random());
+  }
+
+  // An address no other test uses, so that this test finds its own mail in
+  // the shared spool.
+  std::string Address(const std::string& local) const { return local + "-" + tag + "@example.org"; }
+
+  // The stored transactions that name this test's tag, in arrival order;
+  // waits (bounded) until `expected` of them are there.
+  std::vector<Delivery> Deliveries(size_t expected) const {
+    std::vector<Delivery> found;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      found.clear();
+      for (const std::string& name : ListDirectory(peer.spool)) {
+        if (name.size() < 5 || name.compare(name.size() - 5, 5, ".json") != 0) continue;
+        std::string json_text, content;
+        std::string base = peer.spool + "/" + name.substr(0, name.size() - 5);
+        if (!ReadWholeFile(base + ".json", json_text) || !ReadWholeFile(base + ".eml", content)) continue;
+        nlohmann::json envelope = nlohmann::json::parse(json_text);
+        Delivery delivery{envelope["mail_from"], envelope["rcpt_tos"].get<std::vector<std::string>>(), content};
+        bool ours = std::any_of(delivery.rcpt_tos.begin(), delivery.rcpt_tos.end(),
+                                [&](const std::string& to) { return to.find(tag) != std::string::npos; });
+        if (ours) found.push_back(delivery);
+      }
+      if (found.size() >= expected) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return found;
+  }
+
+  void Open(TPimSMTP& smtp) {
+    smtp.Host = "127.0.0.1";
+    smtp.Port = peer.port;
+    smtp.OnError = [this](TPimSMTP&, int code, const std::string& text) {
+      errors.push_back(std::to_string(code) + " " + text);
+    };
+    smtp.Connect();
+    ASSERT_TRUE(smtp.Connected());
+    ASSERT_FALSE(smtp.Failed());
+  }
+
+  TPimMsg Message() const {
+    TPimMsg message;
+    message.From = "\"Alice\" <" + Address("alice") + ">";
+    message.SendTo = Address("to");
+    message.Subject = "Spool test";
+    message.Text = {"Hello,", "", "the end."};
+    return message;
+  }
+
+  SmtpPeer peer;
+  std::string tag;
+  std::vector<std::string> errors;
+};
+
+TEST_F(SmtpSpoolTest, ToCcAndBccArriveOncePerTransaction) {
+  TPimSMTP smtp;
+  Open(smtp);
+  TPimMsg message = Message();
+  message.SendTo = "To One <" + Address("to1") + ">, " + Address("to2");
+  message.CC = Address("cc");
+  message.BCC = Address("bcc");
+  ASSERT_TRUE(smtp.SendMail(message));
+  smtp.Quit();
+  EXPECT_TRUE(errors.empty());
+
+  std::vector<Delivery> deliveries = Deliveries(3);
+  ASSERT_EQ(deliveries.size(), 3u);
+  std::vector<std::vector<std::string>> recipients;
+  for (const Delivery& delivery : deliveries) {
+    EXPECT_EQ(delivery.mail_from, Address("alice"));
+    EXPECT_EQ(delivery.content, deliveries[0].content);
+    recipients.push_back(delivery.rcpt_tos);
+  }
+  std::sort(recipients.begin(), recipients.end());
+  std::vector<std::vector<std::string>> expected = {
+      {Address("to1"), Address("to2")}, {Address("cc")}, {Address("bcc")}};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(recipients, expected);
+  EXPECT_EQ(deliveries[0].content.find("bcc-"), std::string::npos);
+  EXPECT_NE(deliveries[0].content.find("To: To One <" + Address("to1") + ">"), std::string::npos);
+}
+
+TEST_F(SmtpSpoolTest, DotLinesAndAttachmentsArriveIntact) {
+  std::string attachment_path = MakeTempFile("tw-attach-");
+  ASSERT_FALSE(attachment_path.empty());
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += static_cast<char>((i * 7919) & 0xff);
+  ASSERT_TRUE(WriteFileAtomically(attachment_path, bytes));
+
+  TPimSMTP smtp;
+  Open(smtp);
+  TPimMsg message = Message();
+  message.Text = {"before", ".", "..two", "after"};
+  message.AttachedFiles.Add(attachment_path);
+  ASSERT_TRUE(smtp.SendMail(message));
+  smtp.Quit();
+  RemoveFile(attachment_path);
+
+  std::vector<Delivery> deliveries = Deliveries(1);
+  ASSERT_EQ(deliveries.size(), 1u);
+  std::vector<std::string> lines = SplitIntoLines(deliveries[0].content);
+  auto before = std::find(lines.begin(), lines.end(), "before");
+  ASSERT_NE(before, lines.end());
+  ASSERT_GE(lines.end() - before, 4);
+  EXPECT_EQ(*(before + 1), ".");
+  EXPECT_EQ(*(before + 2), "..two");
+  EXPECT_EQ(*(before + 3), "after");
+
+  TPimMsg received;
+  received.RawMail = lines;
+  received.ParseRawMail();
+  ASSERT_EQ(received.AttachedFiles.Count(), 1);
+  ASSERT_TRUE(received.AttachedFiles[0].Data.has_value());
+  EXPECT_EQ(*received.AttachedFiles[0].Data, bytes);
+}
+
+TEST_F(SmtpSpoolTest, RefusedRecipientGivesTheServersCodeAndText) {
+  TPimSMTP smtp;
+  Open(smtp);
+  TPimMsg message = Message();
+  message.SendTo = "refused-" + Address("x");
+  message.CC = Address("cc");
+  EXPECT_FALSE(smtp.SendMail(message));
+  EXPECT_TRUE(smtp.Failed());
+  EXPECT_FALSE(smtp.Connected());
+  EXPECT_EQ(errors, std::vector<std::string>{"550 5.1.1 Mailbox unavailable"});
+  EXPECT_TRUE(Deliveries(0).empty());
+}
+
+}  // namespace
+}  // namespace tw
