@@ -1,5 +1,6 @@
 #include "mime/mime_reader.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "mime/addresses.h"
@@ -19,9 +20,20 @@ constexpr size_t kMaxUuencodeNameLength = 64;
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
+// Moves lines [from, to) of `lines` to the end of `target`.
+void MoveLines(std::vector<std::string>& lines, size_t from, size_t to, std::vector<std::string>& target) {
+  target.insert(target.end(), std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(from)),
+                std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(to)));
+}
+
+std::vector<std::string> TakeLines(std::vector<std::string>& lines, size_t from, size_t to) {
+  std::vector<std::string> taken;
+  MoveLines(lines, from, to, taken);
+  return taken;
+}
+
 void AppendToText(TPimMsg& message, std::vector<std::string>& lines) {
-  message.Text.insert(message.Text.end(), std::make_move_iterator(lines.begin()),
-                      std::make_move_iterator(lines.end()));
+  MoveLines(lines, 0, lines.size(), message.Text);
 }
 
 // The lines joined with CR LF, without the final line break.
@@ -36,22 +48,21 @@ bool IsUuencodeEndLine(const std::string& line) { return LowerCase(Trim(line)) =
 // Moves every uuencoded block (its "begin" line up to, not including, its
 // "end" line) out of the text into an attachment; the "end" line stays.
 std::vector<std::string> TakeOutUuencodedBlocks(TPimMsg& message, std::vector<std::string> lines) {
-  std::vector<std::string> kept;
-  size_t position = 0;
   size_t begin = 0;
   std::string name;
-  while (FindUuencodedBlock(lines, position, begin, name)) {
-    kept.insert(kept.end(), std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(position)),
-                std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(begin)));
+  if (!FindUuencodedBlock(lines, 0, begin, name)) return lines;
+  std::vector<std::string> kept;
+  size_t position = 0;
+  do {
+    MoveLines(lines, position, begin, kept);
     std::vector<std::string> block;
     size_t end = begin;
     for (; end < lines.size() && !IsUuencodeEndLine(lines[end]); ++end)
       if (!lines[end].empty()) block.push_back(std::move(lines[end]));
     AddAttachmentFromPart(message, block, "APPLICATION/OCTET-STREAM", name, "X-UUENCODE");
     position = end;
-  }
-  kept.insert(kept.end(), std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(position)),
-              std::make_move_iterator(lines.end()));
+  } while (FindUuencodedBlock(lines, position, begin, name));
+  MoveLines(lines, position, lines.size(), kept);
   return kept;
 }
 
@@ -154,19 +165,22 @@ void SplitMultipart(std::vector<std::string> lines, std::vector<LeafPart>& resul
 
   size_t first = 0;
   while (first < lines.size() && lines[first] != delimiter) ++first;
-  std::vector<std::string> collected;
-  for (size_t i = first + 1; i < lines.size(); ++i) {
-    if (lines[i] == closing) break;
+  size_t part_start = first + 1;
+  size_t part_end = lines.size();
+  for (size_t i = part_start; i < lines.size();) {
+    if (lines[i] == closing) {
+      part_end = i;
+      break;
+    }
     if (lines[i] != delimiter) {
-      collected.push_back(std::move(lines[i]));
+      ++i;
       continue;
     }
-    SplitMultipart(std::move(collected), result, depth + 1);
-    collected.clear();
-    // The line after a delimiter always belongs to the next part.
-    if (++i < lines.size()) collected.push_back(std::move(lines[i]));
+    SplitMultipart(TakeLines(lines, part_start, i), result, depth + 1);
+    part_start = i + 1;
+    i += 2;  // the line after a delimiter always belongs to the next part
   }
-  SplitMultipart(std::move(collected), result, depth + 1);
+  SplitMultipart(TakeLines(lines, std::min(part_start, part_end), part_end), result, depth + 1);
 }
 
 bool FindUuencodedBlock(const std::vector<std::string>& lines, size_t start, size_t& index,

@@ -1,0 +1,55 @@
+#include "mime/addresses.h"
+
+#include <gtest/gtest.h>
+
+namespace tw {
+namespace {
+
+struct EntryCase {
+  std::string entry;
+  std::string address;
+  std::string name;
+};
+
+TEST(AddressEntryTest, SplitsAddressAndName) {
+  for (const auto& c : std::vector<EntryCase>{
+           {"John Smith <John@Example.com>", "John@Example.com", "John Smith"},
+           {"\"Smith, John\" <js@example.com>", "js@example.com", "Smith, John"},
+           {"js@example.com (John Smith)", "js@example.com", "John Smith"},
+           {"  js@example.com  ", "js@example.com", "js@example.com"},
+           {"'Jo' <jo@x.org> (work)", "jo@x.org", "work"},
+           {") js@x.org", ") js@x.org", ") js@x.org"},  // a ")" before every "(" is left alone
+       }) {
+    EXPECT_EQ(BareAddress(c.entry, false), c.address) << c.entry;
+    EXPECT_EQ(BareAddress(c.entry, true), "<" + c.address + ">") << c.entry;
+    EXPECT_EQ(DisplayName(c.entry, false), c.name) << c.entry;
+    EXPECT_EQ(DisplayName(c.entry, true), "\"" + c.name + "\"") << c.entry;
+  }
+}
+
+TEST(StripQuotesTest, RemovesOneEnclosingPair) {
+  EXPECT_EQ(StripQuotes("\"a.txt\""), "a.txt");
+  EXPECT_EQ(StripQuotes("'a.txt'"), "a.txt");
+  EXPECT_EQ(StripQuotes("\"\"a\"\""), "\"a\"");
+  EXPECT_EQ(StripQuotes("\""), "");
+  EXPECT_EQ(StripQuotes(""), "");
+  EXPECT_EQ(RemoveChar("a-b-c", '-'), "abc");
+}
+
+TEST(ParseAddressListTest, CommaInsideAQuotedNameDoesNotSplit) {
+  EXPECT_EQ(ParseAddressList("\"Smith, John\" <JS@Example.com>, Ann <ann@x.org>"),
+            (std::vector<std::string>{"js@example.com", "ann@x.org"}));
+  EXPECT_EQ(ParseAddressList("a@b.c"), (std::vector<std::string>{"a@b.c"}));
+  EXPECT_TRUE(ParseAddressList("   ").empty());
+}
+
+TEST(NormalizeAddressListTest, RewritesEachEntry) {
+  // The quoted name goes with its quotes; a name in parentheses stays.
+  EXPECT_EQ(NormalizeAddressList("\"Smith, John\" <js@example.com>, ann@x.org (Ann)"),
+            "\"\" <js@example.com>, \"Ann\" <ann@x.org>");
+  EXPECT_EQ(NormalizeAddressList("=?iso-8859-1?q?Jos=E9?= <j@x.org>"), "\"Jos\xe9\" <j@x.org>");
+  EXPECT_EQ(NormalizeAddressList("bob@x.org"), "\"bob@x.org\" <bob@x.org>");
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,193 @@
+#include "mime/message_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "mime/base64_streams.h"
+#include "mime/mime_error.h"
+#include "platform/file_system.h"
+
+namespace tw {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class MessageWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = MakeTempFile("mime_writer");
+    RemoveFile(folder_);
+    ASSERT_TRUE(CreateDirectory(folder_));
+    message_.From = "ann@example.com";
+    message_.SendTo = "bob@example.org";
+    message_.Subject = "Greetings";
+    message_.Date = "Sat, 15 Apr 2000 09:05:03 +0200";
+    message_.Text = {"Hello Bob,", ".", ".hidden start", "", "Ann"};
+    settings_.local_host_name = "client.local";
+    settings_.host = "smtp.example.org";
+  }
+  void TearDown() override { RemoveTree(folder_); }
+
+  std::string MakeFile(const std::string& name, const std::string& contents) {
+    std::string path = folder_ + "/" + name;
+    EXPECT_TRUE(WriteFileAtomically(path, contents));
+    return path;
+  }
+
+  // The header block: the lines before the first empty one.
+  static Lines HeaderNames(const Lines& lines) {
+    Lines names;
+    for (const auto& line : lines) {
+      if (line.empty()) break;
+      names.push_back(line.substr(0, line.find(':')));
+    }
+    return names;
+  }
+
+  static Lines Body(const Lines& lines) {
+    auto blank = std::find(lines.begin(), lines.end(), std::string());
+    return Lines(blank + 1, lines.end());
+  }
+
+  std::string folder_;
+  TPimMsg message_;
+  ComposeSettings settings_;
+};
+
+TEST_F(MessageWriterTest, PlainMessageHasTheHeaderOrderAndADotStuffedBody) {
+  message_.ExtraHeaders = {"X-Extra: 1"};
+  message_.CC = "carl@example.org";
+  message_.BCC = "secret@example.org";
+  Lines lines = Compose(message_, settings_);
+  EXPECT_EQ(HeaderNames(lines), (Lines{"Message-Id", "Date", "X-Priority", "From", "X-Mailer", "To", "CC",
+                                       "MIME-Version", "Subject", "Content-Type", "Content-Transfer-Encoding",
+                                       "X-Extra"}));
+  EXPECT_EQ(lines[2], "X-Priority: 3");
+  EXPECT_EQ(lines[3], "From: ann@example.com");
+  EXPECT_EQ(lines[4], "X-Mailer: Tidewing");
+  EXPECT_EQ(lines[9], "Content-Type: Text/Plain; charset=ISO-8859-1");
+  EXPECT_EQ(lines[10], "Content-Transfer-Encoding: 8Bit");
+  EXPECT_EQ(Body(lines), (Lines{"Hello Bob,", "..", "..hidden start", "", "Ann"}));
+  EXPECT_EQ(message_.Text[1], ".");  // the message itself is not changed
+  for (const auto& line : lines) EXPECT_EQ(line.find("secret"), std::string::npos);
+}
+
+TEST_F(MessageWriterTest, OptionalHeadersAndTheFromForms) {
+  message_.InReplyTo = "<41@example.com>";
+  message_.ReplyTo = "replies@example.com";
+  message_.Priority = TPriority::prHighest;
+  message_.UserName = "Ann Example";
+  message_.From = "ann";
+  Lines lines = Compose(message_, settings_);
+  EXPECT_EQ(HeaderNames(lines), (Lines{"Message-Id", "In-Reply-To", "Date", "X-Priority", "From", "Reply-To",
+                                       "X-Mailer", "To", "MIME-Version", "Subject", "Content-Type",
+                                       "Content-Transfer-Encoding"}));
+  EXPECT_EQ(lines[3], "X-Priority: 1");
+  EXPECT_EQ(lines[4], "From: \"Ann Example\" <ann@smtp.example.org>");
+  message_.From = "ann@example.com";
+  EXPECT_EQ(Compose(message_, settings_)[4], "From: \"Ann Example\" <ann@example.com>");
+  EXPECT_NE(lines[0].find("@client.local>"), std::string::npos);
+}
+
+TEST_F(MessageWriterTest, LineBreaksInFieldsCannotAddHeaders) {
+  message_.Subject = "Hi\r\nBcc: victim@example.org";
+  message_.Text = {"one\r\n.\r\nMAIL FROM:<x>"};
+  Lines lines = Compose(message_, settings_);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Bcc", 0) == 0; }), 0);
+  for (const auto& line : lines) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+  EXPECT_EQ(Body(lines), (Lines{"one", "..", "MAIL FROM:<x>"}));
+}
+
+TEST_F(MessageWriterTest, TwoAttachmentsMakeAMultipartBody) {
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += static_cast<char>(i % 251);
+  message_.AttachedFiles.Add(MakeFile("data.bin", bytes));
+  message_.AttachedFiles.Add(MakeFile("notes.txt", "short"));
+  message_.ExtraHeaders = {"X-Extra: 1"};
+  Lines lines = Compose(message_, settings_);
+
+  const std::string& content_type = lines[8];
+  ASSERT_EQ(content_type.rfind("Content-Type: multipart/mixed; boundary=\"--_PIM_bound_", 0), 0u) << content_type;
+  std::string boundary = content_type.substr(content_type.find('"') + 1);
+  boundary.pop_back();
+  std::string delimiter = "--" + boundary;
+  EXPECT_EQ(lines[9], "X-Extra: 1");
+
+  Lines body = Body(lines);
+  EXPECT_EQ(std::count(body.begin(), body.end(), delimiter), 3);
+  EXPECT_EQ(std::count(body.begin(), body.end(), delimiter + "--"), 1);
+  EXPECT_EQ(Lines(body.begin(), body.begin() + 5),
+            (Lines{delimiter, "Content-Type: Text/Plain; charset=ISO-8859-1", "Content-Transfer-Encoding: 8Bit", "",
+                   "Hello Bob,"}));
+  EXPECT_EQ(Lines(body.end() - 3, body.end()), (Lines{"", delimiter + "--", ""}));
+
+  auto first_part = std::find(body.begin() + 1, body.end(), delimiter);
+  EXPECT_EQ(Lines(first_part + 1, first_part + 5),
+            (Lines{"Content-Type: application/octet-stream; name=\"data.bin\"", "Content-Transfer-Encoding: base64",
+                   "Content-Disposition: inline; FileName=\"data.bin\"", ""}));
+  const TAttachedFile& data = message_.AttachedFiles[0];
+  std::string joined;
+  for (const auto& line : data.EncodedLines) {
+    EXPECT_LE(line.size(), 76u);
+    joined += line;
+  }
+  EXPECT_EQ(DecodeBase64(joined), bytes);
+  EXPECT_TRUE(std::search(body.begin(), body.end(), data.EncodedLines.begin(), data.EncodedLines.end()) != body.end());
+}
+
+TEST_F(MessageWriterTest, EmptyAttachmentHasHeadersAndNoBase64) {
+  message_.AttachedFiles.Add(MakeFile("empty.txt", ""));
+  std::vector<int> progress;
+  int starts = 0, ends = 0;
+  settings_.events.OnEncodeStart = [&](const std::string& name, int64_t size) {
+    ++starts;
+    EXPECT_EQ(name, "empty.txt");
+    EXPECT_EQ(size, 0);
+  };
+  settings_.events.OnEncodeProgress = [&](int percent) { progress.push_back(percent); };
+  settings_.events.OnEncodeEnd = [&] { ++ends; };
+  Lines body = Body(Compose(message_, settings_));
+  auto part = std::find(body.begin() + 1, body.end(), body[0]);
+  ASSERT_NE(part, body.end());
+  EXPECT_EQ(Lines(part + 5, body.end()), (Lines{"", body[0] + "--", ""}));
+  EXPECT_EQ(progress, (std::vector<int>{100}));
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(ends, 1);
+}
+
+TEST_F(MessageWriterTest, ProgressRisesInSteps) {
+  TAttachedFile& item = message_.AttachedFiles.Add(MakeFile("big.bin", std::string(10 * 1024 + 1, 'z')));
+  std::vector<int> progress;
+  settings_.events.OnEncodeProgress = [&](int percent) { progress.push_back(percent); };
+  EncodeAttachment(item, settings_);
+  EXPECT_EQ(progress, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+}
+
+TEST_F(MessageWriterTest, MissingAttachmentFileRaises) {
+  message_.AttachedFiles.Add(folder_ + "/gone.pdf");
+  try {
+    Compose(message_, settings_);
+    FAIL();
+  } catch (const MimeError& error) {
+    EXPECT_NE(std::string(error.what()).find("gone.pdf"), std::string::npos);
+  }
+}
+
+TEST_F(MessageWriterTest, Base64ModeEncodesSubjectAndBody) {
+  message_.TextEncoding = TTextEncoding::teBase64;
+  message_.Subject = std::string(100, 's');
+  Lines lines = Compose(message_, settings_);
+  auto subject = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Subject: ", 0) == 0; });
+  ASSERT_NE(subject, lines.end());
+  EXPECT_EQ(*subject, "Subject: " + message_.Subject);
+  EXPECT_EQ(message_.Subject.rfind("=?ISO-8859-1?B?", 0), 0u);
+  EXPECT_EQ(DecodeBase64(message_.Subject.substr(15, message_.Subject.size() - 17)), std::string(100, 's'));
+  EXPECT_EQ(*(subject + 2), "Content-Transfer-Encoding: base64");
+  std::string body;
+  for (const auto& line : Body(lines)) body += line;
+  EXPECT_EQ(DecodeBase64(body), "Hello Bob,\r\n.\r\n.hidden start\r\n\r\nAnn\r\n");
+}
+
+}  // namespace
+}  // namespace tw

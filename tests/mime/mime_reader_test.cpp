@@ -1,0 +1,155 @@
+#include "mime/mime_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "mime/base64_streams.h"
+#include "mime/pim_msg.h"
+
+namespace tw {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines Multipart(const std::string& boundary, const Lines& body) {
+  Lines lines = {"Content-Type: multipart/mixed; boundary=\"" + boundary + "\"", ""};
+  lines.insert(lines.end(), body.begin(), body.end());
+  return lines;
+}
+
+std::vector<Lines> Leaves(const Lines& lines) {
+  std::vector<LeafPart> leaves;
+  SplitMultipart(lines, leaves);
+  std::vector<Lines> result;
+  for (auto& leaf : leaves) result.push_back(leaf.lines);
+  return result;
+}
+
+TEST(ReadPartHeadersTest, ReadsTypeNameAndEncoding) {
+  struct Case {
+    Lines lines;
+    std::string type, file_name, encoding;
+  };
+  for (const auto& c : std::vector<Case>{
+           {{"X: y"}, "TEXT/PLAIN", "", "7BIT"},
+           {{"Content-Type: Application/PDF; name=\"r.pdf\"", "Content-Transfer-Encoding: Base64"},
+            "APPLICATION/PDF", "r.pdf", "BASE64"},
+           {{"Content-Type: image/png", "Content-Disposition: attachment; filename='p.png'; size=4"},
+            "IMAGE/PNG", "p.png", "7BIT"},
+           {{"Content-Type: text/plain;", "  name==?iso-8859-1?q?r=E9sum=E9.txt?="}, "TEXT/PLAIN",
+            "r\xe9sum\xe9.txt", "7BIT"},
+           {{"Content-Type: text/plain; name=\"  spaced.txt  \""}, "TEXT/PLAIN", "spaced.txt", "7BIT"},
+       }) {
+    PartHeaders headers = ReadPartHeaders(c.lines);
+    EXPECT_EQ(headers.type, c.type) << c.lines[0];
+    EXPECT_EQ(headers.file_name, c.file_name) << c.lines[0];
+    EXPECT_EQ(headers.encoding, c.encoding) << c.lines[0];
+  }
+}
+
+TEST(SplitMultipartTest, PreambleAndEpilogueGo) {
+  EXPECT_EQ(Leaves(Multipart("b", {"preamble", "--b", "A: 1", "", "x", "--b--", "epilogue"})),
+            (std::vector<Lines>{{"A: 1", "", "x"}}));
+}
+
+TEST(SplitMultipartTest, DelimitersAreComparedWholeAndExactly) {
+  EXPECT_EQ(Leaves(Multipart("b", {"--b", "one", "--b ", "--B", "--b", "two"})),
+            (std::vector<Lines>{{"one", "--b ", "--B"}, {"two"}}));
+}
+
+TEST(SplitMultipartTest, TheLineAfterADelimiterIsNeverADelimiter) {
+  EXPECT_EQ(Leaves(Multipart("b", {"--b", "one", "--b", "--b", "two", "--b--"})),
+            (std::vector<Lines>{{"one"}, {"--b", "two"}}));
+}
+
+TEST(SplitMultipartTest, NoDelimiterGivesAnEmptyBody) {
+  EXPECT_EQ(Leaves(Multipart("b", {"no", "delimiter", "here"})), (std::vector<Lines>{{}}));
+  EXPECT_EQ(Leaves({"Content-Type: text/plain", "", "x"}), (std::vector<Lines>{{"Content-Type: text/plain", "", "x"}}));
+}
+
+TEST(FindUuencodedBlockTest, NeedsAModeAndAName) {
+  struct Case {
+    std::string line;
+    bool found;
+    std::string name;
+  };
+  for (const auto& c : std::vector<Case>{{"begin 644 hello.txt", true, "hello.txt"},
+                                         {"BEGIN 600 a.bin", true, "a.bin"},
+                                         {"begin 777 too.bin", false, ""},
+                                         {"begin 000 zero.bin", false, ""},
+                                         {"begin 6x4 bad.bin", false, ""},
+                                         {"begin 644 ", false, ""},  // 10 characters
+                                         {"beginning of the story", false, ""}}) {
+    size_t index = 99;
+    std::string name;
+    EXPECT_EQ(FindUuencodedBlock({"text", c.line}, 0, index, name), c.found) << c.line;
+    if (c.found) {
+      EXPECT_EQ(index, 1u);
+      EXPECT_EQ(name, c.name);
+    }
+  }
+  size_t index = 0;
+  std::string name;
+  EXPECT_FALSE(FindUuencodedBlock({}, 0, index, name));
+  EXPECT_EQ(FindUuencodedBlock({"begin 644 " + std::string(100, 'n')}, 0, index, name), true);
+  EXPECT_EQ(name.size(), 64u);
+}
+
+TPimMsg ParsedLines(const Lines& lines) {
+  TPimMsg message;
+  message.RawMail = lines;
+  message.ParseRawMail();
+  return message;
+}
+
+// Hostile input: the reader must come back with a result, never crash or
+// run away.
+TEST(HostileMessageTest, DeepNestingStopsAtTheLimitAndKeepsTheRestAsText) {
+  const int levels = 20000;
+  Lines lines = {"Subject: deep"};
+  for (int i = 0; i < levels; ++i) {
+    lines.push_back("Content-Type: multipart/mixed; boundary=\"b" + std::to_string(i) + "\"");
+    lines.push_back("");
+    lines.push_back("--b" + std::to_string(i));
+  }
+  lines.push_back("Content-Type: text/plain");
+  lines.push_back("");
+  lines.push_back("innermost");
+  TPimMsg message = ParsedLines(lines);
+  ASSERT_FALSE(message.Text.empty());
+  EXPECT_EQ(message.Text.back(), "innermost");  // still there, as text
+  EXPECT_LT(message.Text.size(), lines.size());
+}
+
+TEST(HostileMessageTest, NestedAttachedMessagesStopAtTheLimit) {
+  Lines lines;
+  for (int i = 0; i < 5000; ++i) {
+    lines.push_back("Content-Type: message/rfc822");
+    lines.push_back("");
+  }
+  lines.push_back("Content-Type: text/plain");
+  lines.push_back("");
+  lines.push_back("bottom");
+  TPimMsg message = ParsedLines(lines);
+  ASSERT_FALSE(message.Text.empty());
+  EXPECT_EQ(message.Text.back(), "bottom");
+}
+
+TEST(HostileMessageTest, UnclosedBoundaryAndHugeLine) {
+  std::string huge(50 * 1024 * 1024, 'A');
+  TPimMsg message = ParsedLines({"Subject: big", "Content-Type: multipart/mixed; boundary=never", "", "--never",
+                                 "Content-Type: application/octet-stream", "Content-Transfer-Encoding: base64", "",
+                                 huge});
+  ASSERT_EQ(message.AttachedFiles.Count(), 1);
+  EXPECT_EQ(message.AttachedFiles[0].FileName, "_cosa_");
+  EXPECT_EQ(message.AttachedFiles[0].Data->size(), huge.size() / 4 * 3);
+}
+
+TEST(HostileMessageTest, HugeHeaderLine) {
+  std::string subject(10 * 1024 * 1024, 'x');
+  TPimMsg message = ParsedLines({"Subject: " + subject, "To: " + std::string(1024 * 1024, ','), "", "body"});
+  EXPECT_EQ(message.Subject, subject);
+  EXPECT_EQ(message.Text, (Lines{"body"}));
+}
+
+}  // namespace
+}  // namespace tw

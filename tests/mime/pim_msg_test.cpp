@@ -1,0 +1,145 @@
+#include "mime/pim_msg.h"
+
+#include <gtest/gtest.h>
+
+#include "message_fixture.h"
+#include "mime/mime_error.h"
+
+namespace tw {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TPimMsg Parsed(const std::string& fixture) {
+  TPimMsg message;
+  message.RawMail = MimeFixtureLines(fixture);
+  message.ParseRawMail();
+  return message;
+}
+
+Lines Names(const TPimMsg& message) {
+  Lines names;
+  for (int i = 0; i < message.AttachedFiles.Count(); ++i) names.push_back(message.AttachedFiles[i].FileName);
+  return names;
+}
+
+std::string FixtureBytes(const std::string& name) {
+  std::string contents;
+  EXPECT_TRUE(ReadWholeFile(MimeFixturePath(name), contents));
+  return contents;
+}
+
+TEST(ParseRawMailTest, MessageWithoutContentTypeIsText) {
+  TPimMsg message = Parsed("no_content_type.eml");
+  EXPECT_EQ(message.ContentType, "TEXT/PLAIN");
+  EXPECT_EQ(message.TransferEncoding, "7BIT");
+  EXPECT_EQ(message.Text, (Lines{"Hello Bob,", "", "this message has no Content-Type header.", "-- ", "Ann"}));
+  EXPECT_EQ(message.From, "Ann Example <ann@example.com>");
+  EXPECT_EQ(message.Subject, "Plain note");
+  EXPECT_EQ(message.Date, "Sat, 15 Apr 2000 09:05:03 +0200");
+  EXPECT_EQ(message.MessageID, "<1@example.com>");
+  EXPECT_EQ(message.Headers.size(), 5u);
+  EXPECT_TRUE(message.RawMail.empty());
+  EXPECT_EQ(message.AttachedFiles.Count(), 0);
+}
+
+TEST(ParseRawMailTest, MixedMessageGivesTextAndDecodedPdf) {
+  TPimMsg message = Parsed("mixed_with_pdf.eml");
+  EXPECT_EQ(message.ContentType, "MULTIPART/MIXED");
+  EXPECT_EQ(message.Text, (Lines{"Here is the report.", "Regards"}));
+  ASSERT_EQ(Names(message), (Lines{"report.pdf"}));
+  EXPECT_EQ(message.AttachedFiles[0].ContentType, "application/pdf");
+  ASSERT_TRUE(message.AttachedFiles[0].Data.has_value());
+  EXPECT_EQ(*message.AttachedFiles[0].Data, FixtureBytes("report.pdf"));
+  EXPECT_TRUE(message.AttachedFiles[0].EncodedLines.empty());
+}
+
+TEST(ParseRawMailTest, AlternativePartsBothReachTextPlainFirst) {
+  TPimMsg message = Parsed("alternative.eml");
+  EXPECT_EQ(message.Text, (Lines{"Caf\xe9 au lait, soft break", "<p>Caf\xe9</p>", "<p>second</p>"}));
+  EXPECT_EQ(message.AttachedFiles.Count(), 0);
+}
+
+TEST(ParseRawMailTest, NestedMultipartsAreFlattenedInOrder) {
+  TPimMsg message = Parsed("nested_mixed.eml");
+  EXPECT_EQ(message.Text, (Lines{"one", "two", "three", "four"}));
+}
+
+TEST(ParseRawMailTest, AttachmentNamesStayInsideTheirFolder) {
+  TPimMsg message = Parsed("illegal_names.eml");
+  EXPECT_EQ(Names(message), (Lines{"abc.txt", "Weekly news 3.html", "....x", "_cosa_", "_cosa_"}));
+  EXPECT_EQ(*message.AttachedFiles[0].Data, "text kept as a file");
+  EXPECT_EQ(*message.AttachedFiles[1].Data, "<p>named after the subject</p>");
+  EXPECT_EQ(*message.AttachedFiles[2].Data, "escape attempt");
+  EXPECT_EQ(message.AttachedFiles[4].ContentType, "application/octet-stream");
+  EXPECT_TRUE(message.Text.empty());
+}
+
+TEST(ParseRawMailTest, UuencodedBlockInTextBecomesAnAttachment) {
+  TPimMsg message = Parsed("uuencoded_in_text.eml");
+  ASSERT_EQ(Names(message), (Lines{"hello.txt"}));
+  EXPECT_EQ(*message.AttachedFiles[0].Data, "Hello, world!\n");
+  EXPECT_EQ(message.Text, (Lines{"Here is the file:", "", "end", "Bye."}));
+}
+
+TEST(ParseRawMailTest, BadUuencodedCharacterAbortsTheParse) {
+  TPimMsg message;
+  message.RawMail = MimeFixtureLines("bad_uuencode.eml");
+  try {
+    message.ParseRawMail();
+    FAIL() << "the parse must raise";
+  } catch (const MimeError& error) {
+    EXPECT_STREQ(error.what(), "Oops...");
+  }
+  EXPECT_EQ(message.AttachedFiles.Count(), 0);
+  EXPECT_FALSE(message.RawMail.empty());  // nothing is lost: the caller still has the message
+}
+
+TEST(ParseRawMailTest, AttachedMessageAddsItsBodyButNotItsHeaders) {
+  TPimMsg message = Parsed("attached_message.eml");
+  EXPECT_EQ(message.Subject, "Fwd: inner");
+  EXPECT_EQ(message.From, "outer@example.com");
+  EXPECT_EQ(message.Text, (Lines{"See below.", "inner body"}));
+  ASSERT_EQ(Names(message), (Lines{"inner.txt"}));
+  EXPECT_EQ(*message.AttachedFiles[0].Data, "inner attachment");
+}
+
+TEST(ParseRawMailTest, ReadsTheTopLevelFields) {
+  TPimMsg message = Parsed("folded_subject.eml");
+  EXPECT_EQ(message.Subject, "Re: Hello,world");  // folded, then cut at ";"
+  EXPECT_EQ(message.From, "Jos\xe9 <jose@example.com>");
+  EXPECT_EQ(message.Sender, "\"\" <js@example.com>");
+  EXPECT_EQ(message.ReplyTo, "\"John\" <js@example.com>");
+  EXPECT_EQ(message.SendTo, "=?iso-8859-1?q?Ann?= <ann@example.org>");  // not decoded
+  EXPECT_EQ(message.CC, "\"\" <bob@example.org>, \"carl@example.org\" <carl@example.org>");
+  EXPECT_EQ(message.MessageID, "<42@example.com>");
+  EXPECT_EQ(message.InReplyTo, "<41@example.com>");
+  EXPECT_EQ(message.ReturnPath, "<js@example.com>");
+  EXPECT_EQ(message.ContentType, "TEXT/HTML");
+  EXPECT_EQ(message.TransferEncoding, "8BIT");
+  EXPECT_EQ(message.Text, (Lines{"<p>body</p>"}));
+}
+
+TEST(ParseRawMailTest, MissingClosingDelimiterStillDeliversTheLastPart) {
+  TPimMsg message = Parsed("missing_closing_delimiter.eml");
+  EXPECT_EQ(message.Text, (Lines{"first part"}));
+  ASSERT_EQ(Names(message), (Lines{"tail.bin"}));
+  EXPECT_EQ(*message.AttachedFiles[0].Data, "the last part arrives");
+}
+
+TEST(ParseRawMailTest, FirstLineNamesTheSenderUntilAFromHeader) {
+  TPimMsg message;
+  message.RawMail = {"From sender@example.com Sat Apr 15 09:05:03 2000", "Subject: x", "", "body"};
+  message.ClearRawMailAfterParse = false;
+  message.ParseRawMail();
+  EXPECT_EQ(message.From, "sender@example.com Sat Apr 15 09:05:03 2000");
+  EXPECT_EQ(message.RawMail.size(), 4u);
+  EXPECT_EQ(message.Text, (Lines{"body"}));
+
+  TPimMsg empty;
+  empty.ParseRawMail();
+  EXPECT_TRUE(empty.ContentType.empty());  // nothing to parse: nothing set
+}
+
+}  // namespace
+}  // namespace tw
