@@ -1,0 +1,157 @@
+// tidewing-cli parse and write: the message reader and writer without a
+// server. "parse" shows what the reader makes of a message file; "write"
+// prints the lines the writer would send for a message built from options.
+#include <openssl/evp.h>
+
+#include <cstdio>
+#include <ostream>
+
+#include "cli/cli_command.h"
+#include "mime/internet_date.h"
+#include "mime/message_writer.h"
+#include "mime/mime_error.h"
+#include "mime/pim_msg.h"
+#include "mime/text_helpers.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/system_shell.h"
+
+namespace tw::cli {
+namespace {
+
+std::string ReadInputFile(const std::string& path) {
+  std::string contents;
+  if (!ReadWholeFile(path, contents)) throw CliError{"cannot read " + path + ": " + LastSystemError(), 1};
+  return contents;
+}
+
+std::string Sha256Hex(const std::string& bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+  std::string hex;
+  char pair[3];
+  for (unsigned int i = 0; i < length; ++i) {
+    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+    hex += pair;
+  }
+  return hex;
+}
+
+struct Field {
+  const char* name;
+  const std::string* value;
+};
+
+std::vector<Field> ParsedFields(const TPimMsg& message) {
+  return {{"From", &message.From},           {"Sender", &message.Sender},
+          {"ReplyTo", &message.ReplyTo},     {"SendTo", &message.SendTo},
+          {"CC", &message.CC},               {"Subject", &message.Subject},
+          {"Date", &message.Date},           {"MessageID", &message.MessageID},
+          {"InReplyTo", &message.InReplyTo}, {"ReturnPath", &message.ReturnPath},
+          {"ContentType", &message.ContentType}, {"TransferEncoding", &message.TransferEncoding}};
+}
+
+void PrintParsedJson(std::ostream& out, const TPimMsg& message) {
+  nlohmann::json result = nlohmann::json::object();
+  for (const auto& field : ParsedFields(message)) result[field.name] = ToValidUtf8(*field.value);
+  nlohmann::json text = nlohmann::json::array();
+  for (const auto& line : message.Text) text.push_back(ToValidUtf8(line));
+  result["Text"] = text;
+  nlohmann::json attachments = nlohmann::json::array();
+  for (int i = 0; i < message.AttachedFiles.Count(); ++i) {
+    const TAttachedFile& item = message.AttachedFiles[i];
+    const std::string data = item.Data.value_or("");
+    attachments.push_back({{"name", ToValidUtf8(item.FileName)},
+                           {"content_type", ToValidUtf8(item.ContentType)},
+                           {"size", data.size()},
+                           {"sha256", Sha256Hex(data)}});
+  }
+  result["Attachments"] = attachments;
+  PrintJson(out, result);
+}
+
+void PrintParsedText(std::ostream& out, const TPimMsg& message) {
+  for (const auto& field : ParsedFields(message)) out << field.name << ": " << *field.value << "\n";
+  out << "Text:\n";
+  for (const auto& line : message.Text) out << "  " << line << "\n";
+  out << "Attachments: " << message.AttachedFiles.Count() << "\n";
+  for (int i = 0; i < message.AttachedFiles.Count(); ++i) {
+    const TAttachedFile& item = message.AttachedFiles[i];
+    const std::string data = item.Data.value_or("");
+    out << "  " << item.FileName << "  " << item.ContentType << "  " << data.size() << " bytes  sha256 "
+        << Sha256Hex(data) << "\n";
+  }
+}
+
+int ParseCommand(CliContext& context) {
+  if (context.args.size() != 1) throw CliError{"usage: parse FILE", 2};
+  const std::string& path = context.args[0];
+  TPimMsg message;
+  message.RawMail = SplitIntoLines(ReadInputFile(path));
+  try {
+    message.ParseRawMail();
+  } catch (const MimeError& error) {
+    throw CliError{path + ": " + error.what(), 1};
+  }
+  if (context.json)
+    PrintParsedJson(*context.out, message);
+  else
+    PrintParsedText(*context.out, message);
+  return 0;
+}
+
+std::string RequiredOption(std::vector<std::string>& args, const std::string& name) {
+  std::string value;
+  if (!TakeOption(args, name, value)) throw CliError{"write needs " + name, 2};
+  return value;
+}
+
+int WriteCommand(CliContext& context) {
+  std::vector<std::string>& args = context.args;
+  TPimMsg message;
+  message.From = RequiredOption(args, "--from");
+  message.SendTo = RequiredOption(args, "--to");
+  message.Subject = RequiredOption(args, "--subject");
+  message.Text = SplitIntoLines(ReadInputFile(RequiredOption(args, "--body")));
+  TakeOption(args, "--cc", message.CC);
+  TakeOption(args, "--reply-to", message.ReplyTo);
+  TakeOption(args, "--user-name", message.UserName);
+  ComposeSettings settings;
+  TakeOption(args, "--host", settings.host);
+  std::string attachment;
+  while (TakeOption(args, "--attach", attachment)) {
+    if (!FileExists(attachment)) throw CliError{"cannot read " + attachment, 1};
+    message.AttachedFiles.Add(attachment);
+  }
+  if (!args.empty()) throw CliError{"write: unexpected argument '" + args[0] + "'", 2};
+
+  message.Date = FormatInternetDate(NowAsOleDate());
+  settings.local_host_name = LocalHostName();
+  std::vector<std::string> lines;
+  try {
+    lines = Compose(message, settings);
+  } catch (const MimeError& error) {
+    throw CliError{error.what(), 1};
+  }
+  if (context.json) {
+    nlohmann::json json_lines = nlohmann::json::array();
+    for (const auto& line : lines) json_lines.push_back(ToValidUtf8(line));
+    PrintJson(*context.out, {{"lines", json_lines}});
+  } else {
+    for (const auto& line : lines) *context.out << line << "\r\n";
+  }
+  return 0;
+}
+
+const CliCommandRegistration kParse("parse", "parse FILE",
+                                    "shows the fields, text and attachments the reader makes of a message file",
+                                    ParseCommand);
+const CliCommandRegistration kWrite(
+    "write",
+    "write --from ADDR --to ADDRS --subject TEXT --body FILE [--cc ADDRS] [--reply-to ADDR] [--user-name NAME] "
+    "[--host SMTPHOST] [--attach FILE]...",
+    "prints the lines the writer makes of a message", WriteCommand);
+
+}  // namespace
+}  // namespace tw::cli
