@@ -1,0 +1,12 @@
+#include "rules/mailbox_paths.h"
+
+#include "app/locations.h"
+#include "platform/file_system.h"
+
+namespace tw {
+
+std::string FullMailboxPath(const std::string& relative_path) {
+  return WithTrailingSlash(AppLocations().mail_folder) + relative_path;
+}
+
+}  // namespace tw
