@@ -1,0 +1,38 @@
+// "Browse for folder": picks the mailbox that "&Copy message to..." and
+// "&Move message to..." send the selected messages to. Shows the folder tree
+// fully expanded with its first node selected; "&OK" is enabled only while a
+// mailbox other than the one being shown is selected.
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+class QPushButton;
+class QTreeView;
+
+namespace tw {
+
+class FolderNode;
+class FolderTreeModel;
+
+class BrowseFolderDialog : public QDialog {
+  Q_OBJECT
+ public:
+  BrowseFolderDialog(FolderTreeModel& model, std::string shown_mailbox, QWidget* parent = nullptr);
+
+  QTreeView* Tree() const { return tree_; }
+  QPushButton* OkButton() const { return ok_; }
+  FolderNode* SelectedNode() const;
+  // Selects the node with `path`; for tests and keyboard users alike.
+  bool SelectPath(const std::string& path);
+
+ private:
+  void UpdateOk();
+
+  FolderTreeModel& model_;
+  std::string shown_mailbox_;
+  QTreeView* tree_;
+  QPushButton* ok_;
+};
+
+}  // namespace tw

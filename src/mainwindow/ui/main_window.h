@@ -1,0 +1,232 @@
+// TfrmMain, the main window: the folder tree on the left, the message list of
+// the selected mailbox, the message view with its header and attachment panes,
+// the status bar and the tray icon. It shows what the store holds and calls
+// the store's and the message commands' operations; it decides nothing about
+// mail itself. It is the store's MailboxViewListener and FolderTreeListener,
+// so messages added by any task appear in the list and the unread marks of the
+// tree stay drawn. The mailbox service is the program's, not the window's.
+// User-interface thread only.
+#pragma once
+
+#include <QFrame>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSet>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainwindow/message_operations.h"
+#include "mainwindow/message_row.h"
+#include "store/data_main.h"
+#include "store/folder_commands.h"
+#include "store/folder_tree.h"
+#include "store/mailbox_view_listener.h"
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QSystemTrayIcon;
+class QTimer;
+class QToolBar;
+class QTreeView;
+
+namespace tw {
+
+class FolderTreeModel;
+class FolderTreeView;
+class MessageListModel;
+class MessageView;
+
+class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTreeListener {
+  Q_OBJECT
+ public:
+  // Builds the window in its creation order; `data` must outlive it.
+  explicit TfrmMain(TDataMain& data, QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // Selects the Inbox and lists it, as start-up does.
+  void SelectInbox();
+  // Selects a node of the tree and runs the folder-change action for it.
+  void SelectNode(FolderNode* node);
+  // Re-reads fonts, colours, timers, the tray and the full-From flag from the
+  // options file; the Options window calls it after "&OK".
+  void ApplyOptions();
+
+  // Listing and showing.
+  void ListMailbox(const std::string& path);
+  void ClearDisplay(bool reset_caption);
+  void ShowMessage(const std::string& key);
+  void ShowCounts();
+  void SetTrayState(int image, const QString& tooltip);
+  bool MessageSummary(bool raw_headers, std::vector<std::string>& lines);
+  void ScanForLinks();
+  // The new-mail indicator that the get-mail task sets.
+  void SetNewMail(int new_messages);
+
+  // Message commands.
+  void DeleteSelected();
+  void CopyOrMoveWithDialog(bool move);
+  void DropRowsOn(FolderNode* target);
+  void MarkSelected(bool read);
+  void RewrapFocused();
+  void ToggleFullScreen();
+  bool InFullScreen() const { return full_screen_; }
+  void ShowAdjacentMessage(int step);
+  void ToggleOffline();
+  bool Offline() const { return offline_; }
+  void MinimizeToTray();
+  void ShowFromTray();
+
+  // Folder tree commands.
+  void NewFolder();
+  void NewMailbox();
+  void DeleteSelectedNode();
+  void EmptyMailboxCommand();
+  void EmptyTrashCommand();
+
+  // The parts, for the program's other windows and for tests.
+  FolderTree& Tree() { return tree_; }
+  FolderCommands& Commands() { return commands_; }
+  FolderTreeView* FolderView() const { return folder_view_; }
+  FolderTreeModel* FolderModel() const { return folder_model_; }
+  QTreeView* MessageList() const { return message_list_; }
+  MessageListModel* ListModel() const { return list_model_; }
+  MessageView* View() const { return view_; }
+  QListWidget* AttachmentList() const { return attachment_list_; }
+  QWidget* AttachmentPane() const { return attachment_pane_; }
+  QWidget* HeaderPane() const { return header_pane_; }
+  QLabel* SubjectValue() const { return subject_value_; }
+  QLabel* FromValue() const { return from_value_; }
+  QLabel* ToValue() const { return to_value_; }
+  QLabel* StatusPanel(int number) const;
+  QSystemTrayIcon* TrayIcon() const { return tray_; }
+  QTimer* MarkReadTimer() const { return mark_read_timer_; }
+  // The action whose text is `text` ("&Delete", "Mark as &read", ...).
+  QAction* Action(const QString& text) const;
+  FolderNode* SelectedNode() const;
+  // The key of the focused row, or "".
+  std::string FocusedKey() const;
+
+  // MailboxViewListener
+  void MessageAdded(const std::string& key, const cTW3Message& message) override;
+  void RelistRequested() override;
+  void ListCleared() override;
+  void CountsChanged() override;
+  // FolderTreeListener
+  void StructureChanged() override;
+  void NodeChanged(const FolderNode& node) override;
+  void ShowNode(const FolderNode& node) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Creation, in order.
+  void BuildPanes();
+  void BuildStatusBar();
+  void BuildActions();
+  void BuildMenus();
+  void BuildTray();
+  void LoadColumnLayout();
+  void ApplyFonts();
+  void ApplyVisibility();
+  void ApplyGeometry();
+  void ApplyColours();
+  void ApplyTimers();
+  void ApplyTray();
+  void LoadCustomGlyphs();
+  // Closing, in order; false when the close must not happen.
+  void SaveColumnLayout();
+  void SavePositions();
+
+  void FolderChangeAction();
+  void RunFolderChange(FolderNode* node);
+  void MessageChangeAction();
+  void OnMarkReadTimer();
+  void EnableMessageCommands(bool enabled);
+  void EnableNodeCommands(FolderNode* node);
+  std::vector<SelectedRow> SelectedRows() const;
+  int FocusedRow() const;
+  void SelectRowAt(int row);
+  void RemoveHandledRows(const std::vector<std::string>& keys);
+  void AfterRowsRemoved(int noted_row);
+  void MoveRowsTo(const std::string& target_path, const char* owner_tag, bool move);
+  void ShowAttachments(const cTW3Message& message);
+  void SetOffline(bool offline, bool write);
+  void UpdateOfflinePanel();
+  void RestoreTreeState();
+  void ShowContextMenuForList(const QPoint& position);
+  void ShowContextMenuForTree(const QPoint& position);
+  void ShowContextMenuForView(const QPoint& position);
+  void ShowContextMenuForAttachments(const QPoint& position);
+  void ShowHeaderMenu(const QPoint& position);
+  void OpenAttachment();
+  void SaveAttachmentAs();
+  void OpenAttachmentFolder();
+  void RenameNode(FolderNode* node, const QString& caption);
+  void MoveMailboxNode(FolderNode* mailbox, FolderNode* target);
+  void SetPaneVisible(QWidget* pane, const char* key, bool visible);
+  void UpdateHeaderPane();
+
+  TDataMain& data_;
+  FolderTree tree_;
+  FolderCommands commands_;
+  RowOptions row_options_;
+  bool offline_ = false;
+  bool mark_read_ = true;
+  bool full_screen_ = false;
+  bool tray_shown_ = false;
+  bool closed_ = false;
+  bool folder_change_suspended_ = false;
+  bool relist_pending_ = false;
+  bool new_mail_ = false;
+  int new_mail_total_ = 0;
+  std::string selected_path_;
+  QSet<QString> expanded_paths_;
+  std::string last_selected_group_;
+  int contact_pane_height_ = 0;
+
+  FolderTreeView* folder_view_ = nullptr;
+  FolderTreeModel* folder_model_ = nullptr;
+  QTreeView* message_list_ = nullptr;
+  MessageListModel* list_model_ = nullptr;
+  MessageView* view_ = nullptr;
+  QFrame* header_pane_ = nullptr;
+  QLabel* subject_caption_ = nullptr;
+  QLabel* from_caption_ = nullptr;
+  QLabel* to_caption_ = nullptr;
+  QLabel* subject_value_ = nullptr;
+  QLabel* from_value_ = nullptr;
+  QLabel* to_value_ = nullptr;
+  QWidget* attachment_pane_ = nullptr;
+  QListWidget* attachment_list_ = nullptr;
+  QSplitter* main_splitter_ = nullptr;
+  QSplitter* right_splitter_ = nullptr;
+  QWidget* list_pane_ = nullptr;
+  QWidget* view_pane_ = nullptr;
+  QSplitter* view_splitter_ = nullptr;
+  std::vector<QLabel*> status_panels_;
+  QSystemTrayIcon* tray_ = nullptr;
+  QMenu* tray_menu_ = nullptr;
+  QToolBar* tool_bar_ = nullptr;
+  QTimer* mark_read_timer_ = nullptr;
+  QList<QAction*> message_actions_;
+  QList<QAction*> mailbox_actions_;
+  QList<QAction*> folder_actions_;
+  QAction* offline_action_ = nullptr;
+  QAction* headers_when_maximized_action_ = nullptr;
+  QAction* message_headers_action_ = nullptr;
+  QAction* status_bar_action_ = nullptr;
+  QAction* full_screen_action_ = nullptr;
+  QAction* copy_selection_action_ = nullptr;
+  QAction* launch_link_action_ = nullptr;
+  QAction* open_attachment_action_ = nullptr;
+  QAction* save_attachment_action_ = nullptr;
+};
+
+}  // namespace tw
