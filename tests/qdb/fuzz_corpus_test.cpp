@@ -1,0 +1,25 @@
+// Replays every seed of the fuzz corpus through the fuzzing entry, so the
+// files that once found faults keep being opened by every test run.
+#include <gtest/gtest.h>
+
+#include "open_database_entry.h"
+#include "platform/file_system.h"
+
+namespace tw {
+namespace {
+
+TEST(FuzzCorpusTest, EverySeedOpensOrIsRefusedCleanly) {
+  const std::string folder = QDB_CORPUS_DIR;
+  std::vector<std::string> seeds = ListDirectory(folder);
+  ASSERT_FALSE(seeds.empty());
+  int opened = 0;
+  for (const std::string& seed : seeds) {
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(folder + "/" + seed, bytes)) << seed;
+    if (OpenDatabaseFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) >= 0) ++opened;
+  }
+  EXPECT_GT(opened, 0);  // the valid seeds still open
+}
+
+}  // namespace
+}  // namespace tw
