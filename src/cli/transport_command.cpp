@@ -1,0 +1,181 @@
+// tidewing-cli accounts, accounts add and pop3-probe: the accounts of a home
+// folder, creating one for scripted set-ups (the password read from standard
+// input and stored protected), and a POP3 check of one account that prints
+// STAT and the UIDL list. No password is ever printed.
+#include <istream>
+#include <ostream>
+
+#include "app/locations.h"
+#include "cli/cli_command.h"
+#include "platform/file_system.h"
+#include "transport/account_store.h"
+#include "transport/pim_pop.h"
+
+namespace tw::cli {
+namespace {
+
+void UseHome(const CliContext& context) { SetAppLocations(LocationsForHome(context.home)); }
+
+nlohmann::json AccountJson(const AccountRecord& account, bool is_default) {
+  return {{"name", ToValidUtf8(account.AccountName)},
+          {"email", ToValidUtf8(account.ListedAddress())},
+          {"pop3_server", ToValidUtf8(account.POP3Server)},
+          {"pop3_port", account.Pop3PortNumber()},
+          {"smtp_server", ToValidUtf8(account.SMTPServer)},
+          {"smtp_port", account.SmtpPortNumber()},
+          {"user", ToValidUtf8(account.UserID)},
+          {"has_password", !account.Password.empty()},
+          {"leave_mail_on_server", account.LeaveMailOnServer},
+          {"check_mail", !account.DoNotCheckMail},
+          {"default", is_default}};
+}
+
+int ListAccountsCommand(CliContext& context) {
+  std::string default_account = GetDefaultAccount();
+  nlohmann::json list = nlohmann::json::array();
+  for (const std::string& name : ListAccounts()) {
+    AccountRecord account = ReadAccount(name);
+    bool is_default = name == default_account;
+    if (context.json) {
+      list.push_back(AccountJson(account, is_default));
+    } else {
+      *context.out << name << (is_default ? " (default)" : "") << "\t" << account.ListedAddress() << "\t"
+                   << account.POP3Server << ":" << account.Pop3PortNumber() << "\t" << account.SMTPServer << ":"
+                   << account.SmtpPortNumber() << "\n";
+    }
+  }
+  if (context.json) PrintJson(*context.out, list);
+  return 0;
+}
+
+// "host" or "host:port"; the port text stays as typed for the file.
+void SplitServer(const std::string& text, std::string& host, std::string& port, const std::string& default_port) {
+  size_t colon = text.rfind(':');
+  bool has_port = colon != std::string::npos && colon + 1 < text.size() &&
+                  text.find_first_not_of("0123456789", colon + 1) == std::string::npos;
+  host = has_port ? text.substr(0, colon) : text;
+  port = has_port ? text.substr(colon + 1) : default_port;
+  if (host.empty()) throw CliError{"a server name is missing in '" + text + "'", 2};
+}
+
+std::string RequiredOption(std::vector<std::string>& args, const std::string& name) {
+  std::string value;
+  if (!TakeOption(args, name, value)) throw CliError{"accounts add needs " + name, 2};
+  return value;
+}
+
+std::string ReadPasswordLine(std::istream& in) {
+  std::string password;
+  std::getline(in, password);
+  while (!password.empty() && (password.back() == '\r' || password.back() == '\n')) password.pop_back();
+  return password;
+}
+
+int AddAccountCommand(CliContext& context) {
+  std::vector<std::string>& args = context.args;
+  NewAccountForm form;
+  form.email = RequiredOption(args, "--email");
+  form.user_id = RequiredOption(args, "--user");
+  SplitServer(RequiredOption(args, "--pop3"), form.pop3_server, form.pop3_port, "110");
+  SplitServer(RequiredOption(args, "--smtp"), form.smtp_server, form.smtp_port, "25");
+  TakeOption(args, "--name", form.your_name);
+  form.leave_mail_on_server = TakeFlag(args, "--leave-on-server");
+  bool read_password = TakeFlag(args, "--password-stdin");
+  bool make_default = TakeFlag(args, "--default");
+  if (args.size() != 1) throw CliError{"usage: accounts add NAME --email ADDR --pop3 HOST[:PORT] --user USER --smtp HOST[:PORT]", 2};
+  form.account_name = args[0];
+  if (read_password) form.password = ReadPasswordLine(*context.in);
+  form.make_default = make_default || GetDefaultAccount().empty();
+  // A scripted set-up may start from nothing: the home folder is made here.
+  CreateDirectories(context.home);
+  switch (CreateAccountFromForm(form)) {
+    case CreateAccountOutcome::kCreated:
+      break;
+    case CreateAccountOutcome::kDuplicateName:
+      throw CliError{kDuplicateAccountText, 1};
+    case CreateAccountOutcome::kUnusableName:
+      throw CliError{kUnusableAccountNameText, 2};
+    case CreateAccountOutcome::kWriteFailed:
+      throw CliError{"cannot write " + AppLocations().accounts_file, 1};
+  }
+  if (context.json) {
+    PrintJson(*context.out, AccountJson(ReadAccount(form.account_name), form.make_default));
+  } else {
+    *context.out << "created account " << form.account_name << (form.make_default ? " (default)" : "") << "\n";
+  }
+  return 0;
+}
+
+int AccountsCommand(CliContext& context) {
+  UseHome(context);
+  if (context.args.empty()) return ListAccountsCommand(context);
+  if (context.args[0] == "add") {
+    context.args.erase(context.args.begin());
+    return AddAccountCommand(context);
+  }
+  throw CliError{"unknown accounts command '" + context.args[0] + "'", 2};
+}
+
+int Pop3ProbeCommand(CliContext& context) {
+  UseHome(context);
+  if (context.args.size() != 1) throw CliError{"usage: pop3-probe ACCOUNT", 2};
+  const std::string& name = context.args[0];
+  if (!AccountExists(name)) throw CliError{"no account named '" + name + "'", 1};
+  AccountRecord account = ReadAccount(name);
+  if (account.POP3Server.empty() || account.UserID.empty())
+    throw CliError{"account '" + name + "' has no POP3 server or user", 1};
+
+  TPimPOP pop;
+  pop.Host = account.POP3Server;
+  pop.Port = std::to_string(account.Pop3PortNumber());
+  pop.UserId = account.UserID;
+  pop.UserPasswd = account.Password;
+  std::string error;
+  pop.OnError = [&](TPimPOP&, int code, const std::string& text) {
+    if (error.empty()) error = "error " + std::to_string(code) + ": " + text;
+  };
+  auto fail = [&](const std::string& what) {
+    return CliError{what + " " + account.POP3Server + ":" + pop.Port + " failed: " + error, 1};
+  };
+  try {
+    pop.Connect();
+    if (!pop.Connected()) throw fail("connecting to");
+    if (!pop.Login()) throw fail("logging in to");
+    pop.GetMessageCount();
+    if (pop.Failed()) throw fail("STAT on");
+    nlohmann::json uidls = nlohmann::json::array();
+    if (!context.json) *context.out << "STAT: " << pop.MessageCount() << " messages\n";
+    for (int n = 1; n <= pop.MessageCount(); ++n) {
+      std::string uidl = pop.GetUIDL(static_cast<uint16_t>(n));
+      if (!pop.Connected()) throw fail("UIDL on");
+      if (context.json) {
+        uidls.push_back({{"number", n}, {"uidl", ToValidUtf8(uidl)}});
+      } else {
+        *context.out << n << " " << (uidl.empty() ? "(no UIDL)" : uidl) << "\n";
+      }
+    }
+    pop.Quit();
+    if (context.json) {
+      PrintJson(*context.out, {{"account", ToValidUtf8(name)},
+                               {"server", ToValidUtf8(account.POP3Server)},
+                               {"port", account.Pop3PortNumber()},
+                               {"count", pop.MessageCount()},
+                               {"uidls", uidls}});
+    }
+  } catch (const TcpSocketError&) {
+    throw fail("talking to");
+  }
+  return 0;
+}
+
+CliCommandRegistration accounts_registration(
+    "accounts", "accounts [add NAME --email ADDR --pop3 HOST[:PORT] --user USER --smtp HOST[:PORT] "
+                "[--name NAME] [--leave-on-server] [--password-stdin] [--default]]",
+    "list the mail accounts, or create one (its password read from standard input)", AccountsCommand);
+
+CliCommandRegistration pop3_probe_registration("pop3-probe", "pop3-probe ACCOUNT",
+                                               "log in to an account's POP3 server, print STAT and the UIDL list",
+                                               Pop3ProbeCommand);
+
+}  // namespace
+}  // namespace tw::cli
