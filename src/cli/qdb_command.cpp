@@ -1,0 +1,165 @@
+// tidewing-cli qdb: inspect and repair database (mailbox) files through the
+// engine's own interface: list keys, read, write and delete items, pack,
+// compress, check every item, and set or remove password protection.
+#include <iterator>
+#include <istream>
+#include <ostream>
+
+#include "cli/cli_command.h"
+#include "platform/file_system.h"
+#include "qdb/qdb.h"
+
+namespace tw::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "qdb list|get|put|delete|pack|compress|check|set-password|remove-password FILE [KEY|NEW] "
+    "[--password P] [--compress]";
+
+struct QdbRequest {
+  std::string action;
+  std::string file;
+  std::string argument;  // the key, or the new password
+  std::string password;
+  bool has_password = false;
+  bool compress = false;
+};
+
+QdbRequest ParseRequest(CliContext& context) {
+  QdbRequest request;
+  std::vector<std::string> args = context.args;
+  request.has_password = TakeOption(args, "--password", request.password);
+  request.compress = TakeFlag(args, "--compress");
+  if (args.size() < 2) throw CliError{"usage: tidewing-cli " + std::string(kUsage), 2};
+  request.action = args[0];
+  request.file = args[1];
+  const bool needs_argument = request.action == "get" || request.action == "put" || request.action == "delete" ||
+                              request.action == "set-password";
+  if (needs_argument != (args.size() == 3) || args.size() > 3)
+    throw CliError{"usage: tidewing-cli " + std::string(kUsage), 2};
+  if (needs_argument) request.argument = args[2];
+  return request;
+}
+
+// Opens the database; read-only requests never rewrite it, and no request
+// but put creates a file that is not there.
+void OpenDatabase(TQDB& db, const QdbRequest& request, bool read_only) {
+  if (request.action != "put" && !FileExists(request.file)) throw CliError{"no such file: " + request.file, 1};
+  db.SetReadOnly(read_only);
+  if (request.has_password) db.SetPassword(request.password);
+  db.SetFileName(request.file);
+}
+
+void MoveToKey(TQDB& db, const std::string& key) {
+  if (!db.FindKey(key)) throw CliError{"no item with the key '" + key + "' in " + db.FileName(), 1};
+}
+
+int ListKeys(TQDB& db, CliContext& context) {
+  std::vector<std::string> keys;
+  db.GetKeyList(keys);
+  if (context.json) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const std::string& key : keys) list.push_back(ToValidUtf8(key));
+    PrintJson(*context.out, nlohmann::json{{"file", ToValidUtf8(db.FileName())}, {"keys", list}});
+  } else {
+    for (const std::string& key : keys) *context.out << key << "\n";
+  }
+  return 0;
+}
+
+int PrintBody(TQDB& db, const QdbRequest& request, CliContext& context) {
+  MoveToKey(db, request.argument);
+  std::string body;
+  db.Get(body);
+  if (context.json)
+    PrintJson(*context.out, nlohmann::json{{"key", ToValidUtf8(request.argument)}, {"body", ToValidUtf8(body)}});
+  else
+    context.out->write(body.data(), static_cast<std::streamsize>(body.size()));
+  return 0;
+}
+
+int PutBody(TQDB& db, const QdbRequest& request, CliContext& context) {
+  std::string body{std::istreambuf_iterator<char>(*context.in), std::istreambuf_iterator<char>()};
+  db.SetCompression(request.compress);
+  if (db.FindKey(request.argument))
+    db.Change(body);
+  else
+    db.Add(request.argument, body);
+  return 0;
+}
+
+// Reads every item; the first one that cannot be read is reported.
+int CheckItems(TQDB& db, CliContext& context) {
+  std::vector<std::string> keys;
+  db.GetKeyList(keys);
+  std::string damaged_key;
+  std::string damage;
+  for (const std::string& key : keys) {
+    std::string body;
+    try {
+      MoveToKey(db, key);
+      db.Get(body);
+    } catch (const EQDBError& error) {
+      damaged_key = key;
+      damage = error.what();
+      break;
+    }
+  }
+  if (context.json) {
+    nlohmann::json result{{"file", ToValidUtf8(db.FileName())}, {"items", keys.size()}, {"damaged", nullptr}};
+    if (!damage.empty()) result["damaged"] = {{"key", ToValidUtf8(damaged_key)}, {"error", ToValidUtf8(damage)}};
+    PrintJson(*context.out, result);
+  } else if (damage.empty()) {
+    *context.out << db.FileName() << ": " << keys.size() << " items, all readable\n";
+  }
+  if (!damage.empty()) throw CliError{"item '" + damaged_key + "' is damaged: " + damage, 1};
+  return 0;
+}
+
+int RunAction(TQDB& db, const QdbRequest& request, CliContext& context) {
+  const std::string& action = request.action;
+  if (action == "list") return ListKeys(db, context);
+  if (action == "get") return PrintBody(db, request, context);
+  if (action == "check") return CheckItems(db, context);
+  if (action == "put") return PutBody(db, request, context);
+  if (action == "delete") {
+    MoveToKey(db, request.argument);
+    db.Delete();
+  } else if (action == "pack") {
+    db.Pack();
+  } else if (action == "compress") {
+    db.CompressAll();
+  } else if (action == "set-password") {
+    db.SetPassword(request.argument);
+  } else if (action == "remove-password") {
+    db.SetPassword("");
+  }
+  return 0;
+}
+
+bool IsKnownAction(const std::string& action) {
+  for (const char* known : {"list", "get", "put", "delete", "pack", "compress", "check", "set-password",
+                            "remove-password"})
+    if (action == known) return true;
+  return false;
+}
+
+int RunQdb(CliContext& context) {
+  QdbRequest request = ParseRequest(context);
+  if (!IsKnownAction(request.action)) throw CliError{"unknown qdb action '" + request.action + "'", 2};
+  const bool read_only = request.action == "list" || request.action == "get" || request.action == "check";
+  try {
+    TQDB db;
+    OpenDatabase(db, request, read_only);
+    int result = RunAction(db, request, context);
+    db.SetFileName("");  // writes the file back now, so a failure is reported
+    return result;
+  } catch (const EQDBError& error) {
+    throw CliError{error.what(), 1};
+  }
+}
+
+const CliCommandRegistration registration("qdb", kUsage, "inspect and repair a database (mailbox) file", RunQdb);
+
+}  // namespace
+}  // namespace tw::cli
