@@ -47,7 +47,7 @@ class IncomingRuleMatchingTest : public testing::RulesFixture {
 };
 
 TEST_F(IncomingRuleMatchingTest, NoRulesMeansDownloadIntoTheInbox) {
-  cIncomingRule result = MatchIncomingRules(Message("Jane <jane@example.org>", "hello"));
+  cIncomingRule result = MatchIncomingRules(MessageFrom("Jane <jane@example.org>", "hello"));
   EXPECT_EQ(result.ActionType, kIncomingDownloadTo);
   EXPECT_EQ(result.DownloadDestination, Inbox());
   EXPECT_TRUE(prompt_.boxes.empty());
@@ -60,7 +60,7 @@ TEST_F(IncomingRuleMatchingTest, FirstMatchingRuleDecidesWithAFullDestination) {
   AddIncomingRule(Rule(kFieldSubject, kCriteriaContains, "INVOICE", kIncomingDownloadAndKeep,
                        "Work.FLD/Invoices.twm"));
   AddIncomingRule(Rule(kFieldAuthor, kCriteriaContains, "jane", kIncomingDownloadTo, "Other.twm"));
-  IncomingMatch match = MatchIncomingRulesWithIndex(Message("Jane <jane@example.org>", "Your invoice"));
+  IncomingMatch match = MatchIncomingRulesWithIndex(MessageFrom("Jane <jane@example.org>", "Your invoice"));
   EXPECT_EQ(match.rule_index, 1);
   EXPECT_EQ(match.result.ActionType, kIncomingDownloadAndKeep);
   EXPECT_EQ(match.result.DownloadDestination, mail_root_ + "Work.FLD/Invoices.twm");
@@ -70,13 +70,13 @@ TEST_F(IncomingRuleMatchingTest, FirstMatchingRuleDecidesWithAFullDestination) {
 
 TEST_F(IncomingRuleMatchingTest, AuthorIsComparesTheWholeFromValue) {
   AddIncomingRule(Rule(kFieldAuthor, kCriteriaIs, "jane@example.org", kIncomingIgnore, ""));
-  EXPECT_EQ(MatchIncomingRules(Message("Jane <jane@example.org>", "")).ActionType, kIncomingDownloadTo);
-  EXPECT_EQ(MatchIncomingRules(Message("JANE@example.org", "")).ActionType, kIncomingIgnore);
+  EXPECT_EQ(MatchIncomingRules(MessageFrom("Jane <jane@example.org>", "")).ActionType, kIncomingDownloadTo);
+  EXPECT_EQ(MatchIncomingRules(MessageFrom("JANE@example.org", "")).ActionType, kIncomingIgnore);
 }
 
 TEST_F(IncomingRuleMatchingTest, AccountFieldComparesTheReceivingAccount) {
   AddIncomingRule(Rule(kFieldAccount, kCriteriaIs, "work", kIncomingIgnore, ""));
-  cTW3Message message = Message("a@example.org", "");
+  cTW3Message message = MessageFrom("a@example.org", "");
   message.Account = "Home";
   EXPECT_EQ(MatchIncomingRules(message).ActionType, kIncomingDownloadTo);
   message.Account = "Work";
@@ -98,7 +98,7 @@ TEST_F(IncomingRuleMatchingTest, MissingDestinationFallsBackToTheInboxForStoring
     UseRules({Rule(kFieldSubject, kCriteriaContains, "x", c.action, "Gone.FLD/Gone.twm"),
               Rule(kFieldSubject, kCriteriaContains, "x", kIncomingIgnore, "")});
     prompt_.boxes.clear();
-    cIncomingRule result = MatchIncomingRules(Message("a@example.org", "x"));
+    cIncomingRule result = MatchIncomingRules(MessageFrom("a@example.org", "x"));
     std::string missing = mail_root_ + "Gone.FLD/Gone.twm";
     if (c.warns) {
       EXPECT_EQ(prompt_.boxes, std::vector<std::string>{InvalidFolderBox(missing)}) << c.action;
@@ -114,7 +114,7 @@ TEST_F(IncomingRuleMatchingTest, MissingDestinationFallsBackToTheInboxForStoring
 
 TEST_F(IncomingRuleMatchingTest, DestinationThatIsAFolderCountsAsMissing) {
   AddIncomingRule(Rule(kFieldSubject, kCriteriaContains, "x", kIncomingDownloadTo, ""));
-  cIncomingRule result = MatchIncomingRules(Message("a@example.org", "x"));
+  cIncomingRule result = MatchIncomingRules(MessageFrom("a@example.org", "x"));
   EXPECT_EQ(prompt_.boxes, std::vector<std::string>{InvalidFolderBox(mail_root_)});
   EXPECT_EQ(result.DownloadDestination, Inbox());
 }
@@ -124,7 +124,7 @@ TEST_F(IncomingRuleMatchingTest, ActionNumberNoEditorWritesGoesToTheInbox) {
   for (int action : {-1, 6, 42}) {
     UseRules({Rule(kFieldSubject, kCriteriaContains, "x", action, "Box.twm")});
     prompt_.boxes.clear();
-    cIncomingRule result = MatchIncomingRules(Message("a@example.org", "x"));
+    cIncomingRule result = MatchIncomingRules(MessageFrom("a@example.org", "x"));
     EXPECT_EQ(prompt_.boxes, std::vector<std::string>{"Tidewing: cIncomingRule.Action has an invalid (" +
                                                       std::to_string(action) + ") value!"});
     EXPECT_EQ(result.ActionType, kIncomingDownloadTo);
@@ -134,9 +134,9 @@ TEST_F(IncomingRuleMatchingTest, ActionNumberNoEditorWritesGoesToTheInbox) {
 
 TEST_F(IncomingRuleMatchingTest, EachMessageHittingABrokenRuleWarnsOnce) {
   AddIncomingRule(Rule(kFieldSubject, kCriteriaContains, "x", kIncomingForward, "Gone.twm"));
-  MatchIncomingRules(Message("a@example.org", "x 1"));
-  MatchIncomingRules(Message("a@example.org", "y"));
-  MatchIncomingRules(Message("a@example.org", "x 2"));
+  MatchIncomingRules(MessageFrom("a@example.org", "x 1"));
+  MatchIncomingRules(MessageFrom("a@example.org", "y"));
+  MatchIncomingRules(MessageFrom("a@example.org", "x 2"));
   EXPECT_EQ(prompt_.boxes.size(), 2u);
 }
 

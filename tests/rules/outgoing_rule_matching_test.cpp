@@ -31,7 +31,7 @@ class OutgoingRuleMatchingTest : public testing::RulesFixture {
 
 TEST_F(OutgoingRuleMatchingTest, NoMatchFilesIntoSentItems) {
   AddOutgoingRule(Rule(kFieldSubject, "other", kOutgoingMoveTo, "Box.twm"));
-  cOutgoingRule result = MatchOutgoingRules(Message("me@example.org", "report"));
+  cOutgoingRule result = MatchOutgoingRules(MessageFrom("me@example.org", "report"));
   EXPECT_EQ(result.ActionType, kOutgoingToSentItems);
   EXPECT_TRUE(prompt_.boxes.empty());
 }
@@ -40,7 +40,7 @@ TEST_F(OutgoingRuleMatchingTest, FirstMatchDecidesWithAFullDestination) {
   MakeMailbox("Reports.FLD/Weekly.twm");
   AddOutgoingRule(Rule(kFieldSubject, "REPORT", kOutgoingCopyTo, "Reports.FLD/Weekly.twm"));
   AddOutgoingRule(Rule(kFieldSubject, "report", kOutgoingPlaySound, ""));
-  cOutgoingRule result = MatchOutgoingRules(Message("me@example.org", "report"));
+  cOutgoingRule result = MatchOutgoingRules(MessageFrom("me@example.org", "report"));
   EXPECT_EQ(result.ActionType, kOutgoingCopyTo);
   EXPECT_EQ(result.MoveDestination, mail_root_ + "Reports.FLD/Weekly.twm");
 }
@@ -51,7 +51,7 @@ TEST_F(OutgoingRuleMatchingTest, MoveOrCopyToAMissingMailboxWarnsAndFilesIntoSen
     LoadOutgoingRules();
     AddOutgoingRule(Rule(kFieldSubject, "report", action, "Gone.twm"));
     prompt_.boxes.clear();
-    EXPECT_EQ(MatchOutgoingRules(Message("me@example.org", "report")).ActionType, kOutgoingToSentItems);
+    EXPECT_EQ(MatchOutgoingRules(MessageFrom("me@example.org", "report")).ActionType, kOutgoingToSentItems);
     EXPECT_EQ(prompt_.boxes,
               std::vector<std::string>{"Invalid rule: A rule corresponding to a sent message points to an invalid "
                                        "folder:\n" + mail_root_ + "Gone.twm" +
@@ -61,7 +61,7 @@ TEST_F(OutgoingRuleMatchingTest, MoveOrCopyToAMissingMailboxWarnsAndFilesIntoSen
 
 TEST_F(OutgoingRuleMatchingTest, SoundRuleNeedsNoMailbox) {
   AddOutgoingRule(Rule(kFieldSubject, "report", kOutgoingPlaySound, ""));
-  EXPECT_EQ(MatchOutgoingRules(Message("me@example.org", "report")).ActionType, kOutgoingPlaySound);
+  EXPECT_EQ(MatchOutgoingRules(MessageFrom("me@example.org", "report")).ActionType, kOutgoingPlaySound);
   EXPECT_TRUE(prompt_.boxes.empty());
 }
 
@@ -70,7 +70,7 @@ TEST_F(OutgoingRuleMatchingTest, SoundRuleNeedsNoMailbox) {
 TEST_F(OutgoingRuleMatchingTest, AccountFieldComparesTheSectionName) {
   MakeMailbox("Work.twm");
   AddOutgoingRule(Rule(kFieldAccount, "Work", kOutgoingMoveTo, "Work.twm"));
-  cTW3Message message = Message("me@example.org", "x");
+  cTW3Message message = MessageFrom("me@example.org", "x");
   message.Account = "Work";
   EXPECT_EQ(MatchOutgoingRules(message).ActionType, kOutgoingMoveTo);
   message.Account = "Work (me@example.org)";
