@@ -1,5 +1,6 @@
 #include "mime/base64_streams.h"
 
+#include <algorithm>
 #include <array>
 
 #include "mime/mime_error.h"
@@ -9,6 +10,9 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr int kLineLength = 76;
+// Input is taken in blocks, so the scratch output of one write stays small
+// whatever the size of the write: 57 * 1024 bytes make whole lines.
+constexpr size_t kBlockSize = 57 * 1024;
 constexpr unsigned char kPad = 64;
 // Any byte outside the alphabet: it still fills its place in a group.
 constexpr unsigned char kStray = 99;
@@ -66,10 +70,17 @@ TBase64EncodingStream::~TBase64EncodingStream() {
 }
 
 size_t TBase64EncodingStream::Write(const char* data, size_t count) {
-  const auto* in = reinterpret_cast<const unsigned char*>(data);
+  for (size_t done = 0; done < count;) {
+    size_t block = std::min(count - done, kBlockSize);
+    EncodeBlock(reinterpret_cast<const unsigned char*>(data) + done, block);
+    done += block;
+  }
+  return count;
+}
+
+void TBase64EncodingStream::EncodeBlock(const unsigned char* in, size_t count) {
   input_total_ += static_cast<int64_t>(count);
-  std::string out;
-  out.reserve((count + 2) / 3 * 4 + (count / 57 + 2) * 2);
+  scratch_.clear();
   size_t used = 0;
   if (pending_count_ > 0) {
     unsigned char group[3] = {pending_[0], pending_[1], 0};
@@ -77,26 +88,22 @@ size_t TBase64EncodingStream::Write(const char* data, size_t count) {
     if (pending_count_ < 3) {
       pending_[0] = group[0];
       pending_[1] = group[1];
-      return count;
+      return;
     }
-    char chars[4];
-    EncodeGroup(group, chars);
-    out.append(chars, 4);
-    characters_written_ += 4;
-    if (characters_written_ % kLineLength == 0) out += "\r\n";
+    AppendGroup(group);
     pending_count_ = 0;
   }
-  while (count - used >= 3) {
-    char chars[4];
-    EncodeGroup(in + used, chars);
-    out.append(chars, 4);
-    used += 3;
-    characters_written_ += 4;
-    if (characters_written_ % kLineLength == 0) out += "\r\n";
-  }
+  for (; count - used >= 3; used += 3) AppendGroup(in + used);
   while (used < count) pending_[pending_count_++] = in[used++];
-  if (!out.empty()) target_.Write(out.data(), out.size());
-  return count;
+  if (!scratch_.empty()) target_.Write(scratch_.data(), scratch_.size());
+}
+
+void TBase64EncodingStream::AppendGroup(const unsigned char* group) {
+  char chars[4];
+  EncodeGroup(group, chars);
+  scratch_.append(chars, 4);
+  characters_written_ += 4;
+  if (characters_written_ % kLineLength == 0) scratch_ += "\r\n";
 }
 
 void TBase64EncodingStream::Finish() {
@@ -122,10 +129,20 @@ int64_t TBase64EncodingStream::Seek(int64_t offset, SeekOrigin origin) {
 }
 
 size_t TBase64DecodingStream::Write(const char* data, size_t count) {
+  size_t produced = 0;
+  for (size_t done = 0; done < count;) {
+    size_t block = std::min(count - done, kBlockSize);
+    produced += DecodeBlock(reinterpret_cast<const unsigned char*>(data) + done, block);
+    done += block;
+  }
+  return produced;
+}
+
+size_t TBase64DecodingStream::DecodeBlock(const unsigned char* in, size_t count) {
   const DecodeTables& tables = Tables();
-  const auto* in = reinterpret_cast<const unsigned char*>(data);
-  std::string out((count + group_count_) / 4 * 3 + 3, '\0');
-  char* cursor = out.data();
+  scratch_.resize((count + static_cast<size_t>(group_count_)) / 4 * 3 + 3);
+  char* const start = scratch_.data();
+  char* cursor = start;
   size_t i = 0;
   while (i < count) {
     // Whole groups of plain alphabet characters: the common case.
@@ -153,8 +170,8 @@ size_t TBase64DecodingStream::Write(const char* data, size_t count) {
       group_count_ = 0;
     }
   }
-  size_t produced = static_cast<size_t>(cursor - out.data());
-  if (produced > 0) target_.Write(out.data(), produced);
+  size_t produced = static_cast<size_t>(cursor - start);
+  if (produced > 0) target_.Write(start, produced);
   return produced;
 }
 
@@ -164,6 +181,7 @@ int64_t TBase64DecodingStream::Seek(int64_t, SeekOrigin) { throw MimeError(kInva
 
 std::string EncodeBase64(const std::string& bytes) {
   MemoryByteStream target;
+  target.Bytes().reserve((bytes.size() + 2) / 3 * 4 + bytes.size() / 57 * 2);
   {
     TBase64EncodingStream encoder(target);
     encoder.Write(bytes);
@@ -173,6 +191,7 @@ std::string EncodeBase64(const std::string& bytes) {
 
 std::string DecodeBase64(const std::string& text) {
   MemoryByteStream target;
+  target.Bytes().reserve(text.size() / 4 * 3 + 3);
   TBase64DecodingStream decoder(target);
   decoder.Write(text);
   return std::move(target.Bytes());

@@ -34,7 +34,11 @@ class TBase64EncodingStream : public ByteStream {
   int64_t CharactersWritten() const { return characters_written_; }
 
  private:
+  void EncodeBlock(const unsigned char* in, size_t count);
+  void AppendGroup(const unsigned char* group);
+
   ByteStream& target_;
+  std::string scratch_;  // the characters of one block, reused
   unsigned char pending_[2] = {0, 0};
   int pending_count_ = 0;
   int64_t input_total_ = 0;
@@ -56,7 +60,10 @@ class TBase64DecodingStream : public ByteStream {
   int64_t Seek(int64_t offset, SeekOrigin origin) override;
 
  private:
+  size_t DecodeBlock(const unsigned char* in, size_t count);
+
   ByteStream& target_;
+  std::string scratch_;  // the bytes of one block, reused
   char group_[4] = {0, 0, 0, 0};
   int group_count_ = 0;
 };

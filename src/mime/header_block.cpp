@@ -29,6 +29,10 @@ std::string TrimmedBeforeSemicolon(const std::string& text) {
 }  // namespace
 
 bool FindHeader(const std::string& key, const std::vector<std::string>& lines, std::string& line) {
+  return FindHeader(key, std::span<const std::string>(lines), line);
+}
+
+bool FindHeader(const std::string& key, std::span<const std::string> lines, std::string& line) {
   size_t i = 0;
   while (i < lines.size() && lines[i].empty()) ++i;
   for (; i < lines.size() && !lines[i].empty(); ++i) {
@@ -47,11 +51,15 @@ std::string HeaderValue(const std::string& key, const std::string& line) {
   return TrimmedBeforeSemicolon(line.substr(at + key.size()));
 }
 
-void StripHeaderBlock(std::vector<std::string>& lines) {
+size_t BodyStart(std::span<const std::string> lines) {
   size_t first_body = 0;
   while (first_body < lines.size() && !IsBlankLine(lines[first_body])) ++first_body;
   while (first_body < lines.size() && IsBlankLine(lines[first_body])) ++first_body;
-  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first_body));
+  return first_body;
+}
+
+void StripHeaderBlock(std::vector<std::string>& lines) {
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(BodyStart(lines)));
 }
 
 std::string BoundaryFromContentType(const std::string& line) {

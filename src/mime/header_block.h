@@ -4,6 +4,7 @@
 // the multipart delimiter from a Content-Type line.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,15 @@ namespace tw {
 // in the header block; on success `line` is the whole unfolded header line
 // (continuations trimmed and appended with nothing in between).
 bool FindHeader(const std::string& key, const std::vector<std::string>& lines, std::string& line);
+bool FindHeader(const std::string& key, std::span<const std::string> lines, std::string& line);
 // The text after the first `key` in the upper-cased line, trimmed and cut
 // before the first ";". Empty when the key does not occur. With a parameter
 // name as key ("NAME", "FILENAME", "BOUNDARY") the value starts with its "=".
 std::string HeaderValue(const std::string& key, const std::string& line);
 // Removes the header block and the blank lines after it, leaving the body.
 void StripHeaderBlock(std::vector<std::string>& lines);
+// How many lines StripHeaderBlock would remove.
+size_t BodyStart(std::span<const std::string> lines);
 // "--" + the boundary parameter of a Content-Type line: the delimiter line.
 std::string BoundaryFromContentType(const std::string& line);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 
 #include "mime/addresses.h"
 #include "mime/attachment_name.h"
@@ -105,7 +106,10 @@ void ParseOtherPart(TPimMsg& message, std::vector<std::string> lines, const Part
 
 std::string DecodeAttachmentData(const std::vector<std::string>& lines, const std::string& encoding) {
   if (encoding == "BASE64") {
+    size_t encoded_size = 0;
+    for (const auto& line : lines) encoded_size += line.size();
     MemoryByteStream data;
+    data.Bytes().reserve(encoded_size / 4 * 3 + 3);
     TBase64DecodingStream decoder(data);
     for (const auto& line : lines) decoder.Write(line);
     return std::move(data.Bytes());
@@ -114,6 +118,42 @@ std::string DecodeAttachmentData(const std::vector<std::string>& lines, const st
   if (encoding == "QUOTED-PRINTABLE")
     return JoinWithoutLastBreak(SplitIntoLines(DecodeQuotedPrintable(JoinLinesWithCrLf(lines), false)));
   return JoinWithoutLastBreak(lines);
+}
+
+// SplitMultipart over lines [begin, end) of one list. Nested parts are
+// ranges of the same list, so however deep the nesting, each line is moved
+// once, into the leaf that ends up holding it.
+void SplitLineRange(std::vector<std::string>& lines, size_t begin, size_t end, std::vector<LeafPart>& result,
+                    int depth) {
+  std::span<const std::string> part(lines.data() + begin, end - begin);
+  std::string content_type;
+  if (depth >= kMaxPartNesting || !FindHeader("CONTENT-TYPE:", part, content_type) ||
+      !Contains(UpperCase(HeaderValue("CONTENT-TYPE:", content_type)), "MULTIPART")) {
+    result.push_back({TakeLines(lines, begin, end), depth});
+    return;
+  }
+  begin += BodyStart(part);
+  const std::string delimiter = BoundaryFromContentType(content_type);
+  const std::string closing = delimiter + "--";
+
+  size_t first = begin;
+  while (first < end && lines[first] != delimiter) ++first;
+  size_t part_start = first + 1;
+  size_t part_end = end;
+  for (size_t i = part_start; i < end;) {
+    if (lines[i] == closing) {
+      part_end = i;
+      break;
+    }
+    if (lines[i] != delimiter) {
+      ++i;
+      continue;
+    }
+    SplitLineRange(lines, part_start, i, result, depth + 1);
+    part_start = i + 1;
+    i += 2;  // the line after a delimiter always belongs to the next part
+  }
+  SplitLineRange(lines, std::min(part_start, part_end), part_end, result, depth + 1);
 }
 
 }  // namespace
@@ -153,34 +193,7 @@ void ParsePart(TPimMsg& message, std::vector<std::string> lines, int depth) {
 }
 
 void SplitMultipart(std::vector<std::string> lines, std::vector<LeafPart>& result, int depth) {
-  std::string content_type;
-  if (depth >= kMaxPartNesting || !FindHeader("CONTENT-TYPE:", lines, content_type) ||
-      !Contains(UpperCase(HeaderValue("CONTENT-TYPE:", content_type)), "MULTIPART")) {
-    result.push_back({std::move(lines), depth});
-    return;
-  }
-  StripHeaderBlock(lines);
-  const std::string delimiter = BoundaryFromContentType(content_type);
-  const std::string closing = delimiter + "--";
-
-  size_t first = 0;
-  while (first < lines.size() && lines[first] != delimiter) ++first;
-  size_t part_start = first + 1;
-  size_t part_end = lines.size();
-  for (size_t i = part_start; i < lines.size();) {
-    if (lines[i] == closing) {
-      part_end = i;
-      break;
-    }
-    if (lines[i] != delimiter) {
-      ++i;
-      continue;
-    }
-    SplitMultipart(TakeLines(lines, part_start, i), result, depth + 1);
-    part_start = i + 1;
-    i += 2;  // the line after a delimiter always belongs to the next part
-  }
-  SplitMultipart(TakeLines(lines, std::min(part_start, part_end), part_end), result, depth + 1);
+  SplitLineRange(lines, 0, lines.size(), result, depth);
 }
 
 bool FindUuencodedBlock(const std::vector<std::string>& lines, size_t start, size_t& index,

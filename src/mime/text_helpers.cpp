@@ -1,5 +1,7 @@
 #include "mime/text_helpers.h"
 
+#include <cstring>
+
 namespace tw {
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -32,16 +34,44 @@ std::string LowerCase(std::string_view text) {
   return result;
 }
 
+namespace {
+
+// Where the next CR or LF at or after `from` stands (the text's size when
+// none). memchr looks for each byte on its own, which is much faster than
+// testing every byte against both.
+class LineEndFinder {
+ public:
+  explicit LineEndFinder(std::string_view text)
+      : text_(text), next_cr_(Find('\r', 0)), next_lf_(Find('\n', 0)) {}
+
+  size_t Next(size_t from) {
+    if (next_cr_ < from) next_cr_ = Find('\r', from);
+    if (next_lf_ < from) next_lf_ = Find('\n', from);
+    return next_cr_ < next_lf_ ? next_cr_ : next_lf_;
+  }
+
+ private:
+  size_t Find(char c, size_t from) const {
+    if (from >= text_.size()) return text_.size();
+    const void* found = std::memchr(text_.data() + from, c, text_.size() - from);
+    return found ? static_cast<size_t>(static_cast<const char*>(found) - text_.data()) : text_.size();
+  }
+
+  std::string_view text_;
+  size_t next_cr_;
+  size_t next_lf_;
+};
+
+}  // namespace
+
 std::vector<std::string> SplitIntoLines(std::string_view text) {
   std::vector<std::string> lines;
+  LineEndFinder finder(text);
   size_t start = 0;
   while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
-      break;
-    }
+    size_t end = finder.Next(start);
     lines.emplace_back(text.substr(start, end - start));
+    if (end == text.size()) break;
     start = end + 1;
     if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
   }
