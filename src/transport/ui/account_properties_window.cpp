@@ -1,0 +1,146 @@
+#include "transport/ui/account_properties_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/error_report.h"
+#include "app/locations.h"
+#include "app/ui/qt_user_prompt.h"
+#include "platform/ini_file.h"
+#include "transport/ui/window_parts.h"
+
+namespace tw {
+
+AccountPropertiesWindow::AccountPropertiesWindow(const std::string& account_name, QWidget* parent)
+    : QDialog(parent), account_name_(account_name) {
+  setWindowTitle("Account properties");
+  setObjectName("AccountPropertiesWindow");
+  auto* layout = new QVBoxLayout(this);
+  pages_ = new QTabWidget(this);
+  layout->addWidget(pages_);
+  AccountRecord account = ReadAccount(account_name);
+  FillPersonalPage(account);
+  FillServerPage(account);
+  FillAdvancedPage(account);
+  FillSignaturePage(account);
+  pages_->setCurrentIndex(0);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setText("&OK");
+  buttons->button(QDialogButtonBox::Ok)->setObjectName("btnOK");
+  buttons->button(QDialogButtonBox::Cancel)->setText("&Cancel");
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { Save(); });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+QLineEdit* AccountPropertiesWindow::AddField(QWidget* page, const char* label, const char* object_name,
+                                             const std::string& value) {
+  return AddFormField(page, label, object_name, ToQt(value));
+}
+
+QCheckBox* AccountPropertiesWindow::AddCheck(QWidget* page, const char* text, const char* object_name,
+                                             bool checked) {
+  auto* check = new QCheckBox(text, page);
+  check->setObjectName(object_name);
+  check->setChecked(checked);
+  static_cast<QFormLayout*>(page->layout())->addRow(check);
+  return check;
+}
+
+void AccountPropertiesWindow::FillPersonalPage(const AccountRecord& account) {
+  auto* page = new QWidget(pages_);
+  new QFormLayout(page);
+  name_ = AddField(page, "Your name", "edtName", account.Name);
+  email_ = AddField(page, "Your e-mail", "edtEmail", account.Email);
+  reply_address_ = AddField(page, "Reply address", "edtReplyAddress", account.ReplyAddress);
+  organization_ = AddField(page, "Organization", "edtOrganization", account.Organization);
+  pages_->addTab(page, "Personal info");
+}
+
+void AccountPropertiesWindow::FillServerPage(const AccountRecord& account) {
+  auto* page = new QWidget(pages_);
+  auto* form = new QFormLayout(page);
+  pop3_server_ = AddField(page, "POP3 Server", "edtPOP3Server", account.POP3Server);
+  smtp_server_ = AddField(page, "SMTP Server", "edtSMTPServer", account.SMTPServer);
+  form->addRow(new QLabel("&Connect as:", page));
+  user_id_ = AddField(page, "User name", "edtUserID", account.UserID);
+  password_ = AddField(page, "Password", "edtPassword", account.Password);
+  password_->setEchoMode(QLineEdit::Password);
+  pages_->addTab(page, "Server");
+}
+
+void AccountPropertiesWindow::FillAdvancedPage(const AccountRecord& account) {
+  auto* page = new QWidget(pages_);
+  auto* form = new QFormLayout(page);
+  form->addRow(new QLabel(" Server ports ", page));
+  pop3_port_ = AddField(page, "POP3 server port", "edtPOP3Port", account.POP3Port);
+  smtp_port_ = AddField(page, "SMTP server port", "edtSMTPPort", account.SMTPPort);
+  leave_mail_on_server_ = AddCheck(page, "&Leave mail on server", "chkLeaveMailOnServer", account.LeaveMailOnServer);
+  do_not_check_mail_ = AddCheck(page, "&Do not check mail on this server", "chkDoNotCheckMail", account.DoNotCheckMail);
+  pages_->addTab(page, "Advanced");
+}
+
+void AccountPropertiesWindow::FillSignaturePage(const AccountRecord& account) {
+  auto* page = new QWidget(pages_);
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(new QLabel("Use the following signature on this account:", page));
+  signature_ = new QComboBox(page);
+  signature_->setObjectName("cmbSignatureToUse");
+  signature_->setEditable(true);
+  for (const std::string& name : IniFile(AppLocations().signatures_file).ReadSections())
+    signature_->addItem(ToQt(name));
+  signature_->setEditText(ToQt(account.SignatureToUse));
+  layout->addWidget(signature_);
+  auto* note = new QLabel(
+      "If no signature is specified, the default one or the one specified for the specific contact (if applies) "
+      "is used.",
+      page);
+  note->setWordWrap(true);
+  layout->addWidget(note);
+  layout->addStretch();
+  pages_->addTab(page, "Signature");
+}
+
+AccountRecord AccountPropertiesWindow::Shown() const {
+  AccountRecord account;
+  account.AccountName = account_name_;
+  account.Name = FromQt(name_->text());
+  account.Email = FromQt(email_->text());
+  account.ReplyAddress = FromQt(reply_address_->text());
+  account.Organization = FromQt(organization_->text());
+  account.POP3Server = FromQt(pop3_server_->text());
+  account.SMTPServer = FromQt(smtp_server_->text());
+  account.UserID = FromQt(user_id_->text());
+  account.Password = FromQt(password_->text());
+  account.POP3Port = FromQt(pop3_port_->text());
+  account.SMTPPort = FromQt(smtp_port_->text());
+  account.LeaveMailOnServer = leave_mail_on_server_->isChecked();
+  account.DoNotCheckMail = do_not_check_mail_->isChecked();
+  account.SignatureToUse = FromQt(signature_->currentText());
+  return account;
+}
+
+bool AccountPropertiesWindow::Save() {
+  if (!WriteAccountProperties(Shown())) {
+    ReportError(ErrorWhile("Cannot write " + AppAccountsFileForReport(), "saving the account " + account_name_));
+    return false;
+  }
+  accept();
+  return true;
+}
+
+bool EditAccount(const std::string& name, QWidget* parent) {
+  AccountPropertiesWindow window(name, parent);
+  return window.exec() == QDialog::Accepted;
+}
+
+}  // namespace tw

@@ -1,0 +1,55 @@
+// The "Account properties" window: four pages (personal info, servers and
+// login, ports and mail handling, signature) filled from one account. "&OK"
+// writes all thirteen keys as shown through WriteAccountProperties, the
+// password protected; "&Cancel" writes nothing.
+#pragma once
+
+#include <QDialog>
+
+#include "transport/account_store.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QTabWidget;
+
+namespace tw {
+
+class AccountPropertiesWindow : public QDialog {
+  Q_OBJECT
+ public:
+  AccountPropertiesWindow(const std::string& account_name, QWidget* parent = nullptr);
+
+  // What "&OK" does; true when the account was written and the window accepted.
+  bool Save();
+
+ private:
+  QLineEdit* AddField(QWidget* page, const char* label, const char* object_name, const std::string& value);
+  QCheckBox* AddCheck(QWidget* page, const char* text, const char* object_name, bool checked);
+  void FillPersonalPage(const AccountRecord& account);
+  void FillServerPage(const AccountRecord& account);
+  void FillAdvancedPage(const AccountRecord& account);
+  void FillSignaturePage(const AccountRecord& account);
+  AccountRecord Shown() const;
+
+  std::string account_name_;
+  QTabWidget* pages_;
+  QLineEdit* name_;
+  QLineEdit* email_;
+  QLineEdit* reply_address_;
+  QLineEdit* organization_;
+  QLineEdit* pop3_server_;
+  QLineEdit* smtp_server_;
+  QLineEdit* user_id_;
+  QLineEdit* password_;
+  QLineEdit* pop3_port_;
+  QLineEdit* smtp_port_;
+  QCheckBox* leave_mail_on_server_;
+  QCheckBox* do_not_check_mail_;
+  QComboBox* signature_;
+};
+
+// Opens the window on an account; true when it was saved.
+bool EditAccount(const std::string& name, QWidget* parent = nullptr);
+
+}  // namespace tw

@@ -1,0 +1,110 @@
+#include "transport/ui/create_account_window.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/error_report.h"
+#include "app/ui/qt_user_prompt.h"
+#include "transport/ui/window_parts.h"
+
+namespace tw {
+
+CreateAccountWindow::CreateAccountWindow(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("Create new account");
+  setObjectName("CreateAccountWindow");
+  auto* layout = new QVBoxLayout(this);
+  AddWindowHeading(this, layout, "Create new account window",
+                   "To create a new account, fill in the required information and press \"Done\".");
+
+  auto* pages = new QTabWidget(this);
+  auto* account_page = new QWidget(pages);
+  new QFormLayout(account_page);
+  account_name_ = AddFormField(account_page, "Account name", "edtAccountName", "My mail account");
+  your_name_ = AddFormField(account_page, "Your name", "edtYourName", "John Smith");
+  email_ = AddFormField(account_page, "Your e-mail", "edtEmail", "john.smith@example.com");
+  user_id_ = AddFormField(account_page, "User ID", "edtUserID", "jsmith");
+  password_ = AddFormField(account_page, "Password", "edtPassword", "");
+  password_->setEchoMode(QLineEdit::Password);
+  pages->addTab(account_page, "Account");
+
+  auto* server_page = new QWidget(pages);
+  auto* server_form = new QFormLayout(server_page);
+  pop3_server_ = AddFormField(server_page, "POP3 mail server", "edtPOP3Server", "pop.example.com");
+  pop3_port_ = AddFormField(server_page, "Port: (110 usually)", "edtPOP3Port", "110");
+  smtp_server_ = AddFormField(server_page, "SMTP mail server", "edtSMTPServer", "smtp.example.com");
+  smtp_port_ = AddFormField(server_page, "Port: (25 usually)", "edtSMTPPort", "25");
+  leave_mail_on_server_ = new QCheckBox("Do not delete messages when fetching mail from this account", server_page);
+  leave_mail_on_server_->setObjectName("chkLeaveMailOnServer");
+  server_form->addRow(leave_mail_on_server_);
+  pages->addTab(server_page, "Servers");
+  layout->addWidget(pages);
+
+  make_default_ = new QCheckBox("Send new mail with this account by default", this);
+  make_default_->setObjectName("chkDefaultAccount");
+  make_default_->setChecked(true);
+  layout->addWidget(make_default_);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  done_ = new QPushButton("&Done", this);
+  done_->setObjectName("btnDone");
+  done_->setDefault(true);
+  auto* cancel = new QPushButton("&Cancel", this);
+  cancel->setObjectName("btnCancel");
+  buttons->addWidget(done_);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+
+  connect(account_name_, &QLineEdit::textChanged, this,
+          [this](const QString& name) { done_->setEnabled(!name.isEmpty()); });
+  connect(done_, &QPushButton::clicked, this, [this] { Done(); });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+NewAccountForm CreateAccountWindow::Form() const {
+  NewAccountForm form;
+  form.account_name = FromQt(account_name_->text());
+  form.your_name = FromQt(your_name_->text());
+  form.email = FromQt(email_->text());
+  form.user_id = FromQt(user_id_->text());
+  form.password = FromQt(password_->text());
+  form.pop3_server = FromQt(pop3_server_->text());
+  form.pop3_port = FromQt(pop3_port_->text());
+  form.smtp_server = FromQt(smtp_server_->text());
+  form.smtp_port = FromQt(smtp_port_->text());
+  form.leave_mail_on_server = leave_mail_on_server_->isChecked();
+  form.make_default = make_default_->isChecked();
+  return form;
+}
+
+bool CreateAccountWindow::Done() {
+  switch (CreateAccountFromForm(Form())) {
+    case CreateAccountOutcome::kCreated:
+      accept();
+      return true;
+    case CreateAccountOutcome::kDuplicateName:
+      ReportError(kDuplicateAccountText);
+      break;
+    case CreateAccountOutcome::kUnusableName:
+      ReportError(kUnusableAccountNameText);
+      break;
+    case CreateAccountOutcome::kWriteFailed:
+      ReportError(ErrorWhile("Cannot write " + AppAccountsFileForReport(), "creating the account"));
+      break;
+  }
+  account_name_->setFocus();
+  return false;
+}
+
+bool CreateAccount(QWidget* parent) {
+  CreateAccountWindow window(parent);
+  return window.exec() == QDialog::Accepted;
+}
+
+}  // namespace tw

@@ -1,0 +1,48 @@
+// The "Create new account" window: the account name, who the user is, the
+// POP3 login, and on a second page the servers, their ports and whether mail
+// stays on the server; below the pages whether the new account becomes the
+// default. "&Done" (enabled while the name is not empty) hands the form to
+// CreateAccountFromForm; a name already taken, in any letter case, is
+// refused and the window stays open. "&Cancel" writes nothing.
+#pragma once
+
+#include <QDialog>
+
+#include "transport/account_store.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace tw {
+
+class CreateAccountWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit CreateAccountWindow(QWidget* parent = nullptr);
+
+  // What "&Done" does; true when the account was written and the window accepted.
+  bool Done();
+  QPushButton* DoneButton() const { return done_; }
+
+ private:
+  NewAccountForm Form() const;
+
+  QLineEdit* account_name_;
+  QLineEdit* your_name_;
+  QLineEdit* email_;
+  QLineEdit* user_id_;
+  QLineEdit* password_;
+  QLineEdit* pop3_server_;
+  QLineEdit* pop3_port_;
+  QLineEdit* smtp_server_;
+  QLineEdit* smtp_port_;
+  QCheckBox* leave_mail_on_server_;
+  QCheckBox* make_default_;
+  QPushButton* done_;
+};
+
+// Opens the window modally; true when an account was created.
+bool CreateAccount(QWidget* parent = nullptr);
+
+}  // namespace tw
