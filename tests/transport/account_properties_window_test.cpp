@@ -1,0 +1,65 @@
+// The "Account properties" window, offscreen: fields filled from the file,
+// "&OK" writing all thirteen keys with the password protected, "&Cancel"
+// writing nothing.
+#include "transport/ui/account_properties_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "platform/ini_file.h"
+#include "platform/password_protection.h"
+#include "support/app_fixture.h"
+#include "support/qt_app.h"
+#include "transport/account_store.h"
+
+namespace tw {
+namespace {
+
+class AccountPropertiesWindowTest : public testing::AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    testing::EnsureQtApplication();
+    IniFile accounts(AppLocations().accounts_file);
+    accounts.WriteString("Old", "Email", "old@example.org");
+    accounts.WriteString("Old", "Password", ScramblePassword("legacy-pw"));
+    accounts.WriteString("Old", "POP3Port", "abc");
+    IniFile(AppLocations().signatures_file).WriteString("Formal", "File", "formal.txt");
+  }
+};
+
+TEST_F(AccountPropertiesWindowTest, OkStoresEveryKeyAndProtectsAnOldPassword) {
+  AccountPropertiesWindow window("Old");
+  EXPECT_EQ(window.findChild<QLineEdit*>("edtPassword")->text(), "legacy-pw");
+  EXPECT_EQ(window.findChild<QLineEdit*>("edtPOP3Port")->text(), "abc");
+  EXPECT_EQ(window.findChild<QLineEdit*>("edtSMTPPort")->text(), "");
+  QComboBox* signature = window.findChild<QComboBox*>("cmbSignatureToUse");
+  ASSERT_EQ(signature->count(), 1);
+  signature->setCurrentIndex(0);
+  window.findChild<QCheckBox*>("chkDoNotCheckMail")->setChecked(true);
+  ASSERT_TRUE(window.Save());
+
+  IniFile accounts(AppLocations().accounts_file);
+  EXPECT_EQ(accounts.ReadSection("Old"),
+            (std::vector<std::string>{"Email", "Password", "POP3Port", "Name", "ReplyAddress", "Organization",
+                                      "POP3Server", "SMTPServer", "UserID", "SMTPPort", "LeaveMailOnServer",
+                                      "DoNotCheckMail", "SignatureToUse"}));
+  EXPECT_EQ(accounts.ReadString("Old", "Password", "").rfind(kProtectedPrefix, 0), 0u);
+  EXPECT_EQ(accounts.ReadString("Old", "DoNotCheckMail", ""), "1");
+  EXPECT_EQ(accounts.ReadString("Old", "SignatureToUse", ""), "Formal");
+  EXPECT_EQ(accounts.ReadString("Old", "POP3Port", ""), "abc");
+  EXPECT_EQ(ReadAccount("Old").Password, "legacy-pw");
+}
+
+TEST_F(AccountPropertiesWindowTest, CancelWritesNothing) {
+  std::string before = testing::ReadTestFile(AppLocations().accounts_file);
+  AccountPropertiesWindow window("Old");
+  window.findChild<QLineEdit*>("edtEmail")->setText("changed@example.org");
+  window.reject();
+  EXPECT_EQ(testing::ReadTestFile(AppLocations().accounts_file), before);
+}
+
+}  // namespace
+}  // namespace tw
