@@ -182,7 +182,10 @@ std::string tw3m_SaveToStream(const cTW3Message& message) {
 }
 
 void tw3m_LoadFromStream(std::string_view stored, bool full, cTW3Message& message) {
-  tw3m_Init(message);
+  // As tw3m_Init, without asking the clock: the date is always read over, and
+  // listing a large mailbox does this once per message.
+  message = cTW3Message{};
+  message.ContentType = kDefaultContentType;
   if (stored.size() < kLengthSize) throw StoredMessageError("The stored message is too short");
   uint32_t summary_size = ReadUint32(stored);
   // Compare against what is there, never trust the claimed length alone.
