@@ -210,7 +210,7 @@ void TfrmMain::BuildMenus() {
 }
 
 void TfrmMain::BuildTray() {
-  tray_ = new QSystemTrayIcon(this);
+  tray_ = new QSystemTrayIcon(WindowImage(kTrayIdleImage), this);
   tray_menu_ = new QMenu(this);
   connect(tray_menu_->addAction(QStringLiteral("&Show")), &QAction::triggered, this, &TfrmMain::ShowFromTray);
   tray_menu_->addSeparator();

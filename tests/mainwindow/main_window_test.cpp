@@ -1,0 +1,382 @@
+// The main window driven as a user would, on real mailbox files.
+#include "mainwindow/ui/main_window.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTextDocument>
+#include <QTimer>
+
+#include "main_window_fixture.h"
+#include "mainwindow/ui/browse_folder_dialog.h"
+#include "mainwindow/ui/folder_tree_model.h"
+#include "mainwindow/ui/folder_tree_view.h"
+#include "mainwindow/ui/message_view.h"
+
+namespace tw {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class MainWindowTest : public testing::MainWindowFixture {
+ protected:
+  // Five messages in the Inbox, newest first in the list: 5 4 3 2 1.
+  void SeedInbox() {
+    SeedMessages(Mailbox("Inbox"), {{"TW35Msg_1", "one", true, 1},
+                            {"TW35Msg_2", "two", false, 2},
+                            {"TW35Msg_3", "three", false, 3},
+                            {"TW35Msg_4", "four", true, 4},
+                            {"TW35Msg_5", "five", false, 5}});
+  }
+  QString Counts() const { return window_->StatusPanel(4)->text(); }
+};
+
+TEST_F(MainWindowTest, ListingTheInboxShowsItsRowsNewestFirstWithCaptionCountsAndBoldUnread) {
+  SeedInbox();
+  OpenWindow();
+  window_->SelectInbox();
+  EXPECT_THAT(RowKeys(), ElementsAre("TW35Msg_5", "TW35Msg_4", "TW35Msg_3", "TW35Msg_2", "TW35Msg_1"));
+  EXPECT_EQ(window_->windowTitle(), "Corvane Tidewing v3.57 - [Inbox]");
+  EXPECT_EQ(Counts(), " A total of 5 messages, 3 unread.");
+  EXPECT_EQ(Unread(Mailbox("Inbox")), 3);
+  // The first row is focused and shown.
+  EXPECT_EQ(window_->FocusedKey(), "TW35Msg_5");
+  EXPECT_EQ(window_->SubjectValue()->text(), "five");
+  EXPECT_EQ(window_->FromValue()->text(), "Ann Smith");
+  EXPECT_EQ(window_->ToValue()->text(), "bob@example.org");
+  MessageListModel* model = window_->ListModel();
+  EXPECT_TRUE(model->data(model->index(0, 0), Qt::FontRole).value<QFont>().bold());
+  EXPECT_FALSE(model->data(model->index(1, 0), Qt::FontRole).value<QFont>().bold());
+  EXPECT_TRUE(window_->Action("deleteMessage")->isEnabled());
+
+  // A folder or the root closes the mailbox and gives the plain title back.
+  window_->SelectNode(window_->Tree().Root());
+  EXPECT_EQ(window_->windowTitle(), "Corvane Tidewing v3.57");
+  EXPECT_EQ(model->RowCount(), 0);
+  EXPECT_EQ(window_data_->CurrentMailbox(), nullptr);
+  EXPECT_FALSE(window_->Action("deleteMessage")->isEnabled());
+}
+
+TEST_F(MainWindowTest, DeleteMovesThreeSelectedMessagesToTrashWithTheirUnreadMarks) {
+  SeedInbox();
+  OpenWindow();
+  window_->SelectInbox();
+  // Rows 1-3: four (read), three (unread), two (unread).
+  SelectRows({1, 2, 3});
+  window_->DeleteSelected();
+  EXPECT_THAT(RowKeys(), ElementsAre("TW35Msg_5", "TW35Msg_1"));
+  EXPECT_EQ(window_->FocusedKey(), "TW35Msg_1");  // the row that took the first one's place
+  EXPECT_EQ(Unread(Mailbox("Inbox")), 1);
+  EXPECT_EQ(Unread(Mailbox("Trash")), 2);
+  EXPECT_EQ(Counts(), " A total of 2 messages, 1 unread.");
+  EXPECT_THAT(errors_.errors, IsEmpty());
+
+  Select(Mailbox("Trash"));
+  EXPECT_THAT(RowKeys(), ElementsAre("TW35Msg_4", "TW35Msg_3", "TW35Msg_2"));
+  EXPECT_EQ(Unread(Mailbox("Trash")), 2);
+}
+
+TEST_F(MainWindowTest, DeleteInTrashErasesForGood) {
+  SeedMessages(Mailbox("Trash"), {{"TW35Msg_1", "old", false, 1}, {"TW35Msg_2", "older", true, 2}});
+  OpenWindow();
+  Select(Mailbox("Trash"));
+  SelectRows({0, 1});
+  window_->DeleteSelected();
+  EXPECT_EQ(window_->ListModel()->RowCount(), 0);
+  EXPECT_EQ(Unread(Mailbox("Trash")), 0);
+  EXPECT_EQ(Counts(), " A total of 0 messages, 0 unread.");
+  EXPECT_TRUE(window_->SubjectValue()->text().isEmpty());
+  window_->close();
+  EXPECT_THAT(KeysInFile(Mailbox("Trash")), IsEmpty());
+  EXPECT_THAT(KeysInFile(Mailbox("Inbox")), IsEmpty());
+}
+
+TEST_F(MainWindowTest, MoveDialogRefusesTheShownMailboxAndFoldersAndMovesToAnother) {
+  SeedInbox();
+  CreateDirectory(mail_root_ + "Work.FLD");
+  SeedMessages(mail_root_ + "Work.FLD/Projects.twm", {});
+  OpenWindow();
+  window_->SelectInbox();
+  SelectRows({0});
+  std::vector<std::pair<std::string, bool>> ok_states;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<BrowseFolderDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Browse for folder");
+    ok_states.emplace_back("first node", dialog->OkButton()->isEnabled());
+    for (const std::string& path : {Mailbox("Inbox"), mail_root_ + "Work.FLD/", mail_root_,
+                                    mail_root_ + "Work.FLD/Projects.twm"}) {
+      dialog->SelectPath(path);
+      ok_states.emplace_back(path, dialog->OkButton()->isEnabled());
+    }
+    dialog->OkButton()->click();
+  });
+  window_->CopyOrMoveWithDialog(true);
+  EXPECT_THAT(ok_states, ElementsAre(std::pair<std::string, bool>("first node", false),
+                                     std::pair<std::string, bool>(Mailbox("Inbox"), false),
+                                     std::pair<std::string, bool>(mail_root_ + "Work.FLD/", false),
+                                     std::pair<std::string, bool>(mail_root_, false),
+                                     std::pair<std::string, bool>(mail_root_ + "Work.FLD/Projects.twm", true)));
+  EXPECT_THAT(RowKeys(), ElementsAre("TW35Msg_4", "TW35Msg_3", "TW35Msg_2", "TW35Msg_1"));
+  EXPECT_EQ(Unread(Mailbox("Inbox")), 2);
+  EXPECT_EQ(Unread(mail_root_ + "Work.FLD/Projects.twm"), 1);
+}
+
+TEST_F(MainWindowTest, DroppingRowsOnTheShownMailboxIsRefused) {
+  SeedInbox();
+  OpenWindow();
+  window_->SelectInbox();
+  SelectRows({0});
+  window_->DropRowsOn(Node(Mailbox("Inbox")));
+  window_->DropRowsOn(window_->Tree().Root());
+  EXPECT_EQ(window_->ListModel()->RowCount(), 5);
+  window_->DropRowsOn(Node(Mailbox("Unfinished")));
+  EXPECT_EQ(window_->ListModel()->RowCount(), 4);
+  EXPECT_EQ(Unread(Mailbox("Unfinished")), 1);
+}
+
+TEST_F(MainWindowTest, MarkingAMixedSelectionReadLowersTheMarkByTheUnreadOnes) {
+  SeedInbox();
+  OpenWindow();
+  window_->SelectInbox();
+  window_->MarkReadTimer()->stop();
+  SelectRows({0, 1, 2});  // five (unread), four (read), three (unread)
+  window_->MarkSelected(true);
+  EXPECT_EQ(Unread(Mailbox("Inbox")), 1);
+  EXPECT_EQ(Counts(), " A total of 5 messages, 1 unread.");
+  MessageListModel* model = window_->ListModel();
+  for (int row : {0, 1, 2}) EXPECT_FALSE(model->Row(row).Unread()) << row;
+  EXPECT_TRUE(model->Row(3).Unread());
+
+  window_->MarkSelected(false);
+  EXPECT_EQ(Unread(Mailbox("Inbox")), 4);
+  // What is stored is what the list shows after a new listing.
+  Select(Mailbox("Trash"));
+  window_->SelectInbox();
+  EXPECT_EQ(Counts(), " A total of 5 messages, 4 unread.");
+}
+
+TEST_F(MainWindowTest, TheShownMessageIsMarkedReadAfterTheDelay) {
+  SeedInbox();
+  IniFile options = OptionsFile();
+  options.WriteInteger("Options", "MarkMsgReadTimeout", 1);
+  OpenWindow();
+  window_->SelectInbox();
+  EXPECT_TRUE(window_->MarkReadTimer()->isActive());
+  EXPECT_EQ(window_->MarkReadTimer()->interval(), 1000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window_->ListModel()->Row(0).Unread(); }, 3000));
+  EXPECT_EQ(Unread(Mailbox("Inbox")), 2);
+}
+
+TEST_F(MainWindowTest, SentItemsShowsRecipientsUnderTo) {
+  SeedMessages(Mailbox("Sent Items"), {{"TW35Msg_1", "report", true, 1}});
+  SeedMessages(Mailbox("Inbox"), {{"TW35Msg_1", "hello", true, 1}});
+  OpenWindow();
+  MessageListModel* model = window_->ListModel();
+  int from_column = static_cast<int>(MessageColumn::kFrom);
+  Select(Mailbox("Sent Items"));
+  EXPECT_EQ(model->headerData(from_column, Qt::Horizontal, Qt::DisplayRole).toString(), "To");
+  EXPECT_EQ(model->data(model->index(0, from_column), Qt::DisplayRole).toString(), "bob@example.org");
+  window_->SelectInbox();
+  EXPECT_EQ(model->headerData(from_column, Qt::Horizontal, Qt::DisplayRole).toString(), "From");
+  EXPECT_EQ(model->data(model->index(0, from_column), Qt::DisplayRole).toString(), "Ann Smith");
+}
+
+TEST_F(MainWindowTest, AnEmptyMailboxShowsZeroCountsAndLosesItsBoldMark) {
+  IniFile options = OptionsFile();
+  options.WriteString("BoldedFolders", Mailbox("Unsent"), "1");
+  OpenWindow();
+  EXPECT_EQ(Unread(Mailbox("Unsent")), 1);
+  Select(Mailbox("Unsent"));
+  EXPECT_EQ(window_->ListModel()->RowCount(), 0);
+  EXPECT_EQ(Counts(), " A total of 0 messages, 0 unread.");
+  EXPECT_EQ(Unread(Mailbox("Unsent")), 0);
+  FolderTreeModel* tree = window_->FolderModel();
+  EXPECT_FALSE(tree->data(tree->IndexOf(Node(Mailbox("Unsent"))), Qt::FontRole).value<QFont>().bold());
+}
+
+TEST_F(MainWindowTest, AMessageAddedToTheShownMailboxAppearsInTheList) {
+  SeedInbox();
+  OpenWindow();
+  window_->SelectInbox();
+  std::string key;
+  ASSERT_TRUE(window_data_->AddMessage(*window_data_->CurrentMailbox(), Make({"", "newest", false, 20}), "", key));
+  EXPECT_EQ(RowKeys().front(), key);
+  EXPECT_EQ(Counts(), " A total of 6 messages, 4 unread.");
+}
+
+TEST_F(MainWindowTest, TheAttachmentPaneShowsOnlyForMessagesWithAttachments) {
+  std::string file = home_.File("report.pdf");
+  testing::WriteTestFile(file, "%PDF");
+  cTW3Message with = Make({"", "with", true, 2});
+  with.HasAttachments = true;
+  with.Attachments = {file};
+  SeedMessages(Mailbox("Inbox"), {Make({"", "without", true, 1}), with}, {"TW35Msg_1", "TW35Msg_2"});
+  OpenWindow();
+  window_->SelectInbox();
+  ASSERT_EQ(window_->FocusedKey(), "TW35Msg_2");
+  EXPECT_FALSE(window_->AttachmentPane()->isHidden());
+  ASSERT_EQ(window_->AttachmentList()->count(), 1);
+  EXPECT_EQ(window_->AttachmentList()->item(0)->text(), QString::fromStdString(file));
+  SelectRows({1});
+  EXPECT_TRUE(window_->AttachmentPane()->isHidden());
+  SelectRows({0});
+  EXPECT_FALSE(window_->AttachmentPane()->isHidden());
+}
+
+TEST_F(MainWindowTest, FullScreenViewWalksTheListAndStopsAtItsEnds) {
+  SeedInbox();
+  OpenWindow();
+  window_->SelectInbox();
+  SelectRows({3});
+  window_->ToggleFullScreen();
+  ASSERT_TRUE(window_->InFullScreen());
+  EXPECT_TRUE(window_->FolderView()->isHidden());
+  EXPECT_TRUE(window_->MessageList()->isHidden());
+  EXPECT_TRUE(window_->HeaderPane()->isHidden());  // "Show headers when maximized" is off
+  MessageView* view = window_->View();
+  QTest::keyClick(view, Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(window_->FocusedKey(), "TW35Msg_1");
+  QTest::keyClick(view, Qt::Key_Down, Qt::AltModifier);  // the last row: nothing happens
+  EXPECT_EQ(window_->FocusedKey(), "TW35Msg_1");
+  EXPECT_EQ(window_->SubjectValue()->text(), "one");
+  QTest::keyClick(view, Qt::Key_Up, Qt::AltModifier);
+  EXPECT_EQ(window_->FocusedKey(), "TW35Msg_2");
+  QTest::keyClick(view, Qt::Key_Escape);
+  EXPECT_FALSE(window_->InFullScreen());
+  EXPECT_FALSE(window_->MessageList()->isHidden());
+  EXPECT_FALSE(window_->HeaderPane()->isHidden());
+}
+
+TEST_F(MainWindowTest, OfflineModeIsReadAtStartAndWrittenWhenToggled) {
+  IniFile options = OptionsFile();
+  options.WriteBool("Offline", "WorkOfflineValue", true);
+  OpenWindow();
+  EXPECT_TRUE(window_->Offline());
+  EXPECT_TRUE(window_->Action("workOffline")->isChecked());
+  EXPECT_EQ(window_->StatusPanel(3)->property("image").toInt(), 33);
+  QTest::mouseDClick(window_->StatusPanel(3), Qt::LeftButton);
+  EXPECT_FALSE(window_->Offline());
+  EXPECT_EQ(window_->StatusPanel(3)->property("image").toInt(), 32);
+  EXPECT_FALSE(options.ReadBool("Offline", "WorkOfflineValue", true));
+}
+
+TEST_F(MainWindowTest, MinimizeToTrayIsRefusedWhileTheTrayIconIsDisabled) {
+  IniFile options = OptionsFile();
+  options.WriteBool("Options", "DoNotShowSysTrayIcon", true);
+  OpenWindow();
+  window_->MinimizeToTray();
+  EXPECT_THAT(errors_.errors, ElementsAre("The tray icon is disabled, enable it first!"));
+  EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(MainWindowTest, FocusingAnUnreadMessageResetsTheTrayToIdle) {
+  SeedInbox();
+  OpenWindow();
+  window_->SetTrayState(29, "3 new messages");
+  window_->SelectInbox();  // focuses "five", unread
+  EXPECT_EQ(window_->TrayIcon()->property("image").toInt(), 28);
+  EXPECT_EQ(window_->TrayIcon()->toolTip(), "Tidewing");
+}
+
+TEST_F(MainWindowTest, ClosingSavesLayoutBoldMarksAndPositionsAndReleasesEveryMailbox) {
+  SeedInbox();
+  OpenWindow();
+  window_->SelectInbox();
+  QHeaderView* header = window_->MessageList()->header();
+  header->moveSection(header->visualIndex(static_cast<int>(MessageColumn::kAccount)), 0);
+  header->resizeSection(static_cast<int>(MessageColumn::kSubject), 333);
+  window_->MessageList()->sortByColumn(static_cast<int>(MessageColumn::kSubject), Qt::AscendingOrder);
+  window_->close();
+  EXPECT_EQ(window_data_->OpenMailboxCount(), 0u);
+
+  IniFile options = OptionsFile();
+  EXPECT_EQ(options.ReadString("MainWnd.MessageList", "Column0_Name", ""), "AccountColumn");
+  EXPECT_EQ(options.ReadString("MainWnd.MessageList", "Column1_Name", ""), "SubjectColumn");
+  EXPECT_EQ(options.ReadInteger("MainWnd.MessageList", "Column1_Width", 0), 333);
+  EXPECT_EQ(options.ReadInteger("MainWnd.MessageList", "Column1_Sort", 0), 2);
+  EXPECT_EQ(options.ReadInteger("MainWnd.MessageList", "Column4_Sort", 9), 0);
+  EXPECT_TRUE(options.ReadBool("BoldedFolders", Mailbox("Inbox"), false));
+  EXPECT_TRUE(options.ValueExists("Positions", "LeftPaneWidth"));
+  EXPECT_TRUE(options.ValueExists("Options", "ShowHeadersWhenMaximized"));
+
+  // The next window starts with that layout.
+  OpenWindow();
+  window_->SelectInbox();
+  header = window_->MessageList()->header();
+  EXPECT_EQ(header->logicalIndex(0), static_cast<int>(MessageColumn::kAccount));
+  EXPECT_EQ(header->sectionSize(static_cast<int>(MessageColumn::kSubject)), 333);
+  EXPECT_THAT(RowKeys(), ElementsAre("TW35Msg_5", "TW35Msg_4", "TW35Msg_1", "TW35Msg_3", "TW35Msg_2"));
+}
+
+TEST_F(MainWindowTest, EmptyTrashOnQuitEmptiesItWithoutAsking) {
+  SeedMessages(Mailbox("Trash"), {{"TW35Msg_1", "gone", false, 1}});
+  IniFile options = OptionsFile();
+  options.WriteBool("Options", "EmptyTrashOnQuit", true);
+  OpenWindow();
+  window_->close();
+  EXPECT_THAT(prompt_.asked, IsEmpty());
+  EXPECT_THAT(KeysInFile(Mailbox("Trash")), IsEmpty());
+}
+
+// Mail from strangers: nothing it names is fetched, from the network or the disk.
+TEST_F(MainWindowTest, HtmlMailRunsNothingAndLoadsNoResource) {
+  std::string local_image = home_.File("secret.png");
+  QImage(4, 4, QImage::Format_RGB32).save(QString::fromStdString(local_image));
+  std::string file_url = "file://" + local_image;
+  SeedMessages(Mailbox("Inbox"), {{"TW35Msg_1", "offer", false, 1, true,
+                           {"<html><head><link rel=\"stylesheet\" href=\"http://tracker.example/s.css\"></head>",
+                            "<body><script>document.write('ran')</script><p>Dear customer</p>",
+                            "<img src=\"http://tracker.example/pixel.gif\">",
+                            "<img src=\"" + file_url + "\">",
+                            "<img src=\"secret.png\"></body></html>"}}});
+  OpenWindow();
+  window_->SelectInbox();
+  MessageView* view = window_->View();
+  QString shown = view->toPlainText();
+  EXPECT_TRUE(shown.contains("Dear customer"));
+  EXPECT_FALSE(shown.contains("ran"));
+  QStringList refused = view->RefusedResources();
+  EXPECT_TRUE(refused.contains("http://tracker.example/pixel.gif")) << refused.join(' ').toStdString();
+  EXPECT_TRUE(refused.contains(QString::fromStdString(file_url))) << refused.join(' ').toStdString();
+  // Whatever the document keeps for the local image holds nothing of the file.
+  for (const QString& name : {QString::fromStdString(file_url), QStringLiteral("secret.png")}) {
+    QVariant kept = view->document()->resource(QTextDocument::ImageResource, QUrl(name));
+    EXPECT_TRUE(kept.toByteArray().isEmpty()) << name.toStdString();
+    EXPECT_TRUE(kept.value<QImage>().isNull()) << name.toStdString();
+  }
+}
+
+TEST_F(MainWindowTest, PlainTextLinksFollowAutoScanForLinks) {
+  SeedMessages(Mailbox("Inbox"), {{"TW35Msg_1", "link", true, 1, false, {"see http://example.org/page today"}}});
+  OpenWindow();
+  window_->SelectInbox();
+  EXPECT_TRUE(window_->View()->toHtml().contains("href=\"http://example.org/page\""));
+  IniFile options = OptionsFile();
+  options.WriteBool("Options", "AutoScanForLinks", false);
+  window_->ShowMessage("TW35Msg_1");
+  EXPECT_FALSE(window_->View()->toHtml().contains("href="));
+  window_->ScanForLinks();
+  EXPECT_TRUE(window_->View()->toHtml().contains("href=\"http://example.org/page\""));
+}
+
+TEST_F(MainWindowTest, SummaryOfTheFocusedMessage) {
+  SeedInbox();
+  OpenWindow();
+  std::vector<std::string> lines;
+  EXPECT_FALSE(window_->MessageSummary(false, lines));
+  window_->SelectInbox();
+  ASSERT_TRUE(window_->MessageSummary(false, lines));
+  EXPECT_EQ(lines.front(), "Subject:\tfive");
+  EXPECT_EQ(lines.back(), "bye");
+}
+
+}  // namespace
+}  // namespace tw
