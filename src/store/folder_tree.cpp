@@ -83,7 +83,9 @@ void FolderTree::BuildFolderTree(const std::string& mail_root, const IniFile& op
     std::string path = root_path + special.name + kMailboxExtension;
     AddChild(*root_, FolderKind::kMailbox, special.image, special.name, path, InBoldedSet(bolded, path) ? 1 : 0);
   }
-  Scan(root_path, *root_, bolded, 0);
+  // Without a mail root there is nothing to scan (and the working folder
+  // must not stand in for it).
+  if (!mail_root.empty()) Scan(root_path, *root_, bolded, 0);
   building_ = false;
   NotifyStructure();
   for (const FolderNode* node : MailboxNodes())

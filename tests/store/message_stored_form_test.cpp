@@ -259,6 +259,21 @@ TEST(MessageStoredFormTest, DamagedItemsFailToRead) {
   }
 }
 
+TEST(MessageStoredFormTest, EveryCutOfAnItemReadsOrFailsCleanly) {
+  std::string item = tw3m_SaveToStream(FullRecord());
+  size_t summary_end = 4 + (static_cast<unsigned char>(item[0]) | static_cast<unsigned char>(item[1]) << 8);
+  for (size_t length = 0; length <= item.size(); ++length) {
+    SCOPED_TRACE(length);
+    cTW3Message m;
+    if (length < summary_end + 8) {
+      EXPECT_THROW(tw3m_LoadFromStream(std::string_view(item).substr(0, length), true, m), StoredMessageError);
+    } else {
+      EXPECT_NO_THROW(tw3m_LoadFromStream(std::string_view(item).substr(0, length), true, m));
+      EXPECT_EQ(m.Subject, FullRecord().Subject);
+    }
+  }
+}
+
 TEST(MessageStoredFormTest, LineBreaksInsideValuesCannotShiftLaterFields) {
   cTW3Message m = FullRecord();
   m.Subject = "two\r\nlines";
