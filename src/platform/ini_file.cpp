@@ -96,6 +96,12 @@ const Entry* FindEntry(Document& document, const std::string& section, const std
   return nullptr;
 }
 
+// A value wrapped in one pair of double quotes reads without them.
+std::string Unquoted(const std::string& value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
+  return value;
+}
+
 // Keeps section and key names on one line so that a write cannot add entries.
 std::string OneLine(const std::string& text) {
   std::string result;
@@ -151,10 +157,7 @@ std::string IniFile::ReadString(const std::string& section, const std::string& k
   Document document = Parse(path_);
   const Entry* entry = FindEntry(document, section, key);
   if (!entry) return default_value;
-  const std::string& value = entry->value;
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-    return value.substr(1, value.size() - 2);
-  return value;
+  return Unquoted(entry->value);
 }
 
 int IniFile::ReadInteger(const std::string& section, const std::string& key, int default_value) const {
@@ -198,6 +201,22 @@ std::vector<std::string> IniFile::ReadSections() const {
   std::vector<std::string> names;
   for (const Section& section : Parse(path_).sections) names.push_back(section.name);
   return names;
+}
+
+std::string IniSectionValues::Value(const std::string& key, const std::string& default_value) const {
+  for (const IniValue& value : values)
+    if (IniFile::NamesEqual(value.key, key)) return value.value;
+  return default_value;
+}
+
+std::vector<IniSectionValues> IniFile::ReadAllSections() const {
+  std::vector<IniSectionValues> result;
+  for (const Section& section : Parse(path_).sections) {
+    IniSectionValues& read = result.emplace_back();
+    read.name = section.name;
+    for (const Entry& entry : section.entries) read.values.push_back({"", entry.key, Unquoted(entry.value)});
+  }
+  return result;
 }
 
 std::vector<std::string> IniFile::ReadSection(const std::string& section) const {

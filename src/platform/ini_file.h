@@ -19,6 +19,15 @@ struct IniValue {
   std::string value;
 };
 
+// One section as the readers see it: its keys in file order with their values
+// (surrounding quotes already taken off), for reading a whole file at once.
+struct IniSectionValues {
+  std::string name;
+  std::vector<IniValue> values;  // `section` left empty
+  // The value of `key` (matched without case), or `default_value`.
+  std::string Value(const std::string& key, const std::string& default_value) const;
+};
+
 class IniFile {
  public:
   explicit IniFile(std::string path) : path_(std::move(path)) {}
@@ -43,6 +52,8 @@ class IniFile {
   bool ValueExists(const std::string& section, const std::string& key) const;
   // Section names in file order.
   std::vector<std::string> ReadSections() const;
+  // Every section with its values, from one read of the file.
+  std::vector<IniSectionValues> ReadAllSections() const;
   // Key names of a section in file order.
   std::vector<std::string> ReadSection(const std::string& section) const;
   bool EraseSection(const std::string& section);

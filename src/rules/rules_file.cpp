@@ -12,6 +12,11 @@ bool IsTrimmedByReader(char c) { return c == ' ' || c == '\t' || c == '\r' || c 
 
 std::string RuleSectionName(size_t index) { return "Rule #" + std::to_string(index + 1); }
 
+int RuleNumber(const IniSectionValues& section, const char* key, int default_number) {
+  int number = 0;
+  return ParseDecimalInteger(section.Value(key, ""), number) ? number : default_number;
+}
+
 std::string RuleTextForFile(const std::string& text) {
   if (text.empty()) return text;
   bool blank_at_end = IsTrimmedByReader(text.front()) || IsTrimmedByReader(text.back());

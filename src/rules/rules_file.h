@@ -33,21 +33,26 @@ std::string RuleTextForFile(const std::string& text);
 // failure leaves the old file); no values removes it. A failure is reported.
 bool ReplaceRuleFile(const std::string& path, const std::vector<IniValue>& values);
 
+// The number under `key`, or `default_number` when it is missing or not a
+// decimal integer that fits.
+int RuleNumber(const IniSectionValues& section, const char* key, int default_number);
+
 template <typename Rule>
-Rule ReadRuleSection(const IniFile& file, const std::string& section, const std::vector<RuleKey<Rule>>& keys) {
+Rule ReadRuleSection(const IniSectionValues& section, const std::vector<RuleKey<Rule>>& keys) {
   Rule rule;
   for (const RuleKey<Rule>& key : keys) {
-    if (key.text) rule.*key.text = file.ReadString(section, key.name, "");
-    if (key.number) rule.*key.number = file.ReadInteger(section, key.name, key.default_number);
+    if (key.text) rule.*key.text = section.Value(key.name, "");
+    if (key.number) rule.*key.number = RuleNumber(section, key.name, key.default_number);
   }
   return rule;
 }
 
+// The file is read once, whatever the number of sections.
 template <typename Rule>
 std::vector<Rule> LoadRuleFile(const std::string& path, const std::vector<RuleKey<Rule>>& keys) {
-  IniFile file(path);
   std::vector<Rule> rules;
-  for (const std::string& section : file.ReadSections()) rules.push_back(ReadRuleSection(file, section, keys));
+  for (const IniSectionValues& section : IniFile(path).ReadAllSections())
+    rules.push_back(ReadRuleSection(section, keys));
   return rules;
 }
 
