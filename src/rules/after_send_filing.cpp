@@ -40,7 +40,7 @@ bool ProcessMessagesAfterSend(TDataMain& data_main, const cTW3Message& message, 
   try {
     return FileRule(data_main, MatchOutgoingRules(message), mailbox_path, key);
   } catch (const std::exception& error) {
-    ReportError(QuoteForReport(error.what()) + " has occured while calling ProcessMessagesAfterSend");
+    ReportError(ErrorWhile(error.what(), "calling ProcessMessagesAfterSend"));
     return false;
   }
 }
