@@ -28,8 +28,11 @@ inline uint32_t ByteAt(const uint8_t* piece, size_t length, size_t position) {
 }
 
 inline uint32_t HashAt(const uint8_t* piece, size_t length, size_t x) {
-  uint32_t h = ((ByteAt(piece, length, x) << 4) ^ ByteAt(piece, length, x + 1)) << 4;
-  h ^= ByteAt(piece, length, x + 2);
+  uint32_t h;
+  if (x + 2 < length)
+    h = (((uint32_t{piece[x]} << 4) ^ piece[x + 1]) << 4) ^ piece[x + 2];
+  else
+    h = (((ByteAt(piece, length, x) << 4) ^ ByteAt(piece, length, x + 1)) << 4) ^ ByteAt(piece, length, x + 2);
   return ((h * 40543u) >> 4) & 0xFFFu;
 }
 
@@ -48,6 +51,15 @@ size_t MatchLength(const uint8_t* piece, size_t length, size_t x, size_t earlier
   size_t matched = 0;
   while (matched < kLongestMatch && x + matched < length && piece[x + matched] == piece[earlier + matched]) ++matched;
   return matched;
+}
+
+// Room for the expanded body, from the block count, but never more than a
+// small multiple of what was actually read: the lengths are only claims.
+size_t ExpectedPlainSize(std::string_view stored) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(stored.data());
+  size_t blocks = 0;
+  for (size_t at = 0; at + 2 <= stored.size(); ++blocks) at += 2 + (bytes[at] | (size_t{bytes[at + 1]} << 8));
+  return std::min(blocks * kCompressionPiece, stored.size() * 16);
 }
 
 }  // namespace
@@ -118,8 +130,8 @@ bool DecodeBlock(const uint8_t* block, size_t length, std::string& plain) {
     return true;
   }
   if (length < 3) return true;  // a flag and no control word: nothing to decode
-  const size_t start = plain.size();
-  const size_t limit = start + kCompressionPiece;
+  uint8_t out[kCompressionPiece];
+  size_t produced = 0;
   size_t i = 3;
   uint32_t control = (uint32_t{block[1]} << 8) | block[2];
   int bits = 16;
@@ -132,29 +144,36 @@ bool DecodeBlock(const uint8_t* block, size_t length, std::string& plain) {
       if (i >= length) break;
     }
     if ((control & 0x8000u) == 0) {
-      if (plain.size() >= limit) return false;
-      plain.push_back(static_cast<char>(block[i]));
+      if (produced >= kCompressionPiece) return false;
+      out[produced++] = block[i];
       i += 1;
     } else {
       if (i + 1 >= length) return false;
-      size_t distance = size_t{block[i]} * 16 + (block[i + 1] >> 4);
+      const size_t distance = size_t{block[i]} * 16 + (block[i + 1] >> 4);
       if (distance == 0) {
         if (i + 3 >= length) return false;
-        size_t run = size_t{block[i + 1]} * 256 + block[i + 2] + kShortestRun;
-        if (plain.size() + run > limit) return false;
-        plain.append(run, static_cast<char>(block[i + 3]));
+        const size_t run = size_t{block[i + 1]} * 256 + block[i + 2] + kShortestRun;
+        if (produced + run > kCompressionPiece) return false;
+        std::memset(out + produced, block[i + 3], run);
+        produced += run;
         i += 4;
       } else {
-        size_t copy = (block[i + 1] & 15u) + kShortestMatch;
-        if (distance > plain.size() - start || plain.size() + copy > limit) return false;
-        size_t from = plain.size() - distance;
-        for (size_t n = 0; n < copy; ++n) plain.push_back(plain[from + n]);
+        const size_t copy = (block[i + 1] & 15u) + kShortestMatch;
+        if (distance > produced || produced + copy > kCompressionPiece) return false;
+        const uint8_t* from = out + produced - distance;
+        if (distance >= copy) {
+          std::memcpy(out + produced, from, copy);
+        } else {
+          for (size_t n = 0; n < copy; ++n) out[produced + n] = from[n];  // overlapping: byte by byte
+        }
+        produced += copy;
         i += 2;
       }
     }
     control = (control << 1) & 0xFFFFu;
     --bits;
   }
+  plain.append(reinterpret_cast<const char*>(out), produced);
   return true;
 }
 
@@ -175,6 +194,7 @@ std::string CompressBody(std::string_view plain) {
 
 bool ExpandBody(std::string_view stored, std::string& plain) {
   plain.clear();
+  plain.reserve(ExpectedPlainSize(stored));
   const auto* bytes = reinterpret_cast<const uint8_t*>(stored.data());
   size_t consumed = 0;
   while (consumed < stored.size()) {

@@ -14,6 +14,7 @@
 #include "qdb/index_list.h"
 #include "qdb/index_section.h"
 #include "qdb/key_filter.h"
+#include "qdb/working_data_file.h"
 #include "qdb/working_files.h"
 
 namespace tw {
@@ -27,11 +28,21 @@ bool HasExtension(const std::string& path) { return FileNameOf(path).find('.') !
 
 }  // namespace
 
+// The packed data file being written: bodies gathered into large writes, and
+// each body's new offset, applied only once the file is complete.
+struct TQDB::PackedFile {
+  static constexpr size_t kWriteSize = 1 << 20;
+  FileHandle file;
+  std::string pending;
+  int64_t end = 0;
+  std::vector<int32_t> offsets;
+};
+
 TQDB::TQDB()
     : index_(std::make_unique<TIndexList>()),
       admin_index_(std::make_unique<TIndexList>()),
       cache_(std::make_unique<TCacheList>()),
-      data_file_(std::make_unique<FileHandle>()) {
+      data_file_(std::make_unique<WorkingDataFile>()) {
   admin_index_->SetSorted(true);
   index_->SetSorted(true);
 }
@@ -140,8 +151,7 @@ void TQDB::Open() {
     UnpackDatabaseFile(file_name_, data_file_name_, index_file_name_, password, [this](std::string& asked) {
       if (OnDemandPassword) OnDemandPassword(*this, asked);
     });
-    if (!data_file_->Open(data_file_name_, FileHandle::Mode::kReadWrite)) throw FileErrorFor(errno, file_name_);
-    data_end_ = data_file_->Size();
+    if (!data_file_->Open(data_file_name_)) throw FileErrorFor(errno, file_name_);
     LoadIndexSection(index_file_name_, file_name_, *index_, *admin_index_, ProgressFor(poOpen));
     EndProgress();
     password_ = password;
@@ -185,6 +195,7 @@ void TQDB::Close() {
   const bool write_back = !read_only_ && save_on_close_;
   if (write_back) {
     WriteIndexFile(poClose);
+    WriteOutData();
     AssembleDatabaseFile(file_name_, data_file_name_, index_file_name_, password_);
   }
   index_->EmptyAndClear();
@@ -208,6 +219,7 @@ void TQDB::Flush() {
   if (read_only_) return;
   WriteIndexFile(poSave);
   EndProgress();
+  WriteOutData();
   AssembleDatabaseFile(file_name_, data_file_name_, index_file_name_, password_);
   dirty_ = false;
 }
@@ -224,7 +236,7 @@ void TQDB::Save() {
 
 std::string TQDB::ReadStoredBody(const TIndex& record) const {
   const std::string not_valid = QdbMessage(qdb_messages::kNotValidFile, file_name_);
-  if (record.Offset < 0 || record.Size < 0 || int64_t{record.Offset} + record.Size > data_end_)
+  if (record.Offset < 0 || record.Size < 0 || int64_t{record.Offset} + record.Size > data_file_->End())
     throw EQDBIndexError(not_valid);
   std::string stored;
   try {
@@ -232,7 +244,7 @@ std::string TQDB::ReadStoredBody(const TIndex& record) const {
   } catch (const std::bad_alloc&) {
     throw EQDBNoCompress(qdb_messages::kNoCompressMemory);
   }
-  if (data_file_->ReadAt(record.Offset, stored.data(), stored.size()) != record.Size) throw EQDBIndexError(not_valid);
+  if (!data_file_->ReadAt(record.Offset, stored.data(), stored.size())) throw EQDBIndexError(not_valid);
   return stored;
 }
 
@@ -244,17 +256,24 @@ std::string TQDB::PlainBody(const TIndex& record) const {
   return plain;
 }
 
-std::string TQDB::StoredBody(const std::string& plain) const { return compression_ ? CompressBody(plain) : plain; }
+const std::string& TQDB::StoredBody(const std::string& plain, std::string& compressed) const {
+  if (!compression_) return plain;
+  compressed = CompressBody(plain);
+  return compressed;
+}
 
 int64_t TQDB::PlaceFor(int64_t size) const {
-  if (data_end_ < 0 || data_end_ + size > INT32_MAX)
-    throw EQDBFileError(QdbMessage(qdb_messages::kCannotExtend, file_name_));
-  return data_end_;
+  const int64_t end = data_file_->End();
+  if (end < 0 || end + size > INT32_MAX) throw EQDBFileError(QdbMessage(qdb_messages::kCannotExtend, file_name_));
+  return end;
 }
 
 void TQDB::WriteBody(int64_t offset, const std::string& stored) {
-  if (!data_file_->WriteAt(offset, stored.data(), stored.size())) throw FileErrorFor(errno, file_name_);
-  data_end_ = std::max<int64_t>(data_end_, offset + static_cast<int64_t>(stored.size()));
+  if (!data_file_->WriteAt(offset, stored)) throw FileErrorFor(errno, file_name_);
+}
+
+void TQDB::WriteOutData() {
+  if (!data_file_->WriteOut()) throw FileErrorFor(errno, file_name_);
 }
 
 // --- Items -----------------------------------------------------------------------
@@ -314,7 +333,8 @@ void TQDB::Add(const std::string& key, const std::string& body) {
   if (read_only_) return ReadOnlyCase();
   if (key.find('\0') != std::string::npos) throw EQDBIndexError(QdbMessage(qdb_messages::kBadKeyCharacter));
   const std::string stored_key = key.substr(0, kMaxKeyLength);
-  const std::string stored = StoredBody(body);
+  std::string compressed;
+  const std::string& stored = StoredBody(body, compressed);
   TIndex record;
   record.Offset = static_cast<int32_t>(PlaceFor(static_cast<int64_t>(stored.size())));
   record.Size = static_cast<int32_t>(stored.size());
@@ -345,7 +365,8 @@ void TQDB::Change(const std::string& body) {
   if (read_only_) return ReadOnlyCase();
   const std::string key = index_->Keys(item_index_);
   cache_->Remove(key);
-  const std::string stored = StoredBody(body);
+  std::string compressed;
+  const std::string& stored = StoredBody(body, compressed);
   TIndex& record = *index_->Index(item_index_);
   const int64_t offset = static_cast<int64_t>(stored.size()) > record.Size
                              ? PlaceFor(static_cast<int64_t>(stored.size()))
@@ -400,11 +421,16 @@ void TQDB::GetKeyList(std::vector<std::string>& list) {
 
 // --- Packing and compressing --------------------------------------------------------
 
-void TQDB::CopyLiveBody(const TIndex& record, FileHandle& packed, int64_t& packed_end, std::vector<int32_t>& offsets) {
-  std::string stored = ReadStoredBody(record);
-  if (!packed.Write(stored.data(), stored.size())) throw FileErrorFor(errno, file_name_);
-  offsets.push_back(static_cast<int32_t>(packed_end));
-  packed_end += static_cast<int64_t>(stored.size());
+void TQDB::CopyLiveBody(const TIndex& record, PackedFile& packed) {
+  packed.offsets.push_back(static_cast<int32_t>(packed.end));
+  packed.pending += ReadStoredBody(record);
+  packed.end += record.Size;
+  if (packed.pending.size() >= PackedFile::kWriteSize) WritePending(packed);
+}
+
+void TQDB::WritePending(PackedFile& packed) {
+  if (!packed.file.Write(packed.pending.data(), packed.pending.size())) throw FileErrorFor(errno, file_name_);
+  packed.pending.clear();
 }
 
 void TQDB::Pack() {
@@ -412,33 +438,31 @@ void TQDB::Pack() {
   if (read_only_) return ReadOnlyCase();
   const int noted = item_index_;
   const std::string packed_name = NewTransientFile("QDB");
-  std::vector<int32_t> offsets;
+  PackedFile packed;
   try {
-    FileHandle packed;
-    if (!packed.Open(packed_name, FileHandle::Mode::kCreate)) throw EQDBIndexError(qdb_messages::kNoTempFile);
+    if (!packed.file.Open(packed_name, FileHandle::Mode::kCreate)) throw EQDBIndexError(qdb_messages::kNoTempFile);
     StartProgress(Count(), poPack);
-    int64_t packed_end = 0;
     for (int position = 0; position < admin_index_->Count(); ++position)
-      CopyLiveBody(*admin_index_->Index(position), packed, packed_end, offsets);
+      CopyLiveBody(*admin_index_->Index(position), packed);
     for (int position = 0; position < Count(); ++position) {
       StepProgress(position + 1);
-      CopyLiveBody(*index_->Index(position), packed, packed_end, offsets);
+      CopyLiveBody(*index_->Index(position), packed);
     }
-    if (!packed.Close()) throw FileErrorFor(errno, file_name_);
+    WritePending(packed);
+    if (!packed.file.Close()) throw FileErrorFor(errno, file_name_);
     data_file_->Close();
     if (!MoveWorkingFile(packed_name, data_file_name_)) throw FileErrorFor(errno, file_name_);
   } catch (...) {
     RemoveFile(packed_name);
-    if (!data_file_->IsOpen()) data_file_->Open(data_file_name_, FileHandle::Mode::kReadWrite);
+    if (!data_file_->IsOpen()) data_file_->Open(data_file_name_);
     throw;
   }
   // The new offsets take effect only once the packed file is in place.
   size_t next = 0;
   for (int position = 0; position < admin_index_->Count(); ++position)
-    admin_index_->Index(position)->Offset = offsets[next++];
-  for (int position = 0; position < Count(); ++position) index_->Index(position)->Offset = offsets[next++];
-  if (!data_file_->Open(data_file_name_, FileHandle::Mode::kReadWrite)) throw FileErrorFor(errno, file_name_);
-  data_end_ = data_file_->Size();
+    admin_index_->Index(position)->Offset = packed.offsets[next++];
+  for (int position = 0; position < Count(); ++position) index_->Index(position)->Offset = packed.offsets[next++];
+  if (!data_file_->Open(data_file_name_)) throw FileErrorFor(errno, file_name_);
   dirty_ = true;
   if (noted > 0 && noted < Count()) MoveTo(noted);
   EndProgress();

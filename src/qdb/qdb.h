@@ -28,7 +28,7 @@ namespace tw {
 
 class TIndexList;
 class TCacheList;
-class FileHandle;
+class WorkingDataFile;
 struct TIndex;
 struct IndexProgress;
 
@@ -182,10 +182,14 @@ class TQDB {
   int AcceptedFrom(int position, int direction) const;
   std::string ReadStoredBody(const TIndex& record) const;
   std::string PlainBody(const TIndex& record) const;
-  std::string StoredBody(const std::string& plain) const;
+  // The body as stored: `plain` itself, or its compressed form in `compressed`.
+  const std::string& StoredBody(const std::string& plain, std::string& compressed) const;
   int64_t PlaceFor(int64_t size) const;
   void WriteBody(int64_t offset, const std::string& stored);
-  void CopyLiveBody(const TIndex& record, FileHandle& packed, int64_t& packed_end, std::vector<int32_t>& offsets);
+  void WriteOutData();
+  struct PackedFile;
+  void CopyLiveBody(const TIndex& record, PackedFile& packed);
+  void WritePending(PackedFile& packed);
   void StartProgress(int total, TProgressOrigin kind);
   void StepProgress(int item);
   void EndProgress();
@@ -214,8 +218,7 @@ class TQDB {
   std::unique_ptr<TIndexList> index_;
   std::unique_ptr<TIndexList> admin_index_;
   std::unique_ptr<TCacheList> cache_;
-  std::unique_ptr<FileHandle> data_file_;
-  int64_t data_end_ = 0;
+  std::unique_ptr<WorkingDataFile> data_file_;
   std::string data_file_name_;
   std::string index_file_name_;
 };
