@@ -117,9 +117,8 @@ bool TDataMain::FetchMessage(TQDB& database, const std::string& key, int index, 
     } else {
       database.SetItemIndex(index);
     }
-    std::string stored;
-    database.Get(stored);
-    tw3m_LoadFromStream(stored, full, message);
+    database.Get(fetch_buffer_);
+    tw3m_LoadFromStream(fetch_buffer_, full, message);
     return true;
   } catch (const std::exception&) {
     ReportError("Error fetching item");

@@ -93,6 +93,8 @@ class TDataMain {
   TQDB* current_ = nullptr;
   MailboxViewListener* view_ = nullptr;
   FolderTree* tree_ = nullptr;
+  // Kept between fetches: listing a mailbox reads every item through it.
+  std::string fetch_buffer_;
 };
 
 inline constexpr const char* kMailboxPasswordTitle = "Password-protected folder";

@@ -47,23 +47,25 @@ std::vector<std::string_view> ListLines(const std::vector<std::string>& entries)
   return lines;
 }
 
-// Lines as a reader sees them: a line ends at CR LF, a lone CR or a lone LF;
-// text after the last break is a line of its own; at most `limit` lines.
-std::vector<std::string_view> SplitLines(std::string_view text, size_t limit = SIZE_MAX) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < text.size() && lines.size() < limit) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+// Reads the lines of a text as a reader sees them: a line ends at CR LF, a
+// lone CR or a lone LF; text after the last break is a line of its own.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text) {}
+  bool Next(std::string_view& line) {
+    if (position_ >= text_.size()) return false;
+    size_t end = position_;
+    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
+    line = text_.substr(position_, end - position_);
+    position_ = end + 1;
+    if (end < text_.size() && text_[end] == '\r' && position_ < text_.size() && text_[position_] == '\n') ++position_;
+    return true;
   }
-  return lines;
-}
+
+ private:
+  std::string_view text_;
+  size_t position_ = 0;
+};
 
 void AppendUint32(std::string& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -118,9 +120,10 @@ void AppendSection(std::string& out, const std::string& boundary, const std::vec
 }
 
 void ReadSummary(std::string_view summary, cTW3Message& m) {
-  std::vector<std::string_view> lines = SplitLines(summary, kSummaryLineCount);
-  if (lines.size() < static_cast<size_t>(kSummaryLineCount))
-    throw StoredMessageError("The stored message has a summary of fewer than 15 lines");
+  std::string_view lines[kSummaryLineCount];
+  LineReader reader(summary);
+  for (std::string_view& line : lines)
+    if (!reader.Next(line)) throw StoredMessageError("The stored message has a summary of fewer than 15 lines");
   std::string* fields[] = {&m.Subject, &m.From,  &m.FromName,  &m.FromAddress, &m.ReplyTo,     &m.SendTo,
                            &m.CC,      &m.BCC,   &m.MessageID, &m.Account,     &m.ContentType, &m.Sender};
   for (size_t i = 0; i < 12; ++i) fields[i]->assign(lines[i]);
@@ -130,16 +133,17 @@ void ReadSummary(std::string_view summary, cTW3Message& m) {
 }
 
 void ReadLists(std::string_view list_text, cTW3Message& m) {
-  std::vector<std::string_view> lines = SplitLines(list_text);
-  if (lines.empty()) return;
-  std::string_view boundary = lines[0];
+  LineReader reader(list_text);
+  std::string_view boundary;
+  if (!reader.Next(boundary)) return;
   std::vector<std::string>* lists[] = {&m.Attachments, &m.Headers, &m.Body};
   size_t list = 0;
-  for (size_t i = 1; i < lines.size() && list < 3; ++i) {
-    if (lines[i] == boundary)
+  std::string_view line;
+  while (list < 3 && reader.Next(line)) {
+    if (line == boundary)
       ++list;
     else
-      lists[list]->emplace_back(lines[i]);
+      lists[list]->emplace_back(line);
   }
 }
 
