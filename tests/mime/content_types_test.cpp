@@ -14,7 +14,7 @@ TEST(ContentTypeForFileTest, UsesTheExtensionOfTheLastPathComponent) {
 }
 
 TEST(ContentTypeForFileTest, UnknownOrMissingExtensionsAreOctetStreams) {
-  for (const std::string& name : {"_cosa_", "file.unknownextension", "dir.d/noextension", "", "trailingdot."})
+  for (const char* name : {"_cosa_", "file.unknownextension", "dir.d/noextension", "", "trailingdot."})
     EXPECT_EQ(ContentTypeForFile(name), "application/octet-stream") << name;
 }
 

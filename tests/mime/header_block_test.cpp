@@ -65,7 +65,7 @@ TEST(StripHeaderBlockTest, APartWithoutHeadersLosesItsFirstParagraph) {
 }
 
 TEST(BoundaryFromContentTypeTest, ReadsQuotedAndBareBoundaries) {
-  for (const std::string& line : {
+  for (const char* line : {
            "Content-Type: multipart/mixed; boundary=abc",
            "Content-Type: multipart/mixed; boundary=\"abc\"",
            "Content-Type: multipart/mixed; boundary=abc; charset=x",

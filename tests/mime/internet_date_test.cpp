@@ -92,7 +92,7 @@ TEST_F(ZoneTest, ParsesDatesIntoLocalTime) {
 
 TEST_F(ZoneTest, UnreadableDatesGiveZero) {
   UseZone("UTC0");
-  for (const std::string& text : {
+  for (const char* text : {
            "Sun, 06 Nov 1994 08:49 GMT",     // no seconds
            "Sun, 06 Nov 1994 08:49:37",      // no zone
            "Sun, 06 Nov",                    // too few pieces

@@ -6,8 +6,8 @@ namespace tw {
 namespace {
 
 TEST(IsDottedAddressTest, AcceptsOnlyFourNumbersUpTo255) {
-  for (const std::string& host : {"192.168.0.1", "0.0.0.0", "255.255.255.255"}) EXPECT_TRUE(IsDottedAddress(host)) << host;
-  for (const std::string& host :
+  for (const char* host : {"192.168.0.1", "0.0.0.0", "255.255.255.255"}) EXPECT_TRUE(IsDottedAddress(host)) << host;
+  for (const char* host :
        {"192.168.0.256", "192.168.0", "192.168.0.1.5", "mail.example.com", "1..2.3", "1.2.3.", "", "1.2.3.-4"})
     EXPECT_FALSE(IsDottedAddress(host)) << host;
 }

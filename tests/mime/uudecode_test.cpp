@@ -26,7 +26,7 @@ TEST(UudecodeTest, AFullLineWritesAtMost45Bytes) {
 }
 
 TEST(UudecodeTest, ACharacterOutsideTheAlphabetRaises) {
-  for (const std::string& line : {"#0v%T", "#0V%T~", "a0V%T"}) {
+  for (const char* line : {"#0v%T", "#0V%T~", "a0V%T"}) {
     try {
       Uudecode(Lines{"begin 644 x", line});
       FAIL() << line;
