@@ -272,6 +272,11 @@ void TQDB::WriteBody(int64_t offset, const std::string& stored) {
   if (!data_file_->WriteAt(offset, stored)) throw FileErrorFor(errno, file_name_);
 }
 
+void TQDB::MarkChanged() {
+  dirty_ = true;
+  ++changes_;
+}
+
 void TQDB::WriteOutData() {
   if (!data_file_->WriteOut()) throw FileErrorFor(errno, file_name_);
 }
@@ -354,7 +359,7 @@ void TQDB::Add(const std::string& key, const std::string& body) {
   item_index_ = position;
   key_ = stored_key;
   cache_->Put(stored_key, body);
-  dirty_ = true;
+  MarkChanged();
   Fire(OnAdded);
   FireNavigate();
 }
@@ -376,7 +381,7 @@ void TQDB::Change(const std::string& body) {
   record.Size = static_cast<int32_t>(stored.size());
   record.Flags = compression_ ? (record.Flags | TIndex::kCompressed) : (record.Flags & ~TIndex::kCompressed);
   cache_->Put(key, body);
-  dirty_ = true;
+  MarkChanged();
   Fire(OnChanged);
 }
 
@@ -401,7 +406,7 @@ void TQDB::DoDelete() {
   } else {
     MoveTo(position - 1);
   }
-  dirty_ = true;
+  MarkChanged();
   RefreshStates();
   Fire(OnDeleted);
 }
@@ -437,6 +442,7 @@ void TQDB::Pack() {
   RequireReady();
   if (read_only_) return ReadOnlyCase();
   const int noted = item_index_;
+  const uint64_t changes_before = changes_;
   const std::string packed_name = NewTransientFile("QDB");
   PackedFile packed;
   try {
@@ -450,6 +456,13 @@ void TQDB::Pack() {
     }
     WritePending(packed);
     if (!packed.file.Close()) throw FileErrorFor(errno, file_name_);
+    if (changes_ != changes_before) {
+      // A callback changed items during the pass; its copy is stale and the
+      // working data file, which holds those changes, stays as it is.
+      RemoveFile(packed_name);
+      EndProgress();
+      return;
+    }
     data_file_->Close();
     if (!MoveWorkingFile(packed_name, data_file_name_)) throw FileErrorFor(errno, file_name_);
   } catch (...) {
@@ -523,7 +536,7 @@ void TQDB::SetAdminItem(const std::string& key, const std::string& body) {
     *admin_index_->Index(position) = record;
   else
     admin_index_->AddIndex(key.substr(0, kMaxKeyLength), record);
-  dirty_ = true;
+  MarkChanged();
 }
 
 // --- Navigation -------------------------------------------------------------------

@@ -187,6 +187,7 @@ class TQDB {
   int64_t PlaceFor(int64_t size) const;
   void WriteBody(int64_t offset, const std::string& stored);
   void WriteOutData();
+  void MarkChanged();
   struct PackedFile;
   void CopyLiveBody(const TIndex& record, PackedFile& packed);
   void WritePending(PackedFile& packed);
@@ -209,6 +210,7 @@ class TQDB {
   int item_index_ = 0;
   std::string key_;
   bool dirty_ = false;
+  uint64_t changes_ = 0;  // counts changes, so a long pass can tell it was overtaken
   bool bof_ = false;
   bool eof_ = false;
   bool editing_ = false;

@@ -4,6 +4,8 @@
 #include "qdb/qdb.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -286,6 +288,64 @@ TEST_F(QdbTest, FlushWritesTheFileAndStaysOpen) {
   TQDB reopened;
   reopened.SetFileName(path);
   EXPECT_EQ((std::vector<std::string>{"a", "b"}), Keys(reopened));
+}
+
+TEST_F(QdbTest, FailedWriteBackKeepsTheDatabaseOpenAndTheSessionsChanges) {
+  std::string path = PathOf("stuck.qdb");
+  TQDB db;
+  db.SetFileName(path);
+  db.Add("a", "kept");
+  // A folder in the file's place makes the final rename fail.
+  ASSERT_TRUE(RemoveFile(path));
+  ASSERT_TRUE(CreateDirectory(path));
+  EXPECT_THROW(db.SetFileName(""), EQDBFileError);
+  EXPECT_TRUE(db.Ready());
+  EXPECT_EQ(path, db.FileName());
+  EXPECT_EQ("kept", Body(db));
+  ASSERT_TRUE(RemoveDirectory(path));
+  db.SetFileName("");
+  TQDB reopened;
+  reopened.SetFileName(path);
+  EXPECT_EQ("kept", Body(reopened));
+}
+
+TEST_F(QdbTest, ItemsAddedByACallbackDuringPackAreKept) {
+  TQDB db;
+  db.SetFileName(PathOf("reentrant.qdb"));
+  for (int i = 0; i < 30; ++i) db.Add("key" + std::to_string(100 + i), std::string(100, static_cast<char>('a' + i % 26)));
+  bool added = false;
+  db.ProgressUpdate = [&](TQDB& sender, int, TProgressOrigin kind) {
+    if (kind != poPack || added) return;
+    added = true;
+    sender.Add("early", "added while packing");  // sorts before the items already copied
+  };
+  db.Pack();
+  db.ProgressUpdate = nullptr;
+  db.SetCacheSize(65536);  // read from the working data file, not the cache
+  ASSERT_TRUE(db.FindKey("early"));
+  EXPECT_EQ("added while packing", Body(db));
+  ASSERT_TRUE(db.FindKey("key129"));
+  EXPECT_EQ(std::string(100, 'd'), Body(db));
+}
+
+TEST_F(QdbTest, FlushedItemsSurviveAProcessThatDiesWithoutClosing) {
+  std::string path = PathOf("crash.qdb");
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TQDB db;
+    db.SetFileName(path);
+    db.Add("fetched", "mail the server will delete");
+    db.Flush();
+    db.Add("unflushed", "lost with the process");
+    ::_exit(0);  // no close, no destructors: as if the process had crashed
+  }
+  int status = 0;
+  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  TQDB db;
+  db.SetFileName(path);
+  EXPECT_EQ((std::vector<std::string>{"fetched"}), Keys(db));
+  EXPECT_EQ("mail the server will delete", Body(db));
 }
 
 TEST_F(QdbTest, NavigationAndStates) {
