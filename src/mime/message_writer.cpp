@@ -9,6 +9,7 @@
 #include "mime/identifiers.h"
 #include "mime/mime_error.h"
 #include "mime/text_helpers.h"
+#include "platform/file_system.h"
 
 namespace tw {
 namespace {
@@ -104,6 +105,10 @@ int Percent(int64_t position, int64_t size) {
 void EncodeAttachment(TAttachedFile& item, const ComposeSettings& settings) {
   std::ifstream file(item.FullPath, std::ios::binary);
   if (!file) throw MimeError("Cannot open file \"" + item.FullPath + "\". " + std::strerror(errno));
+  // A folder opens like a file here but reads as nothing: it must not go out
+  // as an empty attachment.
+  if (DirectoryExists(item.FullPath))
+    throw MimeError("Cannot open file \"" + item.FullPath + "\". " + std::strerror(EISDIR));
   file.seekg(0, std::ios::end);
   const int64_t size = static_cast<int64_t>(file.tellg());
   file.seekg(0, std::ios::beg);

@@ -164,13 +164,17 @@ TEST_F(MessageWriterTest, ProgressRisesInSteps) {
   EXPECT_EQ(progress, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
 }
 
-TEST_F(MessageWriterTest, MissingAttachmentFileRaises) {
-  message_.AttachedFiles.Add(folder_ + "/gone.pdf");
-  try {
-    Compose(message_, settings_);
-    FAIL();
-  } catch (const MimeError& error) {
-    EXPECT_NE(std::string(error.what()).find("gone.pdf"), std::string::npos);
+TEST_F(MessageWriterTest, UnreadableAttachmentRaisesNamingTheFile) {
+  ASSERT_TRUE(CreateDirectory(folder_ + "/folder.pdf"));
+  for (const char* name : {"gone.pdf", "folder.pdf"}) {
+    TPimMsg message;
+    message.AttachedFiles.Add(folder_ + "/" + name);
+    try {
+      Compose(message, settings_);
+      ADD_FAILURE() << name;
+    } catch (const MimeError& error) {
+      EXPECT_NE(std::string(error.what()).find(name), std::string::npos);
+    }
   }
 }
 
