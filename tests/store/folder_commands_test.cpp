@@ -138,6 +138,28 @@ TEST_F(FolderCommandsTest, RenamingAFolderMovesEverythingBelowAtOnce) {
   EXPECT_FALSE(DirectoryExists(mail_root_ + "Work.FLD"));
 }
 
+TEST_F(FolderCommandsTest, RenamingTheFolderOfTheShownMailboxKeepsItsNewMessages) {
+  ASSERT_TRUE(data_.OpenCurrentMailbox(Lists().info.path));
+  std::string key;
+  ASSERT_TRUE(data_.AddMessage(*data_.CurrentMailbox(), Message("fresh", false), "TW35Msg_1", key));
+  ASSERT_TRUE(commands_.Rename(Work(), "Job"));
+  data_.ReleaseAllMailboxes();
+  EXPECT_THAT(KeysInFile(mail_root_ + "Job.FLD/Lists.twm"), ElementsAre("TW35Msg_1"));
+  EXPECT_FALSE(DirectoryExists(mail_root_ + "Work.FLD"));
+  EXPECT_THAT(errors_.errors, IsEmpty());
+}
+
+TEST_F(FolderCommandsTest, AMailboxInUseElsewhereIsNeitherRenamedNorMoved) {
+  TQDB* held = nullptr;
+  ASSERT_TRUE(data_.OpenMailbox(Lists().info.path, "GetMailWindow", held));
+  EXPECT_FALSE(commands_.Rename(Work(), "Job"));
+  EXPECT_FALSE(commands_.MoveMailbox(Lists(), Root()));
+  EXPECT_EQ(errors_.errors.size(), 2u);
+  EXPECT_TRUE(FileExists(mail_root_ + "Work.FLD/Lists.twm"));
+  EXPECT_EQ(Work().caption, "Work");
+  data_.ReleaseMailbox(held);
+}
+
 TEST_F(FolderCommandsTest, DeleteMailboxAsksAndRemovesFileAndNode) {
   Answer(PromptAnswer::kNo);
   EXPECT_FALSE(commands_.DeleteMailbox(Box()));
