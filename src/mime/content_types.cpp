@@ -9,10 +9,8 @@
 namespace tw {
 namespace {
 
-using TypeTable = std::map<std::string, std::string>;  // extension (lower case) -> type
-
-const TypeTable& CommonTypes() {
-  static const TypeTable table = {
+const ContentTypeTable& CommonTypes() {
+  static const ContentTypeTable table = {
       {"txt", "text/plain"},          {"htm", "text/html"},         {"html", "text/html"},
       {"css", "text/css"},            {"csv", "text/csv"},          {"xml", "text/xml"},
       {"rtf", "application/rtf"},     {"pdf", "application/pdf"},   {"zip", "application/zip"},
@@ -31,46 +29,10 @@ const TypeTable& CommonTypes() {
   return table;
 }
 
-// /etc/mime.types: "type ext ext ..." per line, "#" starts a comment.
-void ReadMimeTypes(std::istream& in, TypeTable& table) {
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string type, extension;
-    if (!(words >> type)) continue;
-    while (words >> extension) table.emplace(LowerCase(extension), type);
-  }
-}
-
-// shared-mime-info globs2: "weight:type:*.ext" per line, highest weight first.
-void ReadGlobs2(std::istream& in, TypeTable& table) {
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    size_t first = line.find(':');
-    size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-    if (second == std::string::npos) continue;
-    std::string type = line.substr(first + 1, second - first - 1);
-    std::string pattern = line.substr(second + 1);
-    pattern = pattern.substr(0, pattern.find(':'));  // flags may follow
-    if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) continue;
-    std::string extension = pattern.substr(2);
-    if (extension.find_first_of("*?[") != std::string::npos) continue;
-    table.emplace(LowerCase(extension), type);
-  }
-}
-
-TypeTable LoadSystemTypes() {
-  TypeTable table;
-  std::ifstream mime_types("/etc/mime.types");
-  if (mime_types) ReadMimeTypes(mime_types, table);
-  if (!table.empty()) return table;
-  for (const char* path : {"/usr/share/mime/globs2", "/usr/local/share/mime/globs2"}) {
-    std::ifstream globs(path);
-    if (globs) ReadGlobs2(globs, table);
-    if (!table.empty()) break;
-  }
+ContentTypeTable LoadSystemTypes() {
+  ContentTypeTable table = ReadMimeTypesFile("/etc/mime.types");
+  for (const char* path : {"/usr/share/mime/globs2", "/usr/local/share/mime/globs2"})
+    if (table.empty()) table = ReadGlobs2File(path);
   return table;
 }
 
@@ -85,14 +47,48 @@ std::string ExtensionOf(const std::string& file_name) {
 }  // namespace
 
 std::string ContentTypeForFile(const std::string& file_name) {
-  static const TypeTable system_types = LoadSystemTypes();
+  static const ContentTypeTable system_types = LoadSystemTypes();
   std::string extension = ExtensionOf(file_name);
   if (extension.empty()) return "application/octet-stream";
-  for (const TypeTable* table : {&system_types, &CommonTypes()}) {
+  for (const ContentTypeTable* table : {&system_types, &CommonTypes()}) {
     auto found = table->find(extension);
     if (found != table->end()) return found->second;
   }
   return "application/octet-stream";
+}
+
+ContentTypeTable ReadMimeTypesFile(const std::string& path) {
+  ContentTypeTable table;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string type, extension;
+    if (!(words >> type)) continue;
+    while (words >> extension) table.emplace(LowerCase(extension), type);
+  }
+  return table;
+}
+
+ContentTypeTable ReadGlobs2File(const std::string& path) {
+  ContentTypeTable table;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    size_t first = line.find(':');
+    size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+    if (second == std::string::npos) continue;
+    std::string type = line.substr(first + 1, second - first - 1);
+    std::string pattern = line.substr(second + 1);
+    pattern = pattern.substr(0, pattern.find(':'));  // flags may follow
+    if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) continue;
+    std::string extension = pattern.substr(2);
+    if (extension.find_first_of("*?[") != std::string::npos) continue;
+    table.emplace(LowerCase(extension), type);  // the first, weightiest entry wins
+  }
+  return table;
 }
 
 }  // namespace tw
