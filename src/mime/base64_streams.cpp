@@ -80,7 +80,9 @@ size_t TBase64EncodingStream::Write(const char* data, size_t count) {
 
 void TBase64EncodingStream::EncodeBlock(const unsigned char* in, size_t count) {
   input_total_ += static_cast<int64_t>(count);
-  scratch_.clear();
+  const size_t groups = (count + static_cast<size_t>(pending_count_)) / 3;
+  scratch_.resize(groups * 4 + (groups * 4 / kLineLength + 1) * 2);
+  cursor_ = scratch_.data();
   size_t used = 0;
   if (pending_count_ > 0) {
     unsigned char group[3] = {pending_[0], pending_[1], 0};
@@ -95,15 +97,19 @@ void TBase64EncodingStream::EncodeBlock(const unsigned char* in, size_t count) {
   }
   for (; count - used >= 3; used += 3) AppendGroup(in + used);
   while (used < count) pending_[pending_count_++] = in[used++];
-  if (!scratch_.empty()) target_.Write(scratch_.data(), scratch_.size());
+  size_t written = static_cast<size_t>(cursor_ - scratch_.data());
+  if (written > 0) target_.Write(scratch_.data(), written);
 }
 
 void TBase64EncodingStream::AppendGroup(const unsigned char* group) {
-  char chars[4];
-  EncodeGroup(group, chars);
-  scratch_.append(chars, 4);
+  EncodeGroup(group, cursor_);
+  cursor_ += 4;
   characters_written_ += 4;
-  if (characters_written_ % kLineLength == 0) scratch_ += "\r\n";
+  if (characters_written_ % kLineLength == 0) {
+    cursor_[0] = '\r';
+    cursor_[1] = '\n';
+    cursor_ += 2;
+  }
 }
 
 void TBase64EncodingStream::Finish() {

@@ -39,6 +39,7 @@ class TBase64EncodingStream : public ByteStream {
 
   ByteStream& target_;
   std::string scratch_;  // the characters of one block, reused
+  char* cursor_ = nullptr;  // where the next character goes in scratch_
   unsigned char pending_[2] = {0, 0};
   int pending_count_ = 0;
   int64_t input_total_ = 0;
