@@ -3,14 +3,25 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "qdb/file_handle.h"
 #include "qdb/qdb.h"
 
 namespace tw {
 
 int OpenDatabaseFromBytes(const uint8_t* data, size_t size) {
-  const std::string path = MakeTempFile("fuzzqdb", "");
-  if (path.empty()) return -1;
-  WriteFileAtomically(path, std::string(reinterpret_cast<const char*>(data), size));
+  // The name needs an extension, or the engine would open NAME.QDB instead.
+  const std::string unique = MakeTempFile("fuzzqdb", "");
+  if (unique.empty()) return -1;
+  const std::string path = unique + ".qdb";
+  {
+    // A plain write: an fsync per input would slow the fuzzer a hundredfold.
+    FileHandle file;
+    if (!file.Open(path, FileHandle::Mode::kCreate) || !file.Write(reinterpret_cast<const char*>(data), size)) {
+      RemoveFile(path);
+      RemoveFile(unique);
+      return -1;
+    }
+  }
   int items = 0;
   try {
     TQDB db;
@@ -35,6 +46,7 @@ int OpenDatabaseFromBytes(const uint8_t* data, size_t size) {
     items = -1;
   }
   RemoveFile(path);
+  RemoveFile(unique);
   return items;
 }
 

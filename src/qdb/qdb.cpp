@@ -159,6 +159,7 @@ void TQDB::Open() {
   } catch (...) {
     data_file_->Close();
     index_->EmptyAndClear();
+    index_->SetSorted(true);
     admin_index_->EmptyAndClear();
     DiscardWorkingFiles();
     throw;

@@ -13,12 +13,19 @@ TEST(FuzzCorpusTest, EverySeedOpensOrIsRefusedCleanly) {
   std::vector<std::string> seeds = ListDirectory(folder);
   ASSERT_FALSE(seeds.empty());
   int opened = 0;
+  int refused = 0;
   for (const std::string& seed : seeds) {
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(folder + "/" + seed, bytes)) << seed;
-    if (OpenDatabaseFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) >= 0) ++opened;
+    if (OpenDatabaseFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) >= 0)
+      ++opened;
+    else
+      ++refused;
   }
-  EXPECT_GT(opened, 0);  // the valid seeds still open
+  // The corpus holds both sound and damaged files; each kind must still be
+  // told apart, or the entry is not reading the seed at all.
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace
