@@ -1,7 +1,7 @@
 // The POP3 password of an account is used against the real Dovecot through
 // the account store, the client with a communication log written as the
 // POP3 log, and tidewing-cli; afterwards no file anywhere below the test's
-// folders (settings, logs, key, command output) holds it in clear.
+// folder (settings, logs, key, command output) holds it in clear.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include "integration/peer_environment.h"
 #include "platform/file_system.h"
 #include "transport/account_store.h"
-#include "transport/home_fixture.h"
+#include "support/app_fixture.h"
 #include "transport/pim_pop.h"
 
 namespace tw {
@@ -32,11 +32,11 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
   return files;
 }
 
-class PasswordExposureTest : public testing::HomeFixture {
+class PasswordExposureTest : public testing::AppFixture {
  protected:
   void SetUp() override {
     if (!peer.Present()) GTEST_SKIP() << "no Dovecot: run through scripts/test";
-    HomeFixture::SetUp();
+    AppFixture::SetUp();
   }
 
   // One session the way the get-mail task runs it, its dialogue logged.
@@ -91,7 +91,7 @@ TEST_F(PasswordExposureTest, PasswordNeverReachesAFileOrTheLogInClear) {
   EXPECT_NE(communication_log.back().find("+OK"), std::string::npos);
 
   // The command-line probe, its output kept in a file below the root.
-  std::string output = Root() + "probe-output.txt";
+  std::string output = home_.File("probe-output.txt");
   std::string command = "'" TIDEWING_CLI_PATH "' --home '" + AppLocations().home + "' pop3-probe Dovecot >'" +
                         output + "' 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
@@ -99,7 +99,8 @@ TEST_F(PasswordExposureTest, PasswordNeverReachesAFileOrTheLogInClear) {
   ASSERT_TRUE(ReadWholeFile(output, probe_text));
   EXPECT_NE(probe_text.find("STAT: "), std::string::npos) << probe_text;
 
-  std::vector<std::string> files = FilesBelow(Root());
+  // The key lives below the home folder too (XDG_DATA_HOME points there).
+  std::vector<std::string> files = FilesBelow(home_.Path());
   ASSERT_GE(files.size(), 4u);  // accounts, options, POP3 log, key, probe output
   for (const std::string& path : files) {
     std::string contents;

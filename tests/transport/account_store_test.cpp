@@ -11,12 +11,12 @@
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/password_protection.h"
-#include "transport/home_fixture.h"
+#include "support/app_fixture.h"
 
 namespace tw {
 namespace {
 
-using AccountStoreTest = testing::HomeFixture;
+using AccountStoreTest = testing::AppFixture;
 
 NewAccountForm SampleForm(const std::string& name) {
   NewAccountForm form;
