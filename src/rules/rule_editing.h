@@ -1,0 +1,49 @@
+// What the rule editors need beyond the rule lists, kept out of the windows:
+// the values of a new rule, the relative form of a chosen mailbox, the
+// forward address list growing with chosen contacts, and the example criteria
+// that follow the chosen field until the user types. Single-threaded.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rules/incoming_rule.h"
+#include "rules/outgoing_rule.h"
+#include "rules/rules_from_main_window.h"
+
+namespace tw {
+
+// Subject contains "", download into the Inbox.
+cIncomingRule NewIncomingRule();
+// Subject contains "", move into Sent Items.
+cOutgoingRule NewOutgoingRule();
+
+// A mailbox path chosen in the folder chooser, with the mail root cut off the
+// front; a path outside the mail root stays as it is.
+std::string RelativeMailboxPath(const std::string& full_path);
+
+// The forward field after choosing contacts: their addresses joined with ",",
+// after a "," when the field already held something.
+std::string AppendForwardAddresses(const std::string& current, const std::vector<std::string>& chosen);
+
+// The criteria text while the editor is open: the example of the chosen field
+// until the user types; filling the editor from an existing rule counts as
+// typing, so its criteria are never replaced.
+class CriteriaExampleText {
+ public:
+  explicit CriteriaExampleText(CriteriaExamples examples = {}) : examples_(std::move(examples)) {}
+
+  // The editor was filled from an existing rule, or the user typed.
+  void MarkTyped() { typed_ = true; }
+  bool Typed() const { return typed_; }
+  // The text to show when `field` is chosen (or the editor is shown) while
+  // `current` is in the box.
+  std::string TextForField(int field, const std::string& current) const;
+
+ private:
+  CriteriaExamples examples_;
+  bool typed_ = false;
+};
+
+}  // namespace tw
