@@ -348,6 +348,36 @@ TEST_F(QdbTest, FlushedItemsSurviveAProcessThatDiesWithoutClosing) {
   EXPECT_EQ("mail the server will delete", Body(db));
 }
 
+TEST_F(QdbTest, WorkingFilesLiveOnlyWhileOpenAndSaveWritesTheIndex) {
+  TQDB db;
+  db.SetFileName(PathOf("working.qdb"));
+  std::vector<std::string> names = ListDirectory(work_folder_);
+  ASSERT_EQ(2u, names.size());
+  EXPECT_EQ(0u, names[0].find("QDB"));
+  EXPECT_EQ("QIX" + names[0].substr(3), names[1]);
+  db.Add("a", "1");
+  EXPECT_TRUE(db.Dirty());
+  db.Save();
+  EXPECT_FALSE(db.Dirty());
+  EXPECT_EQ(Int32Bytes(1) + EntryBytes("a", 0, 1, 0), ReadBytes(work_folder_ + names[1]));
+  db.SetFileName("");
+  EXPECT_EQ(0u, WorkingFileCount());
+}
+
+TEST_F(QdbTest, UpdateCounterHoldsBackNavigateEvents) {
+  TQDB db;
+  db.SetFileName(PathOf("update.qdb"));
+  int navigated = 0;
+  db.OnNavigate = [&](TQDB&) { ++navigated; };
+  db.BeginUpdate();
+  AddAll(db, {"a", "b", "c"});
+  db.SetItemIndex(0);
+  EXPECT_EQ(0, navigated);
+  db.EndUpdate();
+  EXPECT_EQ(1, navigated);
+  db.OnNavigate = nullptr;
+}
+
 TEST_F(QdbTest, NavigationAndStates) {
   TQDB db;
   db.SetFileName(PathOf("navigate.qdb"));
