@@ -135,15 +135,20 @@ size_t TcpSocket::Read(char* buffer, size_t max_bytes) {
 }
 
 bool TcpSocket::ReceiveSome(std::string& into, size_t max_bytes, Clock::time_point deadline) {
-  char buffer[4096];
-  max_bytes = std::min(max_bytes, sizeof buffer);
   while (RemainingMs(deadline) > 0) {
     // A closed socket is read at once: the read reports the broken connection.
     if (!WaitForData(RemainingMs(deadline)) && Connected()) continue;
-    size_t count = Read(buffer, max_bytes);
-    if (count == 0) continue;
-    into.append(buffer, count);
-    return true;
+    size_t old_size = into.size();
+    into.resize(old_size + max_bytes);
+    size_t count = 0;
+    try {
+      count = Read(into.data() + old_size, max_bytes);
+    } catch (...) {
+      into.resize(old_size);
+      throw;
+    }
+    into.resize(old_size + count);
+    if (count > 0) return true;
   }
   return false;
 }

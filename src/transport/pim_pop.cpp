@@ -16,6 +16,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kPieceSize = 1024;
+// What one read from the socket may take; the pieces handed on stay at
+// kPieceSize, so progress events keep their rhythm.
+constexpr size_t kReceiveBytes = 64 * 1024;
 // RFC 1939 allows 512 bytes for a reply line; anything far past that is not
 // a POP3 server talking.
 constexpr size_t kMaxReplyLineBytes = 64 * 1024;
@@ -72,6 +75,8 @@ void TPimPOP::RequireConnection(const char* text) const {
 void TPimPOP::SendCommand(const std::string& text) {
   CurrentEventLoop().ProcessPendingEvents();
   if (!socket_) throw MimeError("Not connected.");
+  // Without pipelining, bytes still unread belong to no reply to come.
+  pending_.clear();
   socket_->Write(text, StreamTimeoutMs);
   bool is_password = text.compare(0, 5, "PASS ") == 0;
   if (OnSendTextToSocket) OnSendTextToSocket(*this, is_password ? kPop3MaskedPassCommand : text);
@@ -79,7 +84,7 @@ void TPimPOP::SendCommand(const std::string& text) {
 
 bool TPimPOP::WaitAndRead(Clock::time_point deadline) {
   if (!socket_) throw MimeError("Not connected.");
-  return socket_->ReceiveSome(pending_, kPieceSize, deadline);
+  return socket_->ReceiveSome(pending_, kReceiveBytes, deadline);
 }
 
 bool TPimPOP::ReadReply(std::string& piece) {
@@ -96,9 +101,11 @@ bool TPimPOP::ReadReply(std::string& piece) {
       return false;
     }
   }
-  piece.swap(pending_);
-  pending_.clear();
-  std::string status_line = piece.substr(0, piece.find('\n'));
+  size_t line_end = pending_.find('\n') + 1;
+  size_t size = std::max(line_end, std::min(kPieceSize, pending_.size()));
+  piece.assign(pending_, 0, size);
+  pending_.erase(0, size);
+  std::string status_line = piece.substr(0, line_end - 1);
   reply_status_ = Trim(std::string_view(status_line).substr(0, 4));
   reply_text_ = status_line.size() > 4 ? Trim(std::string_view(status_line).substr(4)) : "";
   failed_ = reply_status_ == "-ERR";
