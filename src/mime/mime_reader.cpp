@@ -53,6 +53,7 @@ std::vector<std::string> TakeOutUuencodedBlocks(TPimMsg& message, std::vector<st
   std::string name;
   if (!FindUuencodedBlock(lines, 0, begin, name)) return lines;
   std::vector<std::string> kept;
+  kept.reserve(lines.size());
   size_t position = 0;
   do {
     MoveLines(lines, position, begin, kept);

@@ -1,5 +1,6 @@
 #include "mime/text_helpers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tw {
@@ -66,6 +67,9 @@ class LineEndFinder {
 
 std::vector<std::string> SplitIntoLines(std::string_view text) {
   std::vector<std::string> lines;
+  // One line per LF is the usual case; reserving for it saves regrowing a
+  // list that can hold millions of short lines.
+  lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   LineEndFinder finder(text);
   size_t start = 0;
   while (start < text.size()) {
