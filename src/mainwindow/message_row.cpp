@@ -22,7 +22,6 @@ MessageRow MakeMessageRow(const cTW3Message& message, const std::string& key, co
   }
   row.has_attachments = message.HasAttachments;
   row.date_time = message.DateTime;
-  row.date_text = ListDateText(message.DateTime);
   row.account = message.Account;
   row.is_html = message.IsHTML;
   row.image = RowImageFor(message.IsRead, message.IsHTML);
@@ -34,7 +33,7 @@ std::string CellText(const MessageRow& row, MessageColumn column) {
     case MessageColumn::kSubject: return row.subject;
     case MessageColumn::kFrom: return row.from;
     case MessageColumn::kAttach: return row.has_attachments ? std::string(1, kAttachmentMark) : std::string();
-    case MessageColumn::kDateTime: return row.date_text;
+    case MessageColumn::kDateTime: return ListDateText(row.date_time);
     case MessageColumn::kAccount: return row.account;
   }
   return std::string();

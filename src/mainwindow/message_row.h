@@ -29,8 +29,7 @@ struct MessageRow {
   std::string subject;
   std::string from;  // the sender, or the recipients while Unsent or Sent Items is shown
   bool has_attachments = false;
-  double date_time = 0;
-  std::string date_text;
+  double date_time = 0;  // shown as ListDateText, made only for the rows drawn
   std::string account;
   bool is_html = false;
   int image = kUnreadImage;

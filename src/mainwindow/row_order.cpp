@@ -32,8 +32,17 @@ int CompareTextsWithoutCase(const std::string& a, const std::string& b) {
 }
 
 int CompareRows(const MessageRow& a, const MessageRow& b, MessageColumn column) {
-  if (column == MessageColumn::kDateTime) return CompareDates(a.date_time, b.date_time);
-  return CompareTextsWithoutCase(CellText(a, column), CellText(b, column));
+  // Straight from the row's fields: sorting 100,000 rows makes millions of
+  // comparisons, and a cell text is a fresh string.
+  switch (column) {
+    case MessageColumn::kSubject: return CompareTextsWithoutCase(a.subject, b.subject);
+    case MessageColumn::kFrom: return CompareTextsWithoutCase(a.from, b.from);
+    case MessageColumn::kAttach:  // an empty cell sorts before the mark
+      return a.has_attachments == b.has_attachments ? 0 : (a.has_attachments ? 1 : -1);
+    case MessageColumn::kDateTime: return CompareDates(a.date_time, b.date_time);
+    case MessageColumn::kAccount: return CompareTextsWithoutCase(a.account, b.account);
+  }
+  return 0;
 }
 
 void SortRows(std::vector<MessageRow>& rows, const RowOrder& order) {

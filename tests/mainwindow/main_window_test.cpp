@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
 #include <QTimer>
@@ -18,6 +20,7 @@
 #include "mainwindow/ui/folder_tree_model.h"
 #include "mainwindow/ui/folder_tree_view.h"
 #include "mainwindow/ui/message_view.h"
+#include "mainwindow/ui/name_prompt_dialog.h"
 
 namespace tw {
 namespace {
@@ -376,6 +379,95 @@ TEST_F(MainWindowTest, SummaryOfTheFocusedMessage) {
   ASSERT_TRUE(window_->MessageSummary(false, lines));
   EXPECT_EQ(lines.front(), "Subject:\tfive");
   EXPECT_EQ(lines.back(), "bye");
+}
+
+
+TEST_F(MainWindowTest, NewFolderAsksForANameAndAddsTheFolder) {
+  OpenWindow();
+  window_->SelectInbox();  // a mailbox: the folder goes beside it, under the root
+  QString caption, title_and_text;
+  bool ok_before_typing = true;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<NamePromptDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    caption = dialog->windowTitle();
+    for (QLabel* label : dialog->findChildren<QLabel*>()) title_and_text += label->text() + "|";
+    ok_before_typing = dialog->OkButton()->isEnabled();
+    QTest::keyClicks(dialog->Entry(), "Travel");
+    dialog->OkButton()->click();
+  });
+  window_->NewFolder();
+  EXPECT_EQ(caption, "Add new folder");
+  EXPECT_EQ(title_and_text, "Create new folder|Please write the name of the folder in the textbox here below.|");
+  EXPECT_FALSE(ok_before_typing);
+  EXPECT_TRUE(DirectoryExists(mail_root_ + "Travel.FLD"));
+  EXPECT_NE(window_->FolderModel()->NodeWithPath(mail_root_ + "Travel.FLD/"), nullptr);
+  // The tree was rebuilt around the new node; the Inbox is still the one shown.
+  EXPECT_EQ(window_->SelectedNode(), Node(Mailbox("Inbox")));
+}
+
+TEST_F(MainWindowTest, RenamingAMailboxInPlaceRenamesItsFileAndListsItAgain) {
+  SeedMessages(Mailbox("Lists"), {{"TW35Msg_1", "digest", false, 1}});
+  OpenWindow();
+  Select(Mailbox("Lists"));
+  FolderTreeModel* tree = window_->FolderModel();
+  tree->setData(tree->IndexOf(Node(Mailbox("Lists"))), QStringLiteral("Mailing lists"), Qt::EditRole);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Node(Mailbox("Mailing lists")) != nullptr; }, 2000));
+  EXPECT_FALSE(FileExists(Mailbox("Lists")));
+  EXPECT_TRUE(FileExists(Mailbox("Mailing lists")));
+  EXPECT_EQ(window_->windowTitle(), "Corvane Tidewing v3.57 - [Mailing lists]");
+  EXPECT_THAT(RowKeys(), ElementsAre("TW35Msg_1"));
+}
+
+TEST_F(MainWindowTest, DeletingTheShownMailboxSelectsTheRoot) {
+  SeedMessages(Mailbox("Lists"), {{"TW35Msg_1", "digest", false, 1}});
+  OpenWindow();
+  Select(Mailbox("Lists"));
+  prompt_.answers = {PromptAnswer::kYes};
+  window_->DeleteSelectedNode();
+  EXPECT_THAT(prompt_.asked, ElementsAre("Delete confirmation: Are you certain you wish to permanently erase 'Lists'?"));
+  EXPECT_EQ(Node(Mailbox("Lists")), nullptr);
+  EXPECT_EQ(window_->SelectedNode(), window_->Tree().Root());
+  EXPECT_EQ(window_->windowTitle(), "Corvane Tidewing v3.57");
+  EXPECT_FALSE(FileExists(Mailbox("Lists")));
+}
+
+TEST_F(MainWindowTest, EmptyTrashAsksAndRemembersDontAskAgain) {
+  SeedMessages(Mailbox("Trash"), {{"TW35Msg_1", "gone", false, 1}});
+  OpenWindow();
+  Select(Mailbox("Trash"));
+  prompt_.answers = {PromptAnswer::kYes};
+  prompt_.opt_out = true;
+  window_->EmptyTrashCommand();
+  EXPECT_EQ(prompt_.asked.size(), 1u);
+  EXPECT_EQ(window_->ListModel()->RowCount(), 0);
+  EXPECT_EQ(Unread(Mailbox("Trash")), 0);
+  EXPECT_EQ(window_->StatusPanel(4)->text(), " A total of 0 messages, 0 unread.");
+  EXPECT_FALSE(OptionsFile().ReadBool("Options", "TrashPrompt", true));
+}
+
+TEST_F(MainWindowTest, AClickedLinkLeavesTheViewForOpenLink) {
+  SeedMessages(Mailbox("Inbox"), {{"TW35Msg_1", "link", true, 1, false, {"see http://example.org/page"}}});
+  OpenWindow();
+  window_->SelectInbox();
+  QSignalSpy clicked(window_->View(), &MessageView::LinkClicked);
+  emit window_->View()->anchorClicked(QUrl("http://example.org/page"));
+  ASSERT_EQ(clicked.size(), 1);
+  EXPECT_EQ(clicked[0][0].toString(), "http://example.org/page");
+  EXPECT_EQ(window_->View()->source(), QUrl());  // the view itself went nowhere
+  EXPECT_TRUE(window_->View()->toPlainText().contains("see http://example.org/page"));
+}
+
+TEST_F(MainWindowTest, MinimisingHidesIntoTheTrayOnlyWhenAskedTo) {
+  IniFile options = OptionsFile();
+  options.WriteBool("Options", "MinToTray", true);
+  OpenWindow();
+  window_->showMinimized();
+  QTest::qWait(50);
+  EXPECT_FALSE(window_->isVisible());
+  window_->ShowFromTray();
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_FALSE(window_->isMinimized());
 }
 
 }  // namespace

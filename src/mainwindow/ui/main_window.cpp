@@ -446,6 +446,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   if (OptionsFile().ReadBool("Options", "EmptyTrashOnQuit", false)) commands_.EmptyTrash(false);
   closed_ = true;
   event->accept();
+  emit Closed();
 }
 
 // --- Listener calls from the store ----------------------------------------

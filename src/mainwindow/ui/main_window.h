@@ -120,6 +120,11 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void NodeChanged(const FolderNode& node) override;
   void ShowNode(const FolderNode& node) override;
 
+ signals:
+  // The closing steps have run: the program may end. The window may have
+  // been hidden in the tray, so closing it is not the last window closing.
+  void Closed();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;

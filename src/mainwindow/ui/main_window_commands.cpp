@@ -14,6 +14,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
+#include <unordered_map>
 
 #include "app/error_report.h"
 #include "app/locations.h"
@@ -392,8 +393,11 @@ void TfrmMain::DropRowsOn(FolderNode* target) {
 void TfrmMain::MarkSelected(bool read) {
   TQDB* mailbox = data_.CurrentMailbox();
   if (mailbox == nullptr) return;
+  QModelIndexList selected = message_list_->selectionModel()->selectedRows();
+  std::unordered_map<std::string, int> row_of_key;
+  for (const QModelIndex& index : selected) row_of_key[list_model_->Row(index.row()).key] = index.row();
   std::vector<MarkedRow> marked = MarkMessages(data_, *mailbox, SelectedRows(), read);
-  for (const MarkedRow& row : marked) list_model_->SetRowImage(list_model_->RowOfKey(row.key), row.image);
+  for (const MarkedRow& row : marked) list_model_->SetRowImage(row_of_key[row.key], row.image);
   int count = static_cast<int>(marked.size());
   if (FolderNode* node = SelectedNode()) tree_.AdjustUnread(node, read ? -count : count);
   ShowCounts();
