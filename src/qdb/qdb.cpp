@@ -253,13 +253,23 @@ std::string TQDB::PlainBody(const TIndex& record) const {
   std::string stored = ReadStoredBody(record);
   if (!record.IsCompressed()) return stored;
   std::string plain;
-  if (!ExpandBody(stored, plain)) throw EQDBIndexError(QdbMessage(qdb_messages::kNotValidFile, file_name_));
+  bool expanded = false;
+  try {
+    expanded = ExpandBody(stored, plain);
+  } catch (const std::bad_alloc&) {
+    throw EQDBNoCompress(qdb_messages::kNoCompressMemory);
+  }
+  if (!expanded) throw EQDBIndexError(QdbMessage(qdb_messages::kNotValidFile, file_name_));
   return plain;
 }
 
 const std::string& TQDB::StoredBody(const std::string& plain, std::string& compressed) const {
   if (!compression_) return plain;
-  compressed = CompressBody(plain);
+  try {
+    compressed = CompressBody(plain);
+  } catch (const std::bad_alloc&) {
+    throw EQDBNoCompress(qdb_messages::kNoCompressMemory);
+  }
   return compressed;
 }
 
