@@ -21,7 +21,7 @@ cIncomingRule InboxDefault() {
 }
 
 // Actions that store the message where only an existing mailbox will do. A
-// sound rule stores too but has never been checked.
+// sound rule stores too, but its mailbox is taken as it stands.
 bool NeedsExistingDestination(int action) {
   return action == kIncomingDownloadTo || action == kIncomingDownloadAndKeep || action == kIncomingForward;
 }
