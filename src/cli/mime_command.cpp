@@ -1,6 +1,7 @@
 // tidewing-cli parse and write: the message reader and writer without a
-// server. "parse" shows what the reader makes of a message file; "write"
-// prints the lines the writer would send for a message built from options.
+// server. "parse" prints, as JSON, what the reader makes of a message file;
+// "write" prints the lines the writer would send for a message built from
+// options (as JSON with --json).
 #include <openssl/evp.h>
 
 #include <cstdio>
@@ -71,19 +72,6 @@ void PrintParsedJson(std::ostream& out, const TPimMsg& message) {
   PrintJson(out, result);
 }
 
-void PrintParsedText(std::ostream& out, const TPimMsg& message) {
-  for (const auto& field : ParsedFields(message)) out << field.name << ": " << *field.value << "\n";
-  out << "Text:\n";
-  for (const auto& line : message.Text) out << "  " << line << "\n";
-  out << "Attachments: " << message.AttachedFiles.Count() << "\n";
-  for (int i = 0; i < message.AttachedFiles.Count(); ++i) {
-    const TAttachedFile& item = message.AttachedFiles[i];
-    const std::string data = item.Data.value_or("");
-    out << "  " << item.FileName << "  " << item.ContentType << "  " << data.size() << " bytes  sha256 "
-        << Sha256Hex(data) << "\n";
-  }
-}
-
 int ParseCommand(CliContext& context) {
   if (context.args.size() != 1) throw CliError{"usage: parse FILE", 2};
   const std::string& path = context.args[0];
@@ -94,10 +82,8 @@ int ParseCommand(CliContext& context) {
   } catch (const MimeError& error) {
     throw CliError{path + ": " + error.what(), 1};
   }
-  if (context.json)
-    PrintParsedJson(*context.out, message);
-  else
-    PrintParsedText(*context.out, message);
+  // Always JSON: the parsed message is data for scripts and tests to read.
+  PrintParsedJson(*context.out, message);
   return 0;
 }
 
@@ -145,7 +131,7 @@ int WriteCommand(CliContext& context) {
 }
 
 const CliCommandRegistration kParse("parse", "parse FILE",
-                                    "shows the fields, text and attachments the reader makes of a message file",
+                                    "prints the fields, text and attachments (with SHA-256) of a message file as JSON",
                                     ParseCommand);
 const CliCommandRegistration kWrite(
     "write",

@@ -74,7 +74,7 @@ TEST(MimeCommandTest, WrittenMessageParsesBack) {
                            " --attach " + Quoted(MimeFixturePath("report.pdf")) + " >" + Quoted(written));
   ASSERT_EQ(write.exit_code, 0) << write.err;
 
-  RunResult parse = RunCli("--json parse " + Quoted(written));
+  RunResult parse = RunCli("parse " + Quoted(written));
   ASSERT_EQ(parse.exit_code, 0) << parse.err;
   nlohmann::json parsed = nlohmann::json::parse(parse.out);
   EXPECT_EQ(parsed["From"], "ann@example.com");
