@@ -64,7 +64,7 @@ class TPimPOP : private SocketEventSink {
   int StreamTimeoutMs = 10000;
   int ConnectTimeoutMs = 30000;
   // A retrieved message above this many bytes ends the retrieve with an error.
-  uint64_t MaxMessageBytes = uint64_t{1} << 30;
+  uint64_t MaxMessageBytes = uint64_t{256} << 20;
 
   // Events.
   std::function<void(TPimPOP&)> OnConnect;

@@ -333,6 +333,29 @@ TEST_F(PopClientTest, HostileServersEndTheOperationWithAnError) {
   }
 }
 
+TEST_F(PopClientTest, EndlessMessageDataStopsAtTheSizeLimit) {
+  ScriptedServer server([](ScriptedConnection& connection) {
+    GreetAndLogin(connection);
+    connection.ReadLine();
+    connection.Send("+OK 1 10\r\n");
+    connection.ReadLine();
+    connection.Send("+OK\r\n");
+    std::string line(1000, 'y');
+    line += "\r\n";
+    for (int i = 0; i < 200 && !connection.Closed(); ++i) connection.Send(line);
+    connection.WaitForClose();
+  });
+  Attach(server.Port());
+  client.MaxMessageBytes = 50000;
+  client.Connect();
+  ASSERT_TRUE(client.Login());
+  EXPECT_EQ(client.RetrieveMsg(1), nullptr);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].code, kPop3ErrorRetrieve);
+  EXPECT_EQ(errors[0].text, kPop3MessageTooLargeText);
+  EXPECT_FALSE(client.Connected());
+}
+
 TEST_F(PopClientTest, ServerClosingInTheMiddleOfDataRaisesAfterReporting) {
   ScriptedServer server([](ScriptedConnection& connection) {
     GreetAndLogin(connection);
