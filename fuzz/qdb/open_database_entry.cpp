@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "qdb/file_handle.h"
+#include "platform/file_handle.h"
 #include "qdb/qdb.h"
 
 namespace tw {

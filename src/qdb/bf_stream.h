@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "qdb/buffer_size.h"
-#include "qdb/file_handle.h"
+#include "platform/file_handle.h"
 
 namespace tw {
 

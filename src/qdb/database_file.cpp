@@ -8,7 +8,7 @@
 
 #include "platform/file_system.h"
 #include "qdb/buffer_size.h"
-#include "qdb/file_handle.h"
+#include "platform/file_handle.h"
 #include "qdb/protection.h"
 #include "qdb/qdb_errors.h"
 #include "qdb/working_files.h"

@@ -10,7 +10,7 @@
 #include "qdb/cache_list.h"
 #include "qdb/compression.h"
 #include "qdb/database_file.h"
-#include "qdb/file_handle.h"
+#include "platform/file_handle.h"
 #include "qdb/index_list.h"
 #include "qdb/index_section.h"
 #include "qdb/key_filter.h"

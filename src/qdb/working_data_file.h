@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "qdb/file_handle.h"
+#include "platform/file_handle.h"
 
 namespace tw {
 

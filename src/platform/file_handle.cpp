@@ -1,4 +1,4 @@
-#include "qdb/file_handle.h"
+#include "platform/file_handle.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

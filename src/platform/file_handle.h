@@ -1,9 +1,8 @@
-// FileHandle: the engine's thin, owning wrapper over a POSIX file descriptor.
-// The engine needs positioned reads and writes on its working files, section
-// copies that can use the kernel's copy path, and fsync before a rename; this
-// is the one file in the engine that makes those system calls. Errors are
-// reported by result (with errno set) so callers can pick the engine's
-// exception and message.
+// FileHandle: a thin, owning wrapper over a file descriptor, for the
+// database engine's working files: positioned reads and writes, section copies
+// through the kernel's copy path, and fsync before a rename. Errors are
+// reported by result (with errno set) so callers can pick their own exception
+// and message.
 #pragma once
 
 #include <cstddef>
