@@ -470,5 +470,45 @@ TEST_F(MainWindowTest, MinimisingHidesIntoTheTrayOnlyWhenAskedTo) {
   EXPECT_FALSE(window_->isMinimized());
 }
 
+
+TEST_F(MainWindowTest, OptionsAppliedAtOnceReachTheTimersTheTrayAndNewListings) {
+  SeedInbox();
+  OpenWindow();
+  window_->SelectInbox();
+  EXPECT_TRUE(window_->MarkReadTimer()->isActive());
+  IniFile options = OptionsFile();
+  options.WriteValues({{"Options", "MarkMsgRead", "0"},
+                       {"Options", "ShowFullFrom", "1"},
+                       {"Options", "DoNotShowSysTrayIcon", "1"}});
+  window_->ApplyOptions();
+  EXPECT_FALSE(window_->MarkReadTimer()->isActive());
+  EXPECT_FALSE(window_->TrayIcon()->isVisible());
+  window_->SelectInbox();
+  EXPECT_FALSE(window_->MarkReadTimer()->isActive());
+  MessageListModel* model = window_->ListModel();
+  EXPECT_EQ(model->data(model->index(0, static_cast<int>(MessageColumn::kFrom)), Qt::DisplayRole).toString(),
+            "Ann Smith <ann@example.org>");
+}
+
+TEST_F(MainWindowTest, AMailboxThatCannotBeOpenedLeavesTheListEmptyAndSelectsTheRoot) {
+  SeedMessages(Mailbox("Private"), {{"TW35Msg_1", "secret", false, 1}});
+  OpenWindow();
+  Select(Mailbox("Private"));
+  prompt_.passwords = {"s3cret"};
+  ASSERT_TRUE(window_->Commands().ProtectCurrentMailbox());
+  window_->close();
+
+  OpenWindow();  // no password will be given this time
+  Select(Mailbox("Private"));
+  EXPECT_EQ(window_->SelectedNode(), window_->Tree().Root());
+  EXPECT_EQ(window_->ListModel()->RowCount(), 0);
+  EXPECT_EQ(window_->windowTitle(), "Corvane Tidewing v3.57");
+  EXPECT_FALSE(errors_.errors.empty());  // the engine's refusal, reported by the store
+
+  prompt_.passwords = {"s3cret"};
+  Select(Mailbox("Private"));
+  EXPECT_THAT(RowKeys(), ElementsAre("TW35Msg_1"));
+}
+
 }  // namespace
 }  // namespace tw

@@ -21,6 +21,7 @@
 #include "app/column_layout.h"
 #include "app/error_report.h"
 #include "app/options.h"
+#include "app/ui/options_window.h"
 #include "app/ui/qt_user_prompt.h"
 #include "mainwindow/mailbox_listing.h"
 #include "mainwindow/message_display.h"
@@ -96,6 +97,7 @@ TfrmMain::TfrmMain(TDataMain& data, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
+  SetOptionsAppliedHandler(nullptr);
   data_.SetViewListener(nullptr);
   data_.SetFolderTree(nullptr);
   tree_.SetListener(nullptr);
