@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, FullScreenViewWalksTheListAndStopsAtItsEnds) {
   OpenWindow();
   window_->SelectInbox();
   SelectRows({3});
-  window_->ToggleFullScreen();
+  QTest::keyClick(window_->MessageList(), Qt::Key_Return);  // "View full screen"
   ASSERT_TRUE(window_->InFullScreen());
   EXPECT_TRUE(window_->FolderView()->isHidden());
   EXPECT_TRUE(window_->MessageList()->isHidden());
@@ -508,6 +508,37 @@ TEST_F(MainWindowTest, AMailboxThatCannotBeOpenedLeavesTheListEmptyAndSelectsThe
   prompt_.passwords = {"s3cret"};
   Select(Mailbox("Private"));
   EXPECT_THAT(RowKeys(), ElementsAre("TW35Msg_1"));
+}
+
+
+TEST_F(MainWindowTest, AMailboxDroppedOnAFolderMovesThereAndOnlyThere) {
+  SeedMessages(Mailbox("Lists"), {{"TW35Msg_1", "digest", false, 1}});
+  CreateDirectory(mail_root_ + "Work.FLD");
+  OpenWindow();
+  FolderTreeModel* tree = window_->FolderModel();
+  FolderNode* work = tree->NodeWithPath(mail_root_ + "Work.FLD/");
+  window_->MoveMailboxNode(Node(Mailbox("Lists")), Node(Mailbox("Inbox")));  // not a folder: refused
+  EXPECT_TRUE(FileExists(Mailbox("Lists")));
+  window_->MoveMailboxNode(Node(Mailbox("Lists")), work);
+  EXPECT_FALSE(FileExists(Mailbox("Lists")));
+  EXPECT_TRUE(FileExists(mail_root_ + "Work.FLD/Lists.twm"));
+  FolderNode* moved = Node(mail_root_ + "Work.FLD/Lists.twm");
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->Parent(), tree->NodeWithPath(mail_root_ + "Work.FLD/"));
+}
+
+TEST_F(MainWindowTest, ManualWordwrapStoresAndShowsTheCutBody) {
+  std::string long_line = std::string(80, 'a') + " tail";
+  SeedMessages(Mailbox("Inbox"), {{"TW35Msg_1", "wide", true, 1, false, {long_line}}});
+  IniFile options = OptionsFile();
+  options.WriteBool("Options", "AutoScanForLinks", false);
+  OpenWindow();
+  window_->SelectInbox();
+  window_->RewrapFocused();
+  EXPECT_EQ(window_->View()->toPlainText().toStdString(), std::string(80, 'a') + "\ntail\n");
+  window_->SelectNode(window_->Tree().Root());
+  window_->SelectInbox();
+  EXPECT_EQ(window_->View()->toPlainText().toStdString(), std::string(80, 'a') + "\ntail\n");
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void DeleteSelectedNode();
   void EmptyMailboxCommand();
   void EmptyTrashCommand();
+  // A mailbox dragged onto a folder or the root.
+  void MoveMailboxNode(FolderNode* mailbox, FolderNode* target);
 
   // The parts, for the program's other windows and for tests.
   FolderTree& Tree() { return tree_; }
@@ -174,7 +176,6 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void SaveAttachmentAs();
   void OpenAttachmentFolder();
   void RenameNode(FolderNode* node, const QString& caption);
-  void MoveMailboxNode(FolderNode* mailbox, FolderNode* target);
   void SetPaneVisible(QWidget* pane, const char* key, bool visible);
   void UpdateHeaderPane();
 
