@@ -17,6 +17,7 @@
 
 #include "app/option_keys.h"
 #include "app/options.h"
+#include "app/ui/option_colours.h"
 #include "app/ui/qt_user_prompt.h"
 
 namespace tw {
@@ -29,15 +30,6 @@ std::function<void(const OptionsApplied&)>& AppliedHandler() {
 
 std::string Name(const char* section, const char* key) { return std::string(section) + "/" + key; }
 
-QFont ToQFont(const FontRecord& record) {
-  QFont font(ToQt(record.name), record.size);
-  font.setBold(record.bold);
-  font.setItalic(record.italic);
-  font.setUnderline(record.underline);
-  font.setStrikeOut(record.strike_out);
-  return font;
-}
-
 void CopyFromQFont(const QFont& font, FontRecord& record) {
   record.name = FromQt(font.family());
   record.size = font.pointSize() > 0 ? font.pointSize() : record.size;
@@ -48,13 +40,6 @@ void CopyFromQFont(const QFont& font, FontRecord& record) {
 }
 
 }  // namespace
-
-QColor ColorFromStored(int stored) {
-  if (stored < 0) return QColor(Qt::lightGray);  // a system colour: the button face
-  return QColor(stored & 0xFF, (stored >> 8) & 0xFF, (stored >> 16) & 0xFF);
-}
-
-int StoredFromColor(const QColor& color) { return color.red() | (color.green() << 8) | (color.blue() << 16); }
 
 OptionsWindow::OptionsWindow(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Options");
@@ -170,7 +155,7 @@ void OptionsWindow::AddFontRow(QFormLayout* layout, const char* section, const Q
   font_labels_[section] = label;
   connect(button, &QPushButton::clicked, this, [this, section, label] {
     bool ok = false;
-    QFont chosen = QFontDialog::getFont(&ok, ToQFont(form_.fonts[section]), this);
+    QFont chosen = QFontDialog::getFont(&ok, FontFromRecord(form_.fonts[section]), this);
     if (!ok) return;
     CopyFromQFont(chosen, form_.fonts[section]);
     form_.font_changed[section] = true;
@@ -280,7 +265,7 @@ QWidget* OptionsWindow::AdvancedPage() {
 
 void OptionsWindow::PaintColourButton(QPushButton* button, int stored_colour) {
   QPalette palette = button->palette();
-  palette.setColor(QPalette::Button, ColorFromStored(stored_colour));
+  palette.setColor(QPalette::Button, ColourFromOption(stored_colour));
   button->setPalette(palette);
   button->setAutoFillBackground(true);
 }
@@ -290,11 +275,11 @@ void OptionsWindow::AddColourRow(QFormLayout* layout, const char* key, const QSt
   button->setObjectName(QString("clr") + key);
   PaintColourButton(button, std::atoi(form_.Get("Colours", key).c_str()));
   connect(button, &QPushButton::clicked, this, [this, button, key] {
-    QColor chosen = QColorDialog::getColor(ColorFromStored(std::atoi(form_.Get("Colours", key).c_str())), this);
+    QColor chosen = QColorDialog::getColor(ColourFromOption(std::atoi(form_.Get("Colours", key).c_str())), this);
     if (!chosen.isValid()) return;
-    form_.Set("Colours", key, std::to_string(StoredFromColor(chosen)));
+    form_.Set("Colours", key, std::to_string(OptionFromColour(chosen)));
     form_.colours_changed = true;
-    PaintColourButton(button, StoredFromColor(chosen));
+    PaintColourButton(button, OptionFromColour(chosen));
   });
   layout->addRow(text, button);
 }

@@ -66,8 +66,4 @@ void ShowOptionsWindow(QWidget* parent);
 // registers it.
 void SetOptionsAppliedHandler(std::function<void(const OptionsApplied&)> handler);
 
-// Colours are stored as 0x00BBGGRR; a system colour has the high bit set.
-QColor ColorFromStored(int stored);
-int StoredFromColor(const QColor& color);
-
 }  // namespace tw

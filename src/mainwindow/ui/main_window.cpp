@@ -30,7 +30,7 @@
 #include "mainwindow/ui/folder_tree_view.h"
 #include "mainwindow/ui/message_list_model.h"
 #include "mainwindow/ui/message_view.h"
-#include "mainwindow/ui/option_colours.h"
+#include "app/ui/option_colours.h"
 #include "mainwindow/ui/window_images.h"
 #include "platform/file_system.h"
 

@@ -11,6 +11,8 @@
 namespace tw {
 
 QColor ColourFromOption(int value);
+// The stored form of a colour the user picked.
+int OptionFromColour(const QColor& colour);
 QColor ReadColourOption(const IniFile& options, const char* key, int default_value);
 QFont FontFromRecord(const FontRecord& font);
 

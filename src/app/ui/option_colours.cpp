@@ -1,4 +1,4 @@
-#include "mainwindow/ui/option_colours.h"
+#include "app/ui/option_colours.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -28,6 +28,10 @@ QColor SystemColour(int index) {
 QColor ColourFromOption(int value) {
   if ((value & kSystemColourFlag) != 0) return SystemColour(value & 0xFF);
   return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+int OptionFromColour(const QColor& colour) {
+  return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
 }
 
 QColor ReadColourOption(const IniFile& options, const char* key, int default_value) {
