@@ -73,6 +73,11 @@ bool OpenWithDesktop(const std::string& target) {
   return !target.empty() && SpawnDetached("xdg-open", {target});
 }
 
+bool LaunchWebBrowser() {
+  return SpawnDetached("x-www-browser", {}) || SpawnDetached("sensible-browser", {}) ||
+         SpawnDetached("xdg-open", {"about:blank"});
+}
+
 bool PlayWaveFile(const std::string& path) {
   if (path.empty() || !FileExists(path)) return false;
   return SpawnDetached("paplay", {path}) || SpawnDetached("aplay", {"-q", path});

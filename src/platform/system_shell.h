@@ -13,6 +13,9 @@ namespace tw {
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments);
 // Opens a file, folder or link with the desktop's associated program (xdg-open).
 bool OpenWithDesktop(const std::string& target);
+// Starts the user's web browser with no page: the desktop's browser
+// alternatives first, then whatever the desktop opens web links with.
+bool LaunchWebBrowser();
 // Plays a wave file without waiting; a missing file or player plays nothing.
 bool PlayWaveFile(const std::string& path);
 // Splits a parameter text into arguments at blanks, honouring double quotes;

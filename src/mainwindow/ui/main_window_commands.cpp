@@ -31,9 +31,9 @@
 #include "mainwindow/ui/message_list_model.h"
 #include "mainwindow/ui/message_view.h"
 #include "mainwindow/ui/name_prompt_dialog.h"
+#include "platform/system_shell.h"
 #include "mainwindow/ui/window_images.h"
 #include "platform/file_system.h"
-#include "platform/system_shell.h"
 
 namespace tw {
 namespace {
@@ -147,6 +147,8 @@ void TfrmMain::BuildActions() {
                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down));
   connect(to_tray, &QAction::triggered, this, [this] { MinimizeToTray(); });
   addAction(to_tray);
+  connect(MakeAction(this, "launchBrowser", QStringLiteral("&Launch Browser")), &QAction::triggered, this,
+          [] { LaunchWebBrowser(); });
   QAction* open_folder = MakeAction(this, "openAttachmentFolder", QStringLiteral("&Open the attachment folder"),
                                     QKeySequence(Qt::CTRL | Qt::Key_G));
   connect(open_folder, &QAction::triggered, this, [this] { OpenAttachmentFolder(); });
@@ -189,6 +191,7 @@ void TfrmMain::BuildMenus() {
   view->addSeparator();
   view->addAction(offline_action_);
   view->addAction(Action("minimizeToTray"));
+  view->addAction(Action("launchBrowser"));
 
   QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
   tools->addAction(Action("options"));
