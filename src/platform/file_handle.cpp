@@ -28,10 +28,18 @@ bool FileHandle::Open(const std::string& path, Mode mode) {
   int flags = O_CLOEXEC;
   if (mode == Mode::kRead) flags |= O_RDONLY;
   if (mode == Mode::kReadWrite) flags |= O_RDWR;
-  if (mode == Mode::kCreate) flags |= O_RDWR | O_CREAT | O_TRUNC;
+  // No O_TRUNC: truncating, even an empty file, makes ext4 push the whole
+  // file to disk when it is closed (its guard for files replaced in place),
+  // which for a working copy of hundreds of megabytes is pure waste. Only a
+  // file that holds something is cut to nothing.
+  if (mode == Mode::kCreate) flags |= O_RDWR | O_CREAT;
   do {
     fd_ = ::open(path.c_str(), flags, 0600);
   } while (fd_ < 0 && errno == EINTR);
+  if (fd_ >= 0 && mode == Mode::kCreate && Size() > 0 && ::ftruncate(fd_, 0) != 0) {
+    Close();
+    return false;
+  }
   return fd_ >= 0;
 }
 

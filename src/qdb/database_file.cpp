@@ -8,6 +8,7 @@
 
 #include "platform/file_system.h"
 #include "qdb/buffer_size.h"
+#include "platform/background_release.h"
 #include "platform/file_handle.h"
 #include "qdb/protection.h"
 #include "qdb/qdb_errors.h"
@@ -174,7 +175,12 @@ void AssembleDatabaseFile(const std::string& path, const std::string& data_path,
     FileHandle out;
     OpenOrThrow(out, transient, FileHandle::Mode::kCreate, path);
     WriteDatabaseFile(out, data_path, index_path, password, path);
+    // Held open across the rename, the old file's blocks are freed when this
+    // handle closes, in the background, not while the caller waits.
+    FileHandle old_file;
+    old_file.Open(path, FileHandle::Mode::kRead);
     if (!MoveFileReplacing(transient, path)) ThrowWriteError(path);
+    CloseFileLater(std::move(old_file));
   } catch (...) {
     RemoveFile(transient);
     throw;

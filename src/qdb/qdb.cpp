@@ -10,6 +10,7 @@
 #include "qdb/cache_list.h"
 #include "qdb/compression.h"
 #include "qdb/database_file.h"
+#include "platform/background_release.h"
 #include "platform/file_handle.h"
 #include "qdb/index_list.h"
 #include "qdb/index_section.h"
@@ -181,8 +182,8 @@ void TQDB::ApplyCaseSensitivity() {
 }
 
 void TQDB::DiscardWorkingFiles() {
-  if (!data_file_name_.empty()) RemoveFile(data_file_name_);
-  if (!index_file_name_.empty()) RemoveFile(index_file_name_);
+  if (!data_file_name_.empty()) RemoveFileLater(data_file_name_);
+  if (!index_file_name_.empty()) RemoveFileLater(index_file_name_);
   data_file_name_.clear();
   index_file_name_.clear();
 }
