@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/file_system.h"
 
@@ -19,13 +22,33 @@ struct Section {
   std::vector<Entry> entries;
 };
 
+// A name with its ASCII letters lowered: equal folded names are NamesEqual.
+std::string FoldedName(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return folded;
+}
+
 struct Document {
   std::vector<Section> sections;
+  // Folded name to position, so that files with very many sections read and
+  // write in linear time.
+  std::unordered_map<std::string, size_t> index;
 
   Section* Find(const std::string& name) {
-    for (Section& section : sections)
-      if (IniFile::NamesEqual(section.name, name)) return &section;
-    return nullptr;
+    auto found = index.find(FoldedName(name));
+    return found == index.end() ? nullptr : &sections[found->second];
+  }
+  Section& Add(const std::string& name) {
+    index.emplace(FoldedName(name), sections.size());
+    sections.push_back({name, {}});
+    return sections.back();
+  }
+  // After sections were removed.
+  void Reindex() {
+    index.clear();
+    for (size_t i = 0; i < sections.size(); ++i) index.emplace(FoldedName(sections[i].name), i);
   }
 };
 
@@ -40,7 +63,9 @@ Document Parse(const std::string& path) {
   Document document;
   std::string contents;
   if (!ReadWholeFile(path, contents)) return document;
-  Section* current = nullptr;
+  // Keys too are looked up through hashes, for sections with very many keys.
+  std::vector<std::unordered_set<std::string>> keys_seen;
+  size_t current = SIZE_MAX;
   size_t start = 0;
   while (start < contents.size()) {
     size_t end = contents.find('\n', start);
@@ -52,26 +77,21 @@ Document Parse(const std::string& path) {
       size_t close = line.find(']');
       if (close == std::string::npos) continue;  // a damaged header: skip the line
       std::string name = Trim(line.substr(1, close - 1));
-      current = document.Find(name);
-      if (!current) {
-        document.sections.push_back({name, {}});
-        current = &document.sections.back();
+      Section* found = document.Find(name);
+      if (!found) {
+        found = &document.Add(name);
+        keys_seen.emplace_back();
       }
+      current = static_cast<size_t>(found - document.sections.data());
       continue;
     }
     size_t equals = line.find('=');
-    if (!current || equals == std::string::npos) continue;
+    if (current == SIZE_MAX || equals == std::string::npos) continue;
     std::string key = Trim(line.substr(0, equals));
     if (key.empty()) continue;
-    std::string value = Trim(line.substr(equals + 1));
-    bool replaced = false;
-    for (Entry& entry : current->entries) {
-      if (IniFile::NamesEqual(entry.key, key)) {
-        replaced = true;  // the first occurrence wins, as readers have always seen it
-        break;
-      }
-    }
-    if (!replaced) current->entries.push_back({key, value});
+    // The first occurrence wins, as readers have always seen it.
+    if (keys_seen[current].insert(FoldedName(key)).second)
+      document.sections[current].entries.push_back({key, Trim(line.substr(equals + 1))});
   }
   return document;
 }
@@ -111,10 +131,7 @@ std::string OneLine(const std::string& text) {
 
 void SetValue(Document& document, const IniValue& value) {
   Section* found = document.Find(value.section);
-  if (!found) {
-    document.sections.push_back({OneLine(value.section), {}});
-    found = &document.sections.back();
-  }
+  if (!found) found = &document.Add(OneLine(value.section));
   std::string clean_value = OneLine(value.value);
   for (Entry& entry : found->entries) {
     if (IniFile::NamesEqual(entry.key, value.key)) {
@@ -231,6 +248,7 @@ bool IniFile::EraseSection(const std::string& section) {
   Document document = Parse(path_);
   size_t before = document.sections.size();
   std::erase_if(document.sections, [&](const Section& s) { return NamesEqual(s.name, section); });
+  document.Reindex();
   return before == document.sections.size() || Save(path_, document);
 }
 

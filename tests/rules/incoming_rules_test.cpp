@@ -158,5 +158,20 @@ TEST_F(IncomingRulesTest, BinaryJunkLoadsWithoutHarm) {
   EXPECT_TRUE(found);
 }
 
+// Pins the reading and writing of a huge hand-made file to linear work: were
+// either quadratic again, this would run for minutes instead of a second.
+TEST_F(IncomingRulesTest, HugeHandMadeFileLoadsAndSaves) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "[s" + std::to_string(i) + "]\nCriteria=c" + std::to_string(i) + "\n";
+  testing::WriteTestFile(path_, text);
+  LoadIncomingRules();
+  ASSERT_EQ(IncomingRules().size(), 20000u);
+  ASSERT_TRUE(AddIncomingRule(Named("last")));
+  LoadIncomingRules();
+  ASSERT_EQ(IncomingRules().size(), 20001u);
+  EXPECT_EQ(IncomingRules()[19999].Criteria, "c19999");
+  EXPECT_EQ(IncomingRules()[20000].Criteria, "last");
+}
+
 }  // namespace
 }  // namespace tw
