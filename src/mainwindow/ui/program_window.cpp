@@ -1,0 +1,18 @@
+#include "mainwindow/ui/program_window.h"
+
+#include <QApplication>
+
+#include "app/options.h"
+#include "mainwindow/ui/main_window.h"
+
+namespace tw {
+
+std::unique_ptr<QMainWindow> CreateProgramMainWindow(TDataMain& data_main) {
+  auto window = std::make_unique<TfrmMain>(data_main);
+  QApplication::setQuitOnLastWindowClosed(false);
+  QObject::connect(window.get(), &TfrmMain::Closed, qApp, &QCoreApplication::quit);
+  if (OptionsFile().ReadBool("Options", "SelectInbox", true)) window->SelectInbox();
+  return window;
+}
+
+}  // namespace tw

@@ -1,0 +1,16 @@
+// The main window as the program starts it: created over the mailbox
+// service, the Inbox selected when the options say so, and the program ending
+// when the window closes (not when the last visible window goes, since the
+// main window may sit in the tray while a dialog closes).
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+namespace tw {
+
+class TDataMain;
+
+std::unique_ptr<QMainWindow> CreateProgramMainWindow(TDataMain& data_main);
+
+}  // namespace tw
