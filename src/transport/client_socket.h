@@ -10,6 +10,11 @@
 
 namespace tw {
 
+// Texts both mail clients give when a reply does not come in time or a reply
+// line exceeds what they accept.
+inline constexpr const char* kReplyTimeoutText = "A timeout has occured.";
+inline constexpr const char* kReplyTooLongText = "The server sent a reply line that is too long.";
+
 class SocketEventSink {
  public:
   virtual void SocketLookup(TcpSocket& socket) = 0;

@@ -64,7 +64,7 @@ void TPimPOP::ReportPopError(int code) {
 void TPimPOP::ReportTimeout() {
   timed_out_ = true;
   failed_ = true;
-  reply_text_ = kPop3TimeoutText;
+  reply_text_ = kReplyTimeoutText;
   ReportPopError(kPop3ErrorTimeout);
 }
 
@@ -92,7 +92,7 @@ bool TPimPOP::ReadReply(std::string& piece) {
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ReplyTimeoutMs);
   while (pending_.find('\n') == std::string::npos) {
     if (pending_.size() > kMaxReplyLineBytes) {
-      reply_text_ = kPop3ReplyTooLongText;
+      reply_text_ = kReplyTooLongText;
       ReportPopError(kPop3ErrorBadReply);
       return false;
     }

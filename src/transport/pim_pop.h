@@ -36,8 +36,6 @@ inline constexpr int kPop3ErrorTimeout = -1;
 // The server answered with a reply line too long to be one.
 inline constexpr int kPop3ErrorBadReply = -2;
 
-inline constexpr const char* kPop3TimeoutText = "A timeout has occured.";
-inline constexpr const char* kPop3ReplyTooLongText = "The server sent a reply line that is too long.";
 inline constexpr const char* kPop3MessageTooLargeText = "The message is larger than Tidewing can retrieve.";
 // What OnSendTextToSocket shows for the PASS command: the password itself
 // never leaves the client except towards the server.

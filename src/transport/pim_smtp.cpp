@@ -97,14 +97,14 @@ bool TPimSMTP::ReadReply() {
       return true;
     }
     if (pending_.size() > kMaxReplyLineBytes) {
-      reply_text_ = kSmtpReplyTooLongText;
+      reply_text_ = kReplyTooLongText;
       ReportSmtpError(kSmtpErrorBadReply);
       return false;
     }
     CurrentEventLoop().ProcessPendingEvents();
     if (!socket_) throw MimeError("Not connected.");
     if (!socket_->ReceiveSome(pending_, kPieceSize, deadline)) {
-      reply_text_ = kSmtpTimeoutText;
+      reply_text_ = kReplyTimeoutText;
       ReportSmtpError(kSmtpErrorTimeout);
       return false;
     }

@@ -26,8 +26,6 @@ namespace tw {
 
 inline constexpr int kSmtpErrorTimeout = -1;
 inline constexpr int kSmtpErrorBadReply = -2;
-inline constexpr const char* kSmtpTimeoutText = "A timeout has occured.";
-inline constexpr const char* kSmtpReplyTooLongText = "The server sent a reply line that is too long.";
 
 class TPimSMTP : private SocketEventSink {
  public:
