@@ -30,34 +30,39 @@ void TQDBList::Insert(int index, void* item) {
   CheckIndex(index, count_);
   if (count_ == Capacity()) SetCapacity(Capacity() + 1);
   const int block_size = BlockSize();
-  if (count_ % block_size == 0) blocks_.push_back(NewBlock(block_size));
-  const size_t home = static_cast<size_t>(index >> level_);
-  for (size_t block = blocks_.size() - 1; block > home; --block) {
-    void** items = blocks_[block].get();
-    std::move_backward(items, items + block_size - 1, items + block_size);
-    items[0] = blocks_[block - 1][static_cast<size_t>(block_size - 1)];
+  const int mask = block_size - 1;
+  if (count_ % block_size == 0) {
+    blocks_.push_back(NewBlock(block_size));
+    starts_.push_back(0);
   }
-  void** items = blocks_[home].get();
-  const int offset = index & (block_size - 1);
-  std::move_backward(items + offset, items + block_size - 1, items + block_size);
-  items[offset] = item;
+  const size_t home = static_cast<size_t>(index >> level_);
+  // Every later block moves up by one place: its ring start steps back, so
+  // its last pointer (already carried into the next block) becomes place 0,
+  // which then takes the previous block's last pointer.
+  for (size_t block = blocks_.size() - 1; block > home; --block) {
+    starts_[block] = (starts_[block] - 1) & mask;
+    Slot(block, 0) = Slot(block - 1, mask);
+  }
+  const int offset = index & mask;
+  for (int place = mask; place > offset; --place) Slot(home, place) = Slot(home, place - 1);
+  Slot(home, offset) = item;
   ++count_;
 }
 
 void TQDBList::Delete(int index) {
   CheckIndex(index, count_ - 1);
-  const int block_size = BlockSize();
+  const int mask = BlockSize() - 1;
   const size_t home = static_cast<size_t>(index >> level_);
-  void** items = blocks_[home].get();
-  const int offset = index & (block_size - 1);
-  std::move(items + offset + 1, items + block_size, items + offset);
+  for (int place = index & mask; place < mask; ++place) Slot(home, place) = Slot(home, place + 1);
   for (size_t block = home + 1; block < blocks_.size(); ++block) {
-    void** later = blocks_[block].get();
-    blocks_[block - 1][static_cast<size_t>(block_size - 1)] = later[0];
-    std::move(later + 1, later + block_size, later);
+    Slot(block - 1, mask) = Slot(block, 0);
+    starts_[block] = (starts_[block] + 1) & mask;
   }
   --count_;
-  if (count_ == 0 || static_cast<int64_t>(blocks_.size() - 1) * block_size >= count_) blocks_.pop_back();
+  if (count_ == 0 || static_cast<int64_t>(blocks_.size() - 1) * BlockSize() >= count_) {
+    blocks_.pop_back();
+    starts_.pop_back();
+  }
 }
 
 void* TQDBList::Items(int index) const {
@@ -78,6 +83,7 @@ void TQDBList::Exchange(int first, int second) {
 
 void TQDBList::Clear() {
   blocks_.clear();
+  starts_.clear();
   count_ = 0;
   level_ = 1;
 }
@@ -90,8 +96,11 @@ void TQDBList::SetCapacity(int64_t wanted) {
   if (capacity == Capacity()) return;
   const int block_size = 1 << level;
   std::vector<std::unique_ptr<void*[]>> blocks;
+  std::vector<int> starts;
   try {
+    // room for every block this level can have
     blocks.reserve(static_cast<size_t>(block_size));
+    starts.reserve(static_cast<size_t>(block_size));
   } catch (const std::bad_alloc&) {
     ThrowListMemory();
   }
@@ -99,7 +108,9 @@ void TQDBList::SetCapacity(int64_t wanted) {
     if (index % block_size == 0) blocks.push_back(NewBlock(block_size));
     blocks.back()[static_cast<size_t>(index % block_size)] = At(index);
   }
+  starts.assign(blocks.size(), 0);
   blocks_ = std::move(blocks);
+  starts_ = std::move(starts);
   level_ = level;
 }
 

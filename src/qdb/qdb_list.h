@@ -1,8 +1,9 @@
 // TQDBList: an ordered list of pointers held in a two-level array, so that an
 // index of millions of keys never needs one large contiguous allocation. With
-// level s the top array holds up to 2^s blocks of 2^s pointers (capacity 4^s);
-// inserting near the end moves at most one block plus one pointer per later
-// block. The list does not own what the pointers point to.
+// level s the top array holds up to 2^s blocks of 2^s pointers (capacity 4^s).
+// Each block is a ring: a shift of a whole block by one place only moves its
+// start, so an insert or delete moves at most one block's pointers plus one
+// pointer per later block. The list does not own what the pointers point to.
 #pragma once
 
 #include <cstdint>
@@ -40,14 +41,17 @@ class TQDBList {
   void SetCapacity(int64_t wanted);
 
  private:
-  void*& At(int index) const {
-    return blocks_[static_cast<size_t>(index >> level_)][static_cast<size_t>(index & (BlockSize() - 1))];
+  // The pointer at `place` (0 .. block size - 1) of `block`, through its ring start.
+  void*& Slot(size_t block, int place) const {
+    return blocks_[block][static_cast<size_t>((starts_[block] + place) & (BlockSize() - 1))];
   }
+  void*& At(int index) const { return Slot(static_cast<size_t>(index >> level_), index & (BlockSize() - 1)); }
   void CheckIndex(int index, int limit) const;
 
   int level_ = 1;
   int count_ = 0;
   std::vector<std::unique_ptr<void*[]>> blocks_;
+  std::vector<int> starts_;  // where place 0 of each block lies in its array
 };
 
 }  // namespace tw

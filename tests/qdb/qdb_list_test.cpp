@@ -37,11 +37,20 @@ TEST(QdbListTest, CapacityLimit) {
   EXPECT_EQ(TQDBList::kMaxCapacity, list.Capacity());
 }
 
+void ExpectSameItems(const std::vector<void*>& model, const TQDBList& list) {
+  ASSERT_EQ(static_cast<int>(model.size()), list.Count());
+  for (int i = 0; i < list.Count(); ++i) ASSERT_EQ(model[static_cast<size_t>(i)], list.Items(i)) << "at " << i;
+}
+
+// Random inserts and deletes through several growths; the whole list is
+// compared often, since a slip in carrying pointers between blocks shows
+// only at block edges and may be undone by later moves.
 TEST(QdbListTest, InsertsAndDeletesMatchAVector) {
   std::mt19937 random(3);
   TQDBList list;
   std::vector<void*> model;
   for (int step = 0; step < 5000; ++step) {
+    if (step % 97 == 0) ExpectSameItems(model, list);
     bool insert = model.empty() || random() % 3 != 0;
     if (insert) {
       int at = static_cast<int>(random() % (model.size() + 1));
@@ -56,12 +65,43 @@ TEST(QdbListTest, InsertsAndDeletesMatchAVector) {
     // blocks in use never exceed what the count needs
     ASSERT_EQ((list.Count() + list.BlockSize() - 1) / list.BlockSize(), list.BlocksInUse());
   }
-  for (int i = 0; i < list.Count(); ++i) ASSERT_EQ(model[static_cast<size_t>(i)], list.Items(i));
+  ExpectSameItems(model, list);
   list.Exchange(0, list.Count() - 1);
   EXPECT_EQ(model.back(), list.Items(0));
   list.Clear();
   EXPECT_EQ(0, list.Count());
   EXPECT_EQ(4, list.Capacity());
+}
+
+// Edges of blocks: first and last places, inserts that fill the last block
+// exactly, deletes that free it, a growth in the middle of a rotated list.
+TEST(QdbListTest, EdgeInsertsAndDeletesMatchAVector) {
+  TQDBList list;
+  std::vector<void*> model;
+  intptr_t next = 1;
+  auto insert = [&](int at) {
+    list.Insert(at, P(next));
+    model.insert(model.begin() + at, P(next++));
+  };
+  auto remove = [&](int at) {
+    list.Delete(at);
+    model.erase(model.begin() + at);
+  };
+  for (int round = 0; round < 300; ++round) {
+    insert(0);
+    insert(static_cast<int>(model.size()));
+    insert(static_cast<int>(model.size()) / 2);
+    if (round % 3 == 0) remove(0);
+    if (round % 5 == 0) remove(static_cast<int>(model.size()) - 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameItems(model, list)) << "round " << round;
+  }
+  while (!model.empty()) {
+    remove(static_cast<int>(model.size()) % 2 == 0 ? 0 : static_cast<int>(model.size()) - 1);
+    ASSERT_EQ((list.Count() + list.BlockSize() - 1) / list.BlockSize(), list.BlocksInUse());
+  }
+  ASSERT_NO_FATAL_FAILURE(ExpectSameItems(model, list));
+  insert(0);
+  ExpectSameItems(model, list);
 }
 
 TEST(QdbListTest, PositionsOutsideTheListRaise) {
