@@ -36,17 +36,27 @@ double CpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// One timed phase: wall time and this process's CPU time.
+// Seconds this process spent in the kernel: writing into and freeing the page
+// cache, which the engine cannot make cheaper.
+double KernelSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
+}
+
+// One timed phase: wall time, this process's CPU time and its kernel part.
 struct Phase {
   Clock::time_point wall = Clock::now();
   double cpu = CpuSeconds();
+  double kernel = KernelSeconds();
 };
 
 void Report(const char* name, size_t items, double bytes, const Phase& phase) {
   const double wall = SecondsSince(phase.wall);
   const double cpu = CpuSeconds() - phase.cpu;
-  std::printf("%-16s %7zu items  wall %6.3f s %9.0f items/s %7.1f MB/s   cpu %6.3f s %9.0f items/s %7.1f MB/s\n",
-              name, items, wall, items / wall, bytes / wall / 1e6, cpu, items / cpu, bytes / cpu / 1e6);
+  const double kernel = KernelSeconds() - phase.kernel;
+  std::printf("%-16s %7zu items  wall %6.3f s %9.0f items/s %7.1f MB/s   cpu %6.3f s (kernel %5.3f) %9.0f items/s\n",
+              name, items, wall, items / wall, bytes / wall / 1e6, cpu, kernel, items / cpu);
 }
 
 // Mail-like text: words from a small vocabulary, lines of about 70

@@ -43,8 +43,10 @@ void TQDBList::Insert(int index, void* item) {
     starts_[block] = (starts_[block] - 1) & mask;
     Slot(block, 0) = Slot(block - 1, mask);
   }
+  // In the last block only the places in use move, so appending is cheap.
+  const int last_place = home + 1 == blocks_.size() ? count_ & mask : mask;
   const int offset = index & mask;
-  for (int place = mask; place > offset; --place) Slot(home, place) = Slot(home, place - 1);
+  for (int place = last_place; place > offset; --place) Slot(home, place) = Slot(home, place - 1);
   Slot(home, offset) = item;
   ++count_;
 }
@@ -53,7 +55,8 @@ void TQDBList::Delete(int index) {
   CheckIndex(index, count_ - 1);
   const int mask = BlockSize() - 1;
   const size_t home = static_cast<size_t>(index >> level_);
-  for (int place = index & mask; place < mask; ++place) Slot(home, place) = Slot(home, place + 1);
+  const int last_place = home + 1 == blocks_.size() ? (count_ - 1) & mask : mask;
+  for (int place = index & mask; place < last_place; ++place) Slot(home, place) = Slot(home, place + 1);
   for (size_t block = home + 1; block < blocks_.size(); ++block) {
     Slot(block - 1, mask) = Slot(block, 0);
     starts_[block] = (starts_[block] + 1) & mask;
