@@ -67,6 +67,12 @@ bool TakeOption(std::vector<std::string>& args, const std::string& name, std::st
   return false;
 }
 
+std::string TakeRequiredOption(std::vector<std::string>& args, const std::string& name, const std::string& command) {
+  std::string value;
+  if (!TakeOption(args, name, value)) throw CliError{command + " needs " + name, 2};
+  return value;
+}
+
 bool TakeFlag(std::vector<std::string>& args, const std::string& name) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == name) {

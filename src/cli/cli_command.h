@@ -53,6 +53,9 @@ void PrintJson(std::ostream& out, const nlohmann::json& value);
 // Takes "--name VALUE" out of args; false when absent. Throws CliError when
 // the value is missing.
 bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value);
+// Takes "--name VALUE" out of args; throws CliError "<command> needs --name"
+// when it is absent.
+std::string TakeRequiredOption(std::vector<std::string>& args, const std::string& name, const std::string& command);
 // Takes a "--flag" out of args.
 bool TakeFlag(std::vector<std::string>& args, const std::string& name);
 

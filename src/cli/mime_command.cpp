@@ -87,19 +87,13 @@ int ParseCommand(CliContext& context) {
   return 0;
 }
 
-std::string RequiredOption(std::vector<std::string>& args, const std::string& name) {
-  std::string value;
-  if (!TakeOption(args, name, value)) throw CliError{"write needs " + name, 2};
-  return value;
-}
-
 int WriteCommand(CliContext& context) {
   std::vector<std::string>& args = context.args;
   TPimMsg message;
-  message.From = RequiredOption(args, "--from");
-  message.SendTo = RequiredOption(args, "--to");
-  message.Subject = RequiredOption(args, "--subject");
-  message.Text = SplitIntoLines(ReadInputFile(RequiredOption(args, "--body")));
+  message.From = TakeRequiredOption(args, "--from", "write");
+  message.SendTo = TakeRequiredOption(args, "--to", "write");
+  message.Subject = TakeRequiredOption(args, "--subject", "write");
+  message.Text = SplitIntoLines(ReadInputFile(TakeRequiredOption(args, "--body", "write")));
   TakeOption(args, "--cc", message.CC);
   TakeOption(args, "--reply-to", message.ReplyTo);
   TakeOption(args, "--user-name", message.UserName);

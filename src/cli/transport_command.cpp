@@ -58,12 +58,6 @@ void SplitServer(const std::string& text, std::string& host, std::string& port, 
   if (host.empty()) throw CliError{"a server name is missing in '" + text + "'", 2};
 }
 
-std::string RequiredOption(std::vector<std::string>& args, const std::string& name) {
-  std::string value;
-  if (!TakeOption(args, name, value)) throw CliError{"accounts add needs " + name, 2};
-  return value;
-}
-
 std::string ReadPasswordLine(std::istream& in) {
   std::string password;
   std::getline(in, password);
@@ -74,10 +68,10 @@ std::string ReadPasswordLine(std::istream& in) {
 int AddAccountCommand(CliContext& context) {
   std::vector<std::string>& args = context.args;
   NewAccountForm form;
-  form.email = RequiredOption(args, "--email");
-  form.user_id = RequiredOption(args, "--user");
-  SplitServer(RequiredOption(args, "--pop3"), form.pop3_server, form.pop3_port, "110");
-  SplitServer(RequiredOption(args, "--smtp"), form.smtp_server, form.smtp_port, "25");
+  form.email = TakeRequiredOption(args, "--email", "accounts add");
+  form.user_id = TakeRequiredOption(args, "--user", "accounts add");
+  SplitServer(TakeRequiredOption(args, "--pop3", "accounts add"), form.pop3_server, form.pop3_port, "110");
+  SplitServer(TakeRequiredOption(args, "--smtp", "accounts add"), form.smtp_server, form.smtp_port, "25");
   TakeOption(args, "--name", form.your_name);
   form.leave_mail_on_server = TakeFlag(args, "--leave-on-server");
   bool read_password = TakeFlag(args, "--password-stdin");
