@@ -139,13 +139,15 @@ int Pop3ProbeCommand(CliContext& context) {
     if (pop.Failed()) throw fail("STAT on");
     nlohmann::json uidls = nlohmann::json::array();
     if (!context.json) *context.out << "STAT: " << pop.MessageCount() << " messages\n";
-    for (int n = 1; n <= pop.MessageCount(); ++n) {
-      std::string uidl = pop.GetUIDL(static_cast<uint16_t>(n));
-      if (!pop.Connected()) throw fail("UIDL on");
+    // One UIDL command for the whole list: a mailbox of tens of thousands
+    // of messages must not cost a round trip each.
+    std::vector<Pop3Uidl> list = pop.GetUIDLList();
+    if (!pop.Connected()) throw fail("UIDL on");
+    for (const Pop3Uidl& entry : list) {
       if (context.json) {
-        uidls.push_back({{"number", n}, {"uidl", ToValidUtf8(uidl)}});
+        uidls.push_back({{"number", entry.number}, {"uidl", ToValidUtf8(entry.uidl)}});
       } else {
-        *context.out << n << " " << (uidl.empty() ? "(no UIDL)" : uidl) << "\n";
+        *context.out << entry.number << " " << (entry.uidl.empty() ? "(no UIDL)" : entry.uidl) << "\n";
       }
     }
     pop.Quit();

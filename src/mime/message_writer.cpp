@@ -80,7 +80,7 @@ std::string EncodedSubject(const std::string& subject, const std::string& charse
   return "=?" + charset + "?B?" + word + "?=";
 }
 
-std::vector<std::string> AttachmentPart(TAttachedFile& item, const std::string& delimiter,
+std::vector<std::string> AttachmentPart(const TAttachedFile& item, const std::string& delimiter,
                                         const ComposeSettings& settings) {
   std::string name = OneLine(item.FileName);
   std::vector<std::string> part = {
@@ -90,8 +90,8 @@ std::vector<std::string> AttachmentPart(TAttachedFile& item, const std::string& 
       "Content-Disposition: inline; FileName=\"" + name + "\"",
       "",
   };
-  EncodeAttachment(item, settings);
-  part.insert(part.end(), item.EncodedLines.begin(), item.EncodedLines.end());
+  std::vector<std::string> encoded = EncodedAttachmentLines(item, settings);
+  part.insert(part.end(), std::make_move_iterator(encoded.begin()), std::make_move_iterator(encoded.end()));
   return part;
 }
 
@@ -103,6 +103,10 @@ int Percent(int64_t position, int64_t size) {
 }  // namespace
 
 void EncodeAttachment(TAttachedFile& item, const ComposeSettings& settings) {
+  item.EncodedLines = EncodedAttachmentLines(item, settings);
+}
+
+std::vector<std::string> EncodedAttachmentLines(const TAttachedFile& item, const ComposeSettings& settings) {
   std::ifstream file(item.FullPath, std::ios::binary);
   if (!file) throw MimeError("Cannot open file \"" + item.FullPath + "\". " + std::strerror(errno));
   // A folder opens like a file here but reads as nothing: it must not go out
@@ -135,22 +139,24 @@ void EncodeAttachment(TAttachedFile& item, const ComposeSettings& settings) {
   }
   if (percent < 100 && settings.events.OnEncodeProgress) settings.events.OnEncodeProgress(100);
   encoder.Finish();
-  item.EncodedLines = SplitIntoLines(encoded.Bytes());
+  std::vector<std::string> lines = SplitIntoLines(encoded.Bytes());
   if (settings.events.OnEncodeEnd) settings.events.OnEncodeEnd();
+  return lines;
 }
 
-std::vector<std::string> Compose(TPimMsg& message, const ComposeSettings& settings) {
+std::vector<std::string> Compose(const TPimMsg& message, const ComposeSettings& settings) {
   std::vector<std::string> body = BodyLines(message.Text);
   std::vector<std::string> headers = HeaderLines(message, settings);
   std::string label = "8Bit";
+  std::string subject = message.Subject;
   if (message.TextEncoding == TTextEncoding::teBase64) {
-    message.Subject = EncodedSubject(message.Subject, message.CharSet);
+    subject = EncodedSubject(message.Subject, message.CharSet);
     body = SplitIntoLines(EncodeBase64(JoinLinesWithCrLf(body)));
     label = "base64";
   } else {
     DotStuff(body);
   }
-  headers.push_back("Subject: " + message.Subject);
+  headers.push_back("Subject: " + subject);
 
   const std::string text_type = "Content-Type: Text/Plain; charset=" + message.CharSet;
   const std::string text_encoding = "Content-Transfer-Encoding: " + label;

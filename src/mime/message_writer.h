@@ -27,10 +27,12 @@ struct ComposeSettings {
   EncodeEvents events;
 };
 
-// The message lines. Fills each attachment's EncodedLines; rewrites Subject
-// in base64 mode. An attachment file that cannot be read raises MimeError
-// naming the file.
-std::vector<std::string> Compose(TPimMsg& message, const ComposeSettings& settings);
+// The message lines. The message is not changed, so composing it again (a
+// second attempt to send it) gives the same text. An attachment file that
+// cannot be read raises MimeError naming the file.
+std::vector<std::string> Compose(const TPimMsg& message, const ComposeSettings& settings);
+// The base64 lines of the file at item.FullPath.
+std::vector<std::string> EncodedAttachmentLines(const TAttachedFile& item, const ComposeSettings& settings);
 // Reads item.FullPath and fills item.EncodedLines with its base64 lines.
 void EncodeAttachment(TAttachedFile& item, const ComposeSettings& settings);
 

@@ -134,25 +134,6 @@ size_t TcpSocket::Read(char* buffer, size_t max_bytes) {
   throw Fail(SocketErrorCode(error), std::strerror(error));
 }
 
-bool TcpSocket::ReceiveSome(std::string& into, size_t max_bytes, Clock::time_point deadline) {
-  while (RemainingMs(deadline) > 0) {
-    // A closed socket is read at once: the read reports the broken connection.
-    if (!WaitForData(RemainingMs(deadline)) && Connected()) continue;
-    size_t old_size = into.size();
-    into.resize(old_size + max_bytes);
-    size_t count = 0;
-    try {
-      count = Read(into.data() + old_size, max_bytes);
-    } catch (...) {
-      into.resize(old_size);
-      throw;
-    }
-    into.resize(old_size + count);
-    if (count > 0) return true;
-  }
-  return false;
-}
-
 void TcpSocket::Write(std::string_view bytes, int timeout_ms) {
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!bytes.empty()) {

@@ -4,7 +4,8 @@
 // events, so a window stays responsive while the network is slow. Errors carry
 // the codes the clients report: 10061 for a refused connection, 11001 for a
 // failed host lookup, and the system's errno otherwise. One socket serves one
-// connection; it is used from the user-interface thread only.
+// connection; it is used from the user-interface thread only. It is the
+// plain ByteStream under the mail clients: nothing is buffered inside it.
 #pragma once
 
 #include <chrono>
@@ -13,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/byte_stream.h"
 
 struct addrinfo;
 
@@ -31,10 +34,10 @@ class TcpSocketError : public std::runtime_error {
   int code_;
 };
 
-class TcpSocket {
+class TcpSocket : public ByteStream {
  public:
   TcpSocket() = default;
-  ~TcpSocket();
+  ~TcpSocket() override;
   TcpSocket(const TcpSocket&) = delete;
   TcpSocket& operator=(const TcpSocket&) = delete;
 
@@ -48,22 +51,20 @@ class TcpSocket {
   // Connects within `timeout_ms`; a numeric address is never looked up.
   // On failure OnError has been fired and false is returned.
   bool Connect(const std::string& host, int port, bool numeric_address, int timeout_ms = 30000);
-  bool Connected() const { return fd_ >= 0; }
+  bool Connected() const override { return fd_ >= 0; }
+  size_t BufferedBytes() const override { return 0; }
 
   // Waits at most `milliseconds` until data (or the peer's close) is ready to
   // be read; lets the event loop run every 50 ms while it waits.
-  bool WaitForData(int milliseconds);
+  bool WaitForData(int milliseconds) override;
   // Reads at most `max_bytes` of what is ready; returns the count, 0 when
   // nothing is ready yet. Throws TcpSocketError when the peer has closed the
   // connection or it broke.
-  size_t Read(char* buffer, size_t max_bytes);
-  // Waits until data arrives and appends at most `max_bytes` of it to
-  // `into`; false when nothing came before `deadline`. Throws like Read.
-  bool ReceiveSome(std::string& into, size_t max_bytes, std::chrono::steady_clock::time_point deadline);
+  size_t Read(char* buffer, size_t max_bytes) override;
   // Writes every byte within `timeout_ms`; throws TcpSocketError on failure.
-  void Write(std::string_view bytes, int timeout_ms);
+  void Write(std::string_view bytes, int timeout_ms) override;
   // Closes the connection; fires OnDisconnected when it was open.
-  void Close();
+  void Close() override;
 
   int LastErrorCode() const { return last_error_code_; }
   const std::string& LastErrorText() const { return last_error_text_; }

@@ -1,6 +1,6 @@
-// The data of a POP3 multi-line reply (RETR, TOP): finding its end as pieces
-// arrive, turning the collected bytes into the message's lines, and the
-// progress figure of a retrieve. Pure functions, no state.
+// The data of a POP3 multi-line reply (RETR, TOP, UIDL): finding its end as
+// pieces arrive, turning the bytes into the message's lines, and the
+// progress figure of a retrieve.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,25 @@ size_t FindReplyTerminator(std::string_view previous_tail, std::string_view piec
 // lines, the status line and the final "." removed, and the dot-stuffing
 // undone (a line longer than one character loses a leading ".").
 std::vector<std::string> MessageLinesOfReply(std::string_view reply);
+
+// Turns the data of a multi-line reply (what follows its status line) into
+// lines as pieces arrive, so the data is held once, as lines, and never as
+// one long text besides. Lines lose their CR LF (or lone LF) and the
+// dot-stuffing; the terminating "." line is not kept.
+class MultilineReplyCollector {
+ public:
+  explicit MultilineReplyCollector(std::vector<std::string>& lines) : lines_(lines) {}
+  // Takes the next piece; returns how many of its bytes belong to the reply:
+  // all of them until the piece that holds the terminating line.
+  size_t Add(std::string_view piece);
+  bool Finished() const { return finished_; }
+
+ private:
+  std::vector<std::string>& lines_;
+  std::string partial_line_;
+  std::string tail_ = "\r\n";  // the status line ended just before the data
+  bool finished_ = false;
+};
 
 // part * 100 / whole rounded to the nearest integer, halves to the even
 // neighbour; a whole of 0 counts as 1.

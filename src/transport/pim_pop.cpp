@@ -7,6 +7,7 @@
 #include "mime/server_text.h"
 #include "mime/text_helpers.h"
 #include "platform/event_loop.h"
+#include "platform/ini_file.h"
 #include "transport/command_text.h"
 #include "transport/multiline_reply.h"
 
@@ -15,48 +16,61 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t kPieceSize = 1024;
-// What one read from the socket may take; the pieces handed on stay at
-// kPieceSize, so progress events keep their rhythm.
-constexpr size_t kReceiveBytes = 64 * 1024;
-// RFC 1939 allows 512 bytes for a reply line; anything far past that is not
-// a POP3 server talking.
-constexpr size_t kMaxReplyLineBytes = 64 * 1024;
 constexpr const char* kLineEnd = "\r\n";
 
-std::string NumberText(uint16_t n) { return std::to_string(n); }
+std::string NumberText(uint32_t n) { return std::to_string(n); }
 
 uint16_t ClampToUint16(int64_t value) { return static_cast<uint16_t>(std::clamp<int64_t>(value, 0, 65535)); }
+
+std::string WithoutLineEnd(const std::string& line) {
+  size_t size = line.size();
+  if (size > 0 && line[size - 1] == '\n') --size;
+  if (size > 0 && line[size - 1] == '\r') --size;
+  return line.substr(0, size);
+}
+
+// "n identifier" of a UIDL list; false when the line is not one.
+bool ParseUidlLine(const std::string& line, Pop3Uidl& entry) {
+  size_t blank = line.find(' ');
+  int number = 0;
+  if (blank == std::string::npos || !ParseDecimalInteger(line.substr(0, blank), number) || number < 1) return false;
+  entry.number = static_cast<uint32_t>(number);
+  entry.uidl = Trim(std::string_view(line).substr(blank + 1));
+  return !entry.uidl.empty();
+}
 
 }  // namespace
 
 TPimPOP::TPimPOP() = default;
-TPimPOP::~TPimPOP() { DetachClientSocket(socket_.get()); }
+TPimPOP::~TPimPOP() = default;
 
-void TPimPOP::SocketLookup(TcpSocket& socket) {
+void TPimPOP::ConnectionLookup(TcpSocket& socket) {
   if (OnLookup) OnLookup(*this, socket);
 }
 
-void TPimPOP::SocketConnected() {
+void TPimPOP::ConnectionOpened() {
   connected_ = true;
   if (OnConnect) OnConnect(*this);
 }
 
-void TPimPOP::SocketDisconnected() {
+void TPimPOP::ConnectionClosed() {
   connected_ = false;
   if (OnQuit) OnQuit(*this);
 }
 
-void TPimPOP::SocketFailed(int code, const std::string& text) {
+void TPimPOP::ConnectionFailed(int code, const std::string& text) {
   reply_text_ = text;
   ReportPopError(code);
+}
+
+void TPimPOP::ConnectionSent(const std::string& shown) {
+  if (OnSendTextToSocket) OnSendTextToSocket(*this, shown);
 }
 
 void TPimPOP::ReportPopError(int code) {
   failed_ = true;
   deleted_msg_numbers_.clear();
-  pending_.clear();
-  if (socket_) socket_->Close();
+  connection_.Close();
   connected_ = false;
   if (OnError) OnError(*this, code, reply_text_);
 }
@@ -73,75 +87,81 @@ void TPimPOP::RequireConnection(const char* text) const {
 }
 
 void TPimPOP::SendCommand(const std::string& text) {
-  CurrentEventLoop().ProcessPendingEvents();
-  if (!socket_) throw MimeError("Not connected.");
-  // Without pipelining, bytes still unread belong to no reply to come.
-  pending_.clear();
-  socket_->Write(text, StreamTimeoutMs);
   bool is_password = text.compare(0, 5, "PASS ") == 0;
-  if (OnSendTextToSocket) OnSendTextToSocket(*this, is_password ? kPop3MaskedPassCommand : text);
+  connection_.Send(text, is_password ? kPop3MaskedPassCommand : text, StreamTimeoutMs);
 }
 
-bool TPimPOP::WaitAndRead(Clock::time_point deadline) {
-  if (!socket_) throw MimeError("Not connected.");
-  return socket_->ReceiveSome(pending_, kReceiveBytes, deadline);
-}
-
-bool TPimPOP::ReadReply(std::string& piece) {
+bool TPimPOP::ReadReply() {
   timed_out_ = false;
-  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ReplyTimeoutMs);
-  while (pending_.find('\n') == std::string::npos) {
-    if (pending_.size() > kMaxReplyLineBytes) {
+  std::string line;
+  switch (connection_.ReadLine(line, Clock::now() + std::chrono::milliseconds(ReplyTimeoutMs))) {
+    case ReadOutcome::kTimedOut:
+      ReportTimeout();
+      return false;
+    case ReadOutcome::kTooLong:
       reply_text_ = kReplyTooLongText;
       ReportPopError(kPop3ErrorBadReply);
       return false;
-    }
-    if (!WaitAndRead(deadline)) {
-      ReportTimeout();
-      return false;
-    }
+    case ReadOutcome::kDone:
+      break;
   }
-  size_t line_end = pending_.find('\n') + 1;
-  size_t size = std::max(line_end, std::min(kPieceSize, pending_.size()));
-  piece.assign(pending_, 0, size);
-  pending_.erase(0, size);
-  std::string status_line = piece.substr(0, line_end - 1);
+  std::string status_line = WithoutLineEnd(line);
   reply_status_ = Trim(std::string_view(status_line).substr(0, 4));
   reply_text_ = status_line.size() > 4 ? Trim(std::string_view(status_line).substr(4)) : "";
+  if (OnReceiveTextFromSocket) OnReceiveTextFromSocket(*this, line);
+  if (reply_status_ != "+OK" && reply_status_ != "-ERR") {
+    reply_text_ = kReplyNotProtocolText;
+    ReportPopError(kPop3ErrorBadReply);
+    return false;
+  }
   failed_ = reply_status_ == "-ERR";
-  if (OnReceiveTextFromSocket) OnReceiveTextFromSocket(*this, piece);
   return true;
 }
 
-bool TPimPOP::ReadNextPiece(std::string& piece) {
+bool TPimPOP::ReadMultilineData(std::vector<std::string>& lines, int64_t size, bool progress) {
+  uint64_t whole = size > 0 ? static_cast<uint64_t>(size) : 1;
+  int64_t threshold = RetrieveProgressStep;
+  int64_t last_percent = 0;
+  auto on_piece = [&](const std::string& piece, uint64_t total) {
+    if (OnReceiveTextFromSocket) OnReceiveTextFromSocket(*this, piece);
+    if (!progress) return;
+    last_percent = RoundedPercent(total, whole);
+    if (last_percent >= threshold) {
+      if (OnRetrieveProgress) OnRetrieveProgress(*this, ClampToUint16(last_percent));
+      threshold += RetrieveProgressStep;
+    }
+  };
+  MultilineReplyCollector collector(lines);
   timed_out_ = false;
-  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ReplyTimeoutMs);
-  if (pending_.empty() && !WaitAndRead(deadline)) {
-    ReportTimeout();
-    return false;
+  switch (connection_.ReadMultiline(collector, MaxMessageBytes, ReplyTimeoutMs, on_piece)) {
+    case ReadOutcome::kTimedOut:
+      ReportTimeout();
+      return false;
+    case ReadOutcome::kTooLong:
+      lines = {};
+      reply_text_ = kPop3MessageTooLargeText;
+      ReportPopError(kPop3ErrorRetrieve);
+      return false;
+    case ReadOutcome::kDone:
+      break;
   }
-  size_t size = std::min(kPieceSize, pending_.size());
-  piece.assign(pending_, 0, size);
-  pending_.erase(0, size);
-  if (OnReceiveTextFromSocket) OnReceiveTextFromSocket(*this, piece);
+  if (progress && last_percent < 100 && OnRetrieveProgress) OnRetrieveProgress(*this, 100);
   return true;
 }
 
 void TPimPOP::Connect() {
   deleted_msg_numbers_.clear();
   message_count_ = 0;
-  pending_.clear();
   int port = PortOrDefault(Port, 110);
-  socket_ = MakeClientSocket(*this);
-  if (OnConnecting) OnConnecting(*this, *socket_);
+  TcpSocket& socket = connection_.NewSocket();
+  if (OnConnecting) OnConnecting(*this, socket);
   failed_ = false;
   try {
-    if (!socket_->Connect(Host, port, IsDottedAddress(Host), ConnectTimeoutMs)) {
+    if (!connection_.Open(Host, port, IsDottedAddress(Host), ConnectTimeoutMs)) {
       failed_ = true;
       return;
     }
-    std::string greeting;
-    ReadReply(greeting);
+    ReadReply();
     logged_in_ = false;
   } catch (const TcpSocketError&) {
     failed_ = true;
@@ -150,12 +170,11 @@ void TPimPOP::Connect() {
 
 bool TPimPOP::Login() {
   RequireConnection("Invalid Op. Not connected.");
-  std::string piece;
   SendCommand("USER " + SingleLineArgument(UserId) + kLineEnd);
-  if (!ReadReply(piece)) return false;
+  if (!ReadReply()) return false;
   if (!failed_) {
     SendCommand("PASS " + SingleLineArgument(UserPasswd) + kLineEnd);
-    if (!ReadReply(piece)) return false;
+    if (!ReadReply()) return false;
     if (!failed_) {
       logged_in_ = true;
       return true;
@@ -166,42 +185,39 @@ bool TPimPOP::Login() {
 }
 
 void TPimPOP::GetMessageCount() {
-  std::string piece;
   SendCommand(std::string("STAT") + kLineEnd);
-  if (!ReadReply(piece)) return;
+  if (!ReadReply()) return;
   if (failed_) {
     ReportPopError(kPop3ErrorStat);
     return;
   }
-  message_count_ = ClampToUint16(NthWordAsInteger(reply_text_, 1, 0));
+  message_count_ = static_cast<uint32_t>(std::max(NthWordAsInteger(reply_text_, 1, 0), 0));
 }
 
-std::unique_ptr<TPimMsg> TPimPOP::RetrieveMsg(uint16_t n) {
+std::unique_ptr<TPimMsg> TPimPOP::RetrieveMsg(uint32_t n) {
   return Retrieve(n, "RETR " + NumberText(n) + kLineEnd);
 }
 
-std::unique_ptr<TPimMsg> TPimPOP::RetrieveMsgHeaders(uint16_t n) {
+std::unique_ptr<TPimMsg> TPimPOP::RetrieveMsgHeaders(uint32_t n) {
   return Retrieve(n, "TOP " + NumberText(n) + " 0" + kLineEnd);
 }
 
-std::unique_ptr<TPimMsg> TPimPOP::Retrieve(uint16_t n, const std::string& command) {
+std::unique_ptr<TPimMsg> TPimPOP::Retrieve(uint32_t n, const std::string& command) {
   RequireConnection("Not connected.");
   if (OnBeforeRetrieve) OnBeforeRetrieve(*this, n);
-  std::string piece;
   SendCommand("LIST " + NumberText(n) + kLineEnd);
-  if (!ReadReply(piece)) return nullptr;
+  if (!ReadReply()) return nullptr;
   int64_t size = NthWordAsInteger(reply_text_, 2, 100);
   SendCommand(command);
-  if (!ReadReply(piece)) return nullptr;
+  if (!ReadReply()) return nullptr;
   if (failed_) {
     ReportPopError(kPop3ErrorRetrieve);
     return nullptr;
   }
-  std::string collected = std::move(piece);
-  if (!CollectMultilineReply(collected, size)) return nullptr;
+  // The data goes straight into the message's lines: the message is held
+  // once while it arrives, not as text and lines besides.
   auto message = std::make_unique<TPimMsg>();
-  message->RawMail = MessageLinesOfReply(collected);
-  collected = std::string();
+  if (!ReadMultilineData(message->RawMail, size, true)) return nullptr;
   message->Size = size;
   message->ParseRawMail();
   if (GetUIDLsOnRetrieve) message->UIDL = GetUIDL(n);
@@ -209,51 +225,50 @@ std::unique_ptr<TPimMsg> TPimPOP::Retrieve(uint16_t n, const std::string& comman
   return message;
 }
 
-bool TPimPOP::CollectMultilineReply(std::string& collected, int64_t size) {
-  uint64_t whole = size > 0 ? static_cast<uint64_t>(size) : 1;
-  int64_t threshold = RetrieveProgressStep;
-  int64_t last_percent = 0;
-  size_t end = FindReplyTerminator("", collected);
-  while (end == std::string_view::npos) {
-    std::string tail = collected.substr(collected.size() - std::min<size_t>(4, collected.size()));
-    CurrentEventLoop().ProcessPendingEvents();
-    std::string piece;
-    if (!ReadNextPiece(piece)) return false;
-    end = FindReplyTerminator(tail, piece);
-    if (end != std::string_view::npos) end += collected.size();
-    collected += piece;
-    if (collected.size() > MaxMessageBytes) {
-      reply_text_ = kPop3MessageTooLargeText;
-      ReportPopError(kPop3ErrorRetrieve);
-      return false;
-    }
-    last_percent = RoundedPercent(collected.size(), whole);
-    if (last_percent >= threshold) {
-      if (OnRetrieveProgress) OnRetrieveProgress(*this, ClampToUint16(last_percent));
-      threshold += RetrieveProgressStep;
-    }
-  }
-  // Whatever a server sends past the end belongs to no reply.
-  collected.resize(end);
-  pending_.clear();
-  if (last_percent < 100 && OnRetrieveProgress) OnRetrieveProgress(*this, 100);
-  return true;
-}
-
-std::string TPimPOP::GetUIDL(uint16_t n) {
-  std::string piece;
+std::string TPimPOP::GetUIDL(uint32_t n) {
   SendCommand("UIDL " + NumberText(n) + kLineEnd);
-  if (!ReadReply(piece) || failed_) return "";
+  if (!ReadReply() || failed_) return "";
   size_t blank = reply_text_.find(' ');
   return blank == std::string::npos ? reply_text_ : reply_text_.substr(blank + 1);
 }
 
-void TPimPOP::DeleteMsg(uint16_t n) {
+std::vector<Pop3Uidl> TPimPOP::GetUIDLList() {
+  SendCommand(std::string("UIDL") + kLineEnd);
+  if (!ReadReply()) return {};
+  if (failed_) return UidlsOneByOne();
+  std::vector<std::string> lines;
+  if (!ReadMultilineData(lines, 0, false)) return {};
+  std::vector<Pop3Uidl> list;
+  list.reserve(lines.size());
+  for (const std::string& line : lines) {
+    Pop3Uidl entry;
+    if (!ParseUidlLine(line, entry)) {
+      // A list we cannot read would pair identifiers with the wrong messages.
+      reply_text_ = kReplyNotProtocolText;
+      ReportPopError(kPop3ErrorBadReply);
+      return {};
+    }
+    list.push_back(std::move(entry));
+  }
+  return list;
+}
+
+std::vector<Pop3Uidl> TPimPOP::UidlsOneByOne() {
+  std::vector<Pop3Uidl> list;
+  list.reserve(message_count_);
+  for (uint32_t n = 1; n <= message_count_; ++n) {
+    std::string uidl = GetUIDL(n);
+    if (!connected_) return {};
+    list.push_back({n, std::move(uidl)});
+  }
+  return list;
+}
+
+void TPimPOP::DeleteMsg(uint32_t n) {
   RequireConnection("Not connected.");
   CurrentEventLoop().ProcessPendingEvents();
-  std::string piece;
   SendCommand("DELE " + NumberText(n) + kLineEnd);
-  if (!ReadReply(piece)) return;
+  if (!ReadReply()) return;
   if (failed_) {
     ReportPopError(kPop3ErrorDelete);
     return;
@@ -265,16 +280,14 @@ void TPimPOP::DeleteMsg(uint16_t n) {
 
 void TPimPOP::Quit() {
   if (!connected_) return;
-  std::string piece;
   SendCommand(std::string("QUIT") + kLineEnd);
-  if (!ReadReply(piece)) return;
+  if (!ReadReply()) return;
   if (failed_) {
     ReportPopError(kPop3ErrorQuit);
     return;
   }
   deleted_msg_numbers_.clear();
-  pending_.clear();
-  socket_->Close();
+  connection_.Close();
   CurrentEventLoop().ProcessPendingEvents();
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }

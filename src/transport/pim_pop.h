@@ -10,8 +10,11 @@
 // Errors are reported through OnError with a code (kPop3Error*, or the
 // socket's code such as 10061 and 11001) and the text of the last reply; a
 // socket error then also raises TcpSocketError out of the running operation
-// (Connect catches it). Misuse raises MimeError ("Not connected.").
-// User-interface thread only.
+// (Connect catches it). A status line that is neither "+OK" nor "-ERR" ends
+// the session: whatever follows could not be matched to the commands.
+// Misuse raises MimeError ("Not connected.").
+// Message numbers are 32-bit: a mailbox kept on the server for years may hold
+// more than 65,535 messages. User-interface thread only.
 #pragma once
 
 #include <chrono>
@@ -23,7 +26,7 @@
 
 #include "mime/pim_msg.h"
 #include "platform/tcp_socket.h"
-#include "transport/client_socket.h"
+#include "transport/line_connection.h"
 
 namespace tw {
 
@@ -33,7 +36,8 @@ inline constexpr int kPop3ErrorDelete = 2003;
 inline constexpr int kPop3ErrorRetrieve = 2004;
 inline constexpr int kPop3ErrorStat = 2006;
 inline constexpr int kPop3ErrorTimeout = -1;
-// The server answered with a reply line too long to be one.
+// The server answered with a reply line too long to be one, or with a line
+// that is no POP3 status line.
 inline constexpr int kPop3ErrorBadReply = -2;
 
 inline constexpr const char* kPop3MessageTooLargeText = "The message is larger than Tidewing can retrieve.";
@@ -41,7 +45,14 @@ inline constexpr const char* kPop3MessageTooLargeText = "The message is larger t
 // never leaves the client except towards the server.
 inline constexpr const char* kPop3MaskedPassCommand = "PASS <PASSWORD>\r\n";
 
-class TPimPOP : private SocketEventSink {
+// One entry of the server's identifier list.
+struct Pop3Uidl {
+  uint32_t number = 0;
+  std::string uidl;
+  bool operator==(const Pop3Uidl&) const = default;
+};
+
+class TPimPOP : private ConnectionEvents {
  public:
   TPimPOP();
   ~TPimPOP();
@@ -68,10 +79,10 @@ class TPimPOP : private SocketEventSink {
   std::function<void(TPimPOP&)> OnConnect;
   std::function<void(TPimPOP&)> OnQuit;
   std::function<void(TPimPOP&, int error, const std::string& msg)> OnError;
-  std::function<void(TPimPOP&, uint16_t msg_index)> OnBeforeRetrieve;
+  std::function<void(TPimPOP&, uint32_t msg_index)> OnBeforeRetrieve;
   std::function<void(TPimPOP&)> OnAfterRetrieve;
   std::function<void(TPimPOP&, uint16_t percent)> OnRetrieveProgress;
-  std::function<void(TPimPOP&, uint16_t msg_index)> OnDelete;
+  std::function<void(TPimPOP&, uint32_t msg_index)> OnDelete;
   std::function<void(TPimPOP&, TcpSocket&)> OnLookup;
   std::function<void(TPimPOP&, TcpSocket&)> OnConnecting;
   std::function<void(TPimPOP&, const std::string&)> OnSendTextToSocket;
@@ -83,11 +94,16 @@ class TPimPOP : private SocketEventSink {
   // STAT; the count is then in MessageCount().
   void GetMessageCount();
   // The parsed message (the caller owns it), or nullptr when refused.
-  std::unique_ptr<TPimMsg> RetrieveMsg(uint16_t n);
-  std::unique_ptr<TPimMsg> RetrieveMsgHeaders(uint16_t n);
+  std::unique_ptr<TPimMsg> RetrieveMsg(uint32_t n);
+  std::unique_ptr<TPimMsg> RetrieveMsgHeaders(uint32_t n);
   // The server's identifier of message n, or "" (Failed() set) when refused.
-  std::string GetUIDL(uint16_t n);
-  void DeleteMsg(uint16_t n);
+  std::string GetUIDL(uint32_t n);
+  // Every message's identifier with one UIDL command; when the server
+  // refuses the list, one UIDL n for each message up to MessageCount()
+  // (call GetMessageCount first), with "" where it refuses one. Empty when
+  // the connection ended (the error has been reported).
+  std::vector<Pop3Uidl> GetUIDLList();
+  void DeleteMsg(uint32_t n);
   void Quit();
 
   bool Connected() const { return connected_; }
@@ -96,37 +112,36 @@ class TPimPOP : private SocketEventSink {
   bool TimedOut() const { return timed_out_; }
   const std::string& ReplyStatus() const { return reply_status_; }
   const std::string& ReplyText() const { return reply_text_; }
-  uint16_t MessageCount() const { return message_count_; }
+  uint32_t MessageCount() const { return message_count_; }
   const std::vector<std::string>& DeletedMsgNumbers() const { return deleted_msg_numbers_; }
 
  private:
-  void SocketLookup(TcpSocket& socket) override;
-  void SocketConnected() override;
-  void SocketDisconnected() override;
-  void SocketFailed(int code, const std::string& text) override;
+  void ConnectionLookup(TcpSocket& socket) override;
+  void ConnectionOpened() override;
+  void ConnectionClosed() override;
+  void ConnectionFailed(int code, const std::string& text) override;
+  void ConnectionSent(const std::string& shown) override;
   void SendCommand(const std::string& text);
-  // Reads one reply up to its status line; `piece` gets the status line and
-  // whatever followed it. False (the error reported) after a time-out or a
-  // reply line too long to be one.
-  bool ReadReply(std::string& piece);
-  // The next piece of a multi-line reply, at most 1024 bytes.
-  bool ReadNextPiece(std::string& piece);
-  bool WaitAndRead(std::chrono::steady_clock::time_point deadline);
+  // Reads one status line. False (the error reported) after a time-out, a
+  // line too long to be one, or a line that is neither "+OK" nor "-ERR".
+  bool ReadReply();
+  // The data of a multi-line reply into `lines`, with progress events
+  // against `size` when `progress` is set; false when the error is reported.
+  bool ReadMultilineData(std::vector<std::string>& lines, int64_t size, bool progress);
   void ReportTimeout();
   void ReportPopError(int code);
   void RequireConnection(const char* text) const;
-  std::unique_ptr<TPimMsg> Retrieve(uint16_t n, const std::string& command);
-  bool CollectMultilineReply(std::string& collected, int64_t size);
+  std::unique_ptr<TPimMsg> Retrieve(uint32_t n, const std::string& command);
+  std::vector<Pop3Uidl> UidlsOneByOne();
 
-  std::unique_ptr<TcpSocket> socket_;
-  std::string pending_;  // bytes received and not yet handed out
+  LineConnection connection_{*this};
   bool connected_ = false;
   bool logged_in_ = false;
   bool failed_ = false;
   bool timed_out_ = false;
   std::string reply_status_;
   std::string reply_text_;
-  uint16_t message_count_ = 0;
+  uint32_t message_count_ = 0;
   std::vector<std::string> deleted_msg_numbers_;
 };
 

@@ -20,9 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t kPieceSize = 1024;
-// RFC 5321 allows 512 bytes for a reply line.
-constexpr size_t kMaxReplyLineBytes = 64 * 1024;
 constexpr size_t kReplyTextLength = 64;
 // DATA goes out in large writes: one send per line costs a round trip each.
 constexpr size_t kDataBufferBytes = 64 * 1024;
@@ -30,38 +27,55 @@ constexpr const char* kLineEnd = "\r\n";
 
 uint16_t PercentForEvent(int64_t percent) { return static_cast<uint16_t>(std::clamp<int64_t>(percent, 0, 65535)); }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A reply line begins with a code of three digits from 2xx to 5xx, then a
+// blank, a hyphen (more lines follow) or the line end.
+bool IsReplyLine(const std::string& line) {
+  if (line.size() < 3 || line[0] < '2' || line[0] > '5' || !IsDigit(line[1]) || !IsDigit(line[2])) return false;
+  return line.size() == 3 || line[3] == ' ' || line[3] == '-';
+}
+
+std::string WithoutLineEnd(std::string line) {
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
 }  // namespace
 
 TPimSMTP::TPimSMTP() = default;
-TPimSMTP::~TPimSMTP() { DetachClientSocket(socket_.get()); }
+TPimSMTP::~TPimSMTP() = default;
 
-void TPimSMTP::SocketLookup(TcpSocket& socket) {
+void TPimSMTP::ConnectionLookup(TcpSocket& socket) {
   if (OnLookup) OnLookup(*this, socket);
 }
 
-void TPimSMTP::SocketConnected() {
+void TPimSMTP::ConnectionOpened() {
   connected_ = true;
   if (OnConnect) OnConnect(*this);
 }
 
-void TPimSMTP::SocketDisconnected() {
+void TPimSMTP::ConnectionClosed() {
   connected_ = false;
   if (OnQuit) OnQuit(*this);
 }
 
-void TPimSMTP::SocketFailed(int code, const std::string& text) {
+void TPimSMTP::ConnectionFailed(int code, const std::string& text) {
   failed_ = true;
-  pending_.clear();
   // Before the first reply there is nothing to tell: the operation fails.
   if (!reply_received_) return;
   reply_text_ = text;
   ReportSmtpError(code);
 }
 
+void TPimSMTP::ConnectionSent(const std::string& shown) {
+  if (OnSendTextToSocket) OnSendTextToSocket(*this, shown);
+}
+
 void TPimSMTP::ReportSmtpError(int code) {
   failed_ = true;
-  pending_.clear();
-  if (socket_) socket_->Close();
+  connection_.Close();
   connected_ = false;
   if (OnError) OnError(*this, code, reply_text_);
 }
@@ -72,42 +86,40 @@ void TPimSMTP::ReportSmtpError() {
   ReportSmtpError(code);
 }
 
-void TPimSMTP::SendCommand(const std::string& text) {
-  CurrentEventLoop().ProcessPendingEvents();
-  if (!socket_) throw MimeError("Not connected.");
-  socket_->Write(text, static_cast<int>(TimeOut));
-  if (OnSendTextToSocket) OnSendTextToSocket(*this, text);
-}
+void TPimSMTP::SendCommand(const std::string& text) { connection_.Send(text, static_cast<int>(TimeOut)); }
 
 bool TPimSMTP::ReadReply() {
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(TimeOut);
   for (;;) {
-    size_t end;
-    while ((end = pending_.find('\n')) != std::string::npos) {
-      std::string line = pending_.substr(0, end);
-      pending_.erase(0, end + 1);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      // "250-..." continues the reply; any other complete line ends it, so a
-      // garbled line fails on its code instead of keeping the client waiting.
-      if (line.size() >= 4 && line[3] == '-') continue;
-      reply_received_ = true;
-      reply_code_ = Trim(std::string_view(line).substr(0, std::min<size_t>(3, line.size())));
-      reply_text_ = line.size() > 3 ? Trim(std::string_view(line).substr(3, kReplyTextLength)) : "";
-      if (OnReceiveTextFromSocket) OnReceiveTextFromSocket(*this, line);
-      return true;
+    std::string line;
+    switch (connection_.ReadLine(line, deadline)) {
+      case ReadOutcome::kTimedOut:
+        reply_text_ = kReplyTimeoutText;
+        ReportSmtpError(kSmtpErrorTimeout);
+        return false;
+      case ReadOutcome::kTooLong:
+        reply_text_ = kReplyTooLongText;
+        ReportSmtpError(kSmtpErrorBadReply);
+        return false;
+      case ReadOutcome::kDone:
+        break;
     }
-    if (pending_.size() > kMaxReplyLineBytes) {
-      reply_text_ = kReplyTooLongText;
+    line = WithoutLineEnd(std::move(line));
+    reply_received_ = true;
+    if (!IsReplyLine(line)) {
+      // Whatever follows could not be matched to the commands sent.
+      reply_code_ = Trim(std::string_view(line).substr(0, std::min<size_t>(3, line.size())));
+      reply_text_ = kReplyNotProtocolText;
+      if (OnReceiveTextFromSocket) OnReceiveTextFromSocket(*this, line);
       ReportSmtpError(kSmtpErrorBadReply);
       return false;
     }
-    CurrentEventLoop().ProcessPendingEvents();
-    if (!socket_) throw MimeError("Not connected.");
-    if (!socket_->ReceiveSome(pending_, kPieceSize, deadline)) {
-      reply_text_ = kReplyTimeoutText;
-      ReportSmtpError(kSmtpErrorTimeout);
-      return false;
-    }
+    // "250-..." continues the reply; its last line counts.
+    if (line.size() >= 4 && line[3] == '-') continue;
+    reply_code_ = line.substr(0, 3);
+    reply_text_ = line.size() > 3 ? Trim(std::string_view(line).substr(3, kReplyTextLength)) : "";
+    if (OnReceiveTextFromSocket) OnReceiveTextFromSocket(*this, line);
+    return true;
   }
 }
 
@@ -123,13 +135,12 @@ bool TPimSMTP::Command(const std::string& command, const char* expected) {
 
 void TPimSMTP::Connect() {
   int port = PortOrDefault(Port, 25);
-  pending_.clear();
   reply_received_ = false;
-  socket_ = MakeClientSocket(*this);
+  TcpSocket& socket = connection_.NewSocket();
   failed_ = false;
-  if (OnConnecting) OnConnecting(*this, *socket_);
+  if (OnConnecting) OnConnecting(*this, socket);
   try {
-    if (!socket_->Connect(Host, port, IsDottedAddress(Host), ConnectTimeoutMs)) {
+    if (!connection_.Open(Host, port, IsDottedAddress(Host), ConnectTimeoutMs)) {
       failed_ = true;
       return;
     }
@@ -144,7 +155,7 @@ void TPimSMTP::Connect() {
   }
 }
 
-bool TPimSMTP::SendMail(TPimMsg& message) {
+SmtpSendResult TPimSMTP::SendMailReport(TPimMsg& message) {
   if (!connected_) throw MimeError("Not connected.");
   if (message.From.empty()) throw MimeError("\"From\" field not specified.");
   if (message.SendTo.empty()) throw MimeError("\"SendTo\" field not specified.");
@@ -168,24 +179,45 @@ bool TPimSMTP::SendMail(TPimMsg& message) {
 
   std::string sender = SingleLineArgument(BareAddress(message.From, false));
   last_percent_ = 0;
-  try {
-    for (const std::string* list : {&message.SendTo, &message.CC, &message.BCC}) {
-      if (SendTransaction(sender, ParseAddressList(*list), lines) > 0) continue;
-      // A time-out or a broken connection has been reported already.
-      if (connected_) ReportSmtpError();
-      return false;
-    }
-  } catch (const TcpSocketError&) {
-    failed_ = true;
-    return false;
+  SmtpSendResult result;
+  const std::pair<SmtpTransactionResult*, const std::string*> transactions[] = {
+      {&result.to, &message.SendTo}, {&result.cc, &message.CC}, {&result.bcc, &message.BCC}};
+  for (const auto& [transaction, recipients] : transactions) {
+    *transaction = Transaction(sender, *recipients, lines);
+    if (transaction->step > 0) continue;
+    // A time-out or a broken connection has been reported already.
+    if (connected_) ReportSmtpError();
+    return result;
   }
   if (last_percent_ < 100 && OnSendProgress) OnSendProgress(*this, 100);
   if (OnAfterSend) OnAfterSend(*this);
-  return true;
+  result.sent = true;
+  return result;
+}
+
+SmtpTransactionResult TPimSMTP::Transaction(const std::string& sender, const std::string& recipient_list,
+                                            const std::vector<std::string>& lines) {
+  SmtpTransactionResult result;
+  std::vector<std::string> recipients = ParseAddressList(recipient_list);
+  bool data_accepted = false;
+  try {
+    result.step = SendTransaction(sender, recipients, lines, data_accepted);
+  } catch (const TcpSocketError&) {
+    failed_ = true;
+    result.step = -6;
+  }
+  if (recipients.empty()) {
+    result.outcome = SmtpTransactionOutcome::kNoRecipients;
+  } else {
+    result.outcome = data_accepted ? SmtpTransactionOutcome::kAccepted : SmtpTransactionOutcome::kRefused;
+    result.reply_code = reply_code_;
+    result.reply_text = reply_text_;
+  }
+  return result;
 }
 
 int TPimSMTP::SendTransaction(const std::string& sender, const std::vector<std::string>& recipients,
-                              const std::vector<std::string>& lines) {
+                              const std::vector<std::string>& lines, bool& data_accepted) {
   if (recipients.empty()) return 1;
   if (!Command("MAIL FROM:<" + sender + ">" + kLineEnd, "250")) return -1;
   for (const std::string& recipient : recipients) {
@@ -199,6 +231,7 @@ int TPimSMTP::SendTransaction(const std::string& sender, const std::vector<std::
   // The line end before "." gives the message a last empty line.
   SendCommand(std::string(kLineEnd) + "." + kLineEnd);
   if (!ReadReply() || !Expect("250")) return -4;
+  data_accepted = true;
   if (!Command(std::string("RSET") + kLineEnd, "250")) return -5;
   last_percent_ = 100;
   if (OnSendProgress) OnSendProgress(*this, 100);
@@ -213,7 +246,7 @@ bool TPimSMTP::SendDataLines(const std::vector<std::string>& lines) {
       buffer += lines[i];
       buffer += kLineEnd;
       if (buffer.size() >= kDataBufferBytes) {
-        socket_->Write(buffer, static_cast<int>(TimeOut));
+        connection_.WriteData(buffer, static_cast<int>(TimeOut));
         buffer.clear();
       }
       last_percent_ = RoundedPercent(i + 1, lines.size());
@@ -222,7 +255,7 @@ bool TPimSMTP::SendDataLines(const std::vector<std::string>& lines) {
         threshold += SendProgressStep;
       }
     }
-    socket_->Write(buffer, static_cast<int>(TimeOut));
+    connection_.WriteData(buffer, static_cast<int>(TimeOut));
   } catch (const TcpSocketError&) {
     return false;
   }
@@ -237,7 +270,7 @@ void TPimSMTP::Quit() {
       failed_ = true;
     }
   }
-  if (socket_) socket_->Close();
+  connection_.Close();
   connected_ = false;
 }
 

@@ -6,9 +6,14 @@
 //
 // Every reply wait is bounded by TimeOut; a server that is silent, closes the
 // connection, or sends a line no SMTP server would send ends the operation
-// with Failed() set and the connection closed. Errors are reported through
+// with Failed() set and the connection closed, and so does a reply line whose
+// code is not three digits from 2xx to 5xx. Errors are reported through
 // OnError with the code and text of the last reply (-1 and "A timeout has
 // occured." after a time-out). Misuse raises MimeError.
+//
+// SendMailReport tells, for each of the three transactions, whether the
+// server took the message, so that a retry can leave out what went through.
+// Composing never changes the message, so a retry sends the same text.
 // User-interface thread only; the event loop runs while the client waits.
 #pragma once
 
@@ -20,14 +25,38 @@
 
 #include "mime/pim_msg.h"
 #include "platform/tcp_socket.h"
-#include "transport/client_socket.h"
+#include "transport/line_connection.h"
 
 namespace tw {
 
 inline constexpr int kSmtpErrorTimeout = -1;
 inline constexpr int kSmtpErrorBadReply = -2;
 
-class TPimSMTP : private SocketEventSink {
+// What became of one of the three transactions (To, CC, BCC) of a message.
+enum class SmtpTransactionOutcome {
+  kNotTried,      // an earlier transaction failed, so this one never started
+  kNoRecipients,  // the list was empty: nothing to send
+  kAccepted,      // the server took the message (250 after its data)
+  kRefused,       // refused, or the connection failed before the server took it
+};
+
+struct SmtpTransactionResult {
+  SmtpTransactionOutcome outcome = SmtpTransactionOutcome::kNotTried;
+  // The step that failed: -1 MAIL FROM, -2 a recipient, -3 DATA, -4 the
+  // message, -5 RSET (the message was taken), -6 writing the data; 1 when
+  // none did.
+  int step = 0;
+  std::string reply_code;  // of the last reply in the transaction
+  std::string reply_text;
+};
+
+struct SmtpSendResult {
+  SmtpTransactionResult to, cc, bcc;
+  // What SendMail returns: every transaction went through to its RSET.
+  bool sent = false;
+};
+
+class TPimSMTP : private ConnectionEvents {
  public:
   TPimSMTP();
   ~TPimSMTP();
@@ -62,7 +91,10 @@ class TPimSMTP : private SocketEventSink {
   // Connects, reads the greeting (220) and sends HELO (250).
   void Connect();
   // True when the server took the message for every recipient list.
-  bool SendMail(TPimMsg& message);
+  bool SendMail(TPimMsg& message) { return SendMailReport(message).sent; }
+  // The same, with the result of each transaction. Sets message.Date; the
+  // message is not otherwise changed.
+  SmtpSendResult SendMailReport(TPimMsg& message);
   void Quit();
 
   bool Connected() const { return connected_; }
@@ -71,10 +103,11 @@ class TPimSMTP : private SocketEventSink {
   const std::string& ReplyText() const { return reply_text_; }
 
  private:
-  void SocketLookup(TcpSocket& socket) override;
-  void SocketConnected() override;
-  void SocketDisconnected() override;
-  void SocketFailed(int code, const std::string& text) override;
+  void ConnectionLookup(TcpSocket& socket) override;
+  void ConnectionOpened() override;
+  void ConnectionClosed() override;
+  void ConnectionFailed(int code, const std::string& text) override;
+  void ConnectionSent(const std::string& shown) override;
   void SendCommand(const std::string& text);
   // Reads one complete reply (the last line of a multi-line one); false
   // after a time-out or a bad line, which are reported.
@@ -83,13 +116,14 @@ class TPimSMTP : private SocketEventSink {
   bool Command(const std::string& command, const char* expected);
   bool Expect(const char* code);
   int SendTransaction(const std::string& sender, const std::vector<std::string>& recipients,
-                      const std::vector<std::string>& lines);
+                      const std::vector<std::string>& lines, bool& data_accepted);
+  SmtpTransactionResult Transaction(const std::string& sender, const std::string& recipient_list,
+                                    const std::vector<std::string>& lines);
   bool SendDataLines(const std::vector<std::string>& lines);
   void ReportSmtpError(int code);
   void ReportSmtpError();
 
-  std::unique_ptr<TcpSocket> socket_;
-  std::string pending_;
+  LineConnection connection_{*this};
   bool connected_ = false;
   bool failed_ = false;
   bool reply_received_ = false;

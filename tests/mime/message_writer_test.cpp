@@ -126,14 +126,15 @@ TEST_F(MessageWriterTest, TwoAttachmentsMakeAMultipartBody) {
   EXPECT_EQ(Lines(first_part + 1, first_part + 5),
             (Lines{"Content-Type: application/octet-stream; name=\"data.bin\"", "Content-Transfer-Encoding: base64",
                    "Content-Disposition: inline; FileName=\"data.bin\"", ""}));
-  const TAttachedFile& data = message_.AttachedFiles[0];
+  // The part's base64 lines run from after its empty line to the next delimiter.
+  auto second_part = std::find(first_part + 1, body.end(), delimiter);
   std::string joined;
-  for (const auto& line : data.EncodedLines) {
-    EXPECT_LE(line.size(), 76u);
-    joined += line;
+  for (auto line = first_part + 5; line != second_part; ++line) {
+    EXPECT_LE(line->size(), 76u);
+    joined += *line;
   }
   EXPECT_EQ(DecodeBase64(joined), bytes);
-  EXPECT_TRUE(std::search(body.begin(), body.end(), data.EncodedLines.begin(), data.EncodedLines.end()) != body.end());
+  EXPECT_TRUE(message_.AttachedFiles[0].EncodedLines.empty());  // composing leaves the message alone
 }
 
 TEST_F(MessageWriterTest, EmptyAttachmentHasHeadersAndNoBase64) {
@@ -184,13 +185,47 @@ TEST_F(MessageWriterTest, Base64ModeEncodesSubjectAndBody) {
   Lines lines = Compose(message_, settings_);
   auto subject = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Subject: ", 0) == 0; });
   ASSERT_NE(subject, lines.end());
-  EXPECT_EQ(*subject, "Subject: " + message_.Subject);
-  EXPECT_EQ(message_.Subject.rfind("=?ISO-8859-1?B?", 0), 0u);
-  EXPECT_EQ(DecodeBase64(message_.Subject.substr(15, message_.Subject.size() - 17)), std::string(100, 's'));
+  std::string encoded = subject->substr(9);
+  EXPECT_EQ(encoded.rfind("=?ISO-8859-1?B?", 0), 0u);
+  EXPECT_EQ(DecodeBase64(encoded.substr(15, encoded.size() - 17)), std::string(100, 's'));
+  EXPECT_EQ(message_.Subject, std::string(100, 's'));
   EXPECT_EQ(*(subject + 2), "Content-Transfer-Encoding: base64");
   std::string body;
   for (const auto& line : Body(lines)) body += line;
   EXPECT_EQ(DecodeBase64(body), "Hello Bob,\r\n.\r\n.hidden start\r\n\r\nAnn\r\n");
+}
+
+// A second attempt to send composes the same message again: it must come out
+// as it did the first time, not with its subject encoded twice.
+TEST_F(MessageWriterTest, ComposingTwiceGivesTheSameLines) {
+  message_.AttachedFiles.Add(MakeFile("notes.txt", "some notes"));
+  for (TTextEncoding encoding : {TTextEncoding::te8Bit, TTextEncoding::teBase64}) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    message_.TextEncoding = encoding;
+    message_.Subject = "R\xe9sum\xe9 attached";
+    const std::string subject_before = message_.Subject;
+    const Lines text_before = message_.Text;
+    Lines first = Compose(message_, settings_);
+    Lines second = Compose(message_, settings_);
+    // The Message-Id and the boundary are new each time; every other line repeats.
+    auto same_but_fresh_names = [&](Lines lines, const Lines& model) {
+      auto boundary_of = [](const std::string& content_type) {
+        size_t start = content_type.find('"') + 1;
+        return content_type.substr(start, content_type.rfind('"') - start);
+      };
+      std::string boundary = boundary_of(lines[8]), model_boundary = boundary_of(model[8]);
+      lines[0] = model[0];
+      for (auto& line : lines) {
+        size_t at = line.find(boundary);
+        if (at != std::string::npos) line.replace(at, boundary.size(), model_boundary);
+      }
+      return lines;
+    };
+    EXPECT_EQ(same_but_fresh_names(second, first), first);
+    EXPECT_EQ(message_.Subject, subject_before);
+    EXPECT_EQ(message_.Text, text_before);
+    EXPECT_TRUE(message_.AttachedFiles[0].EncodedLines.empty());
+  }
 }
 
 }  // namespace
