@@ -155,6 +155,23 @@ TEST_F(DovecotTest, StatRetrTopAndUidlReadTheMessages) {
   EXPECT_FALSE(pop.Connected());
 }
 
+TEST_F(DovecotTest, IdentifierListMatchesTheIdentifiersOneByOne) {
+  const int count = 30;
+  for (int n = 1; n <= count; ++n) Deliver("10000000" + std::to_string(10 + n) + ".M1P1.test", kPlainMessage);
+  TPimPOP pop;
+  Open(pop);
+  pop.GetMessageCount();
+  ASSERT_EQ(pop.MessageCount(), static_cast<uint32_t>(count));
+  std::vector<Pop3Uidl> list = pop.GetUIDLList();
+  ASSERT_EQ(list.size(), static_cast<size_t>(count));
+  for (uint32_t n = 1; n <= static_cast<uint32_t>(count); ++n) {
+    EXPECT_EQ(list[n - 1].number, n);
+    EXPECT_EQ(list[n - 1].uidl, pop.GetUIDL(n));
+  }
+  EXPECT_TRUE(errors.empty());
+  pop.Quit();
+}
+
 TEST_F(DovecotTest, DeleAndQuitRemoveTheMessages) {
   Deliver("1000000001.M1P1.test", kPlainMessage);
   Deliver("1000000002.M2P2.test", kMultipartMessage);

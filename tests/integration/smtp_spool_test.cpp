@@ -162,5 +162,21 @@ TEST_F(SmtpSpoolTest, RefusedRecipientGivesTheServersCodeAndText) {
   EXPECT_TRUE(Deliveries(0).empty());
 }
 
+TEST_F(SmtpSpoolTest, RefusedCcLeavesTheAcceptedToTransactionOnRecord) {
+  TPimSMTP smtp;
+  Open(smtp);
+  TPimMsg message = Message();
+  message.CC = "refused-" + Address("cc");
+  SmtpSendResult result = smtp.SendMailReport(message);
+  EXPECT_FALSE(result.sent);
+  EXPECT_EQ(result.to.outcome, SmtpTransactionOutcome::kAccepted);
+  EXPECT_EQ(result.cc.outcome, SmtpTransactionOutcome::kRefused);
+  EXPECT_EQ(result.cc.reply_code, "550");
+  EXPECT_EQ(result.bcc.outcome, SmtpTransactionOutcome::kNotTried);  // the connection ended with the refusal
+  std::vector<Delivery> deliveries = Deliveries(1);
+  ASSERT_EQ(deliveries.size(), 1u);
+  EXPECT_EQ(deliveries[0].rcpt_tos, std::vector<std::string>{Address("to")});
+}
+
 }  // namespace
 }  // namespace tw

@@ -38,6 +38,27 @@ TEST(MessageLinesOfReplyTest, DropsStatusAndEndAndUnstuffsDots) {
   EXPECT_EQ(MessageLinesOfReply("+OK\ra\nb\r\n.\r\n"), (std::vector<std::string>{"a", "b"}));
 }
 
+TEST(MultilineReplyCollectorTest, GivesTheSameLinesWhereverThePiecesSplit) {
+  const std::string data = "A: b\r\n\r\n..x\r\n..\r\nlone\n.y\r\n.\r\nafter";
+  const size_t reply_bytes = data.size() - 5;  // "after" belongs to no reply
+  for (size_t piece_size : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, data.size()}) {
+    SCOPED_TRACE(piece_size);
+    std::vector<std::string> lines;
+    MultilineReplyCollector collector(lines);
+    size_t used = 0;
+    for (size_t at = 0; at < data.size() && !collector.Finished(); at += piece_size) {
+      used += collector.Add(std::string_view(data).substr(at, piece_size));
+    }
+    EXPECT_TRUE(collector.Finished());
+    EXPECT_EQ(used, reply_bytes);
+    EXPECT_EQ(lines, (std::vector<std::string>{"A: b", "", ".x", ".", "lone", "y"}));
+  }
+  std::vector<std::string> empty;
+  MultilineReplyCollector collector(empty);
+  EXPECT_EQ(collector.Add(".\r\n"), 3u);  // the data of an empty reply ends at once
+  EXPECT_TRUE(empty.empty());
+}
+
 TEST(RoundedPercentTest, RoundsHalvesToEven) {
   EXPECT_EQ(RoundedPercent(1, 8), 12);    // 12.5 -> 12
   EXPECT_EQ(RoundedPercent(3, 8), 38);    // 37.5 -> 38

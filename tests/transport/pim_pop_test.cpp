@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "mime/mime_error.h"
 #include "transport/scripted_server.h"
@@ -416,6 +417,123 @@ TEST_F(PopClientTest, OperationsWithoutAConnectionRaise) {
   }
   client.Quit();  // does nothing
   EXPECT_FALSE(client.Failed());
+}
+
+// A mailbox kept on the server for years holds more than a 16-bit number can
+// count: STAT, the identifier list and the numbers in commands stay whole.
+TEST_F(PopClientTest, MailboxesPastSixtyFiveThousandMessagesAreCountedWhole) {
+  const uint32_t count = 70000;
+  ScriptedServer server([count](ScriptedConnection& connection) {
+    GreetAndLogin(connection);
+    connection.ReadLine();
+    connection.Send("+OK " + std::to_string(count) + " 9000000\r\n");
+    connection.ReadLine();
+    std::string list = "+OK\r\n";
+    for (uint32_t n = 1; n <= count; ++n) list += std::to_string(n) + " id-" + std::to_string(n) + "\r\n";
+    connection.Send(list + ".\r\n");
+    connection.ReadLine();
+    connection.Send("+OK gone\r\n");
+    connection.AnswerQuit("+OK bye\r\n");
+  });
+  Attach(server.Port());
+  std::vector<uint32_t> deleted;
+  client.OnDelete = [&](TPimPOP&, uint32_t n) { deleted.push_back(n); };
+  client.Connect();
+  ASSERT_TRUE(client.Login());
+  client.GetMessageCount();
+  EXPECT_EQ(client.MessageCount(), count);
+  std::vector<Pop3Uidl> list = client.GetUIDLList();
+  ASSERT_EQ(list.size(), count);
+  EXPECT_EQ(list.back(), (Pop3Uidl{count, "id-70000"}));
+  for (uint32_t n = 1; n <= count; ++n) ASSERT_EQ(list[n - 1].number, n);
+  client.DeleteMsg(count);
+  EXPECT_EQ(deleted, std::vector<uint32_t>{count});
+  client.Quit();
+  std::vector<std::string> lines = server.ReceivedLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "UIDL"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "DELE 70000"), 1);
+}
+
+TEST_F(PopClientTest, RefusedIdentifierListIsAskedMessageByMessage) {
+  ScriptedServer server([](ScriptedConnection& connection) {
+    GreetAndLogin(connection);
+    connection.ReadLine();
+    connection.Send("+OK 3 300\r\n");
+    connection.ReadLine();
+    connection.Send("-ERR no list here\r\n");
+    for (const char* reply : {"+OK 1 one\r\n", "-ERR gone\r\n", "+OK 3 three\r\n"}) {
+      connection.ReadLine();
+      connection.Send(reply);
+    }
+    connection.AnswerQuit("+OK bye\r\n");
+  });
+  Attach(server.Port());
+  client.Connect();
+  ASSERT_TRUE(client.Login());
+  client.GetMessageCount();
+  EXPECT_EQ(client.GetUIDLList(), (std::vector<Pop3Uidl>{{1, "one"}, {2, ""}, {3, "three"}}));
+  EXPECT_TRUE(errors.empty());
+  client.Quit();
+  std::vector<std::string> lines = server.ReceivedLines();
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.begin() + 7),
+            (std::vector<std::string>{"UIDL", "UIDL 1", "UIDL 2", "UIDL 3"}));
+}
+
+// Only "+OK" and "-ERR" begin a status line. A server that sends lines no
+// command asked for would otherwise pair every later reply with the wrong
+// command, and the owner would act on identifiers of other messages.
+TEST_F(PopClientTest, RepliesOutOfStepEndTheSession) {
+  struct Case {
+    const char* name;
+    ScriptedServer::Script script;
+    std::function<void(TPimPOP&)> operation;
+  };
+  const std::vector<Case> cases = {
+      {"extra lines after a single UIDL reply",
+       [](ScriptedConnection& connection) {
+         GreetAndLogin(connection);
+         connection.ReadLine();
+         connection.Send("+OK 1 first\r\n");
+         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+         connection.Send("2 second\r\n3 third\r\n");
+         connection.WaitForClose();
+       },
+       [](TPimPOP& pop) {
+         EXPECT_EQ(pop.GetUIDL(1), "first");
+         EXPECT_EQ(pop.GetUIDL(2), "");
+       }},
+      {"a status that is neither +OK nor -ERR",
+       [](ScriptedConnection& connection) {
+         GreetAndLogin(connection);
+         connection.ReadLine();
+         connection.Send("+OKAY 2 200\r\n");
+         connection.WaitForClose();
+       },
+       [](TPimPOP& pop) { pop.GetMessageCount(); }},
+      {"an identifier list with a line that is no entry",
+       [](ScriptedConnection& connection) {
+         GreetAndLogin(connection);
+         connection.ReadLine();
+         connection.Send("+OK\r\n1 first\r\nnonsense\r\n.\r\n");
+         connection.WaitForClose();
+       },
+       [](TPimPOP& pop) { EXPECT_TRUE(pop.GetUIDLList().empty()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server(c.script);
+    errors.clear();
+    TPimPOP pop;
+    Attach(pop, server.Port());
+    pop.ReplyTimeoutMs = 3000;
+    pop.Connect();
+    ASSERT_TRUE(pop.Login());
+    c.operation(pop);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, kPop3ErrorBadReply);
+    EXPECT_EQ(errors[0].text, kReplyNotProtocolText);
+    EXPECT_FALSE(pop.Connected());
+  }
 }
 
 }  // namespace

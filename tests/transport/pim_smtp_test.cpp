@@ -262,5 +262,70 @@ TEST_F(SmtpClientTest, MisbehavingServersFailInBoundedTime) {
   }
 }
 
+// After "To accepted, CC refused" a retry must not send To again: the
+// result says which transaction the server took.
+TEST_F(SmtpClientTest, EachTransactionReportsWhatTheServerTook) {
+  ScriptedServer server(AcceptEverything);
+  Attach(server.Port());
+  client.Connect();
+  TPimMsg message = Message();
+  message.CC = "refused-cc@example.org";
+  message.BCC = "hidden@example.org";
+  SmtpSendResult result = client.SendMailReport(message);
+  EXPECT_FALSE(result.sent);
+  EXPECT_EQ(result.to.outcome, SmtpTransactionOutcome::kAccepted);
+  EXPECT_EQ(result.to.step, 1);
+  EXPECT_EQ(result.cc.outcome, SmtpTransactionOutcome::kRefused);
+  EXPECT_EQ(result.cc.step, -2);
+  EXPECT_EQ(result.cc.reply_code, "550");
+  EXPECT_EQ(result.cc.reply_text, "5.1.1 <refused@example.org>: Recipient address rejected");
+  EXPECT_EQ(result.bcc.outcome, SmtpTransactionOutcome::kNotTried);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].code, 550);
+  std::vector<std::string> lines = server.ReceivedLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "DATA"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "RCPT TO:<hidden@example.org>"), 0);
+}
+
+TEST_F(SmtpClientTest, AllTransactionsAcceptedOrEmptyMeanSent) {
+  ScriptedServer server(AcceptEverything);
+  Attach(server.Port());
+  client.Connect();
+  TPimMsg message = Message();
+  message.BCC = "hidden@example.org";
+  SmtpSendResult result = client.SendMailReport(message);
+  client.Quit();
+  EXPECT_TRUE(result.sent);
+  EXPECT_EQ(result.to.outcome, SmtpTransactionOutcome::kAccepted);
+  EXPECT_EQ(result.cc.outcome, SmtpTransactionOutcome::kNoRecipients);
+  EXPECT_EQ(result.bcc.outcome, SmtpTransactionOutcome::kAccepted);
+}
+
+// A reply code is three digits from 2xx to 5xx; anything else is not an
+// SMTP server answering, and the session ends.
+TEST_F(SmtpClientTest, ReplyCodesOutOfRangeEndTheSession) {
+  for (const char* reply : {"199 too low\r\n", "600 too high\r\n", "25 short\r\n", "2x0 letters\r\n",
+                            "250x no separator\r\n", "+OK a POP3 server\r\n"}) {
+    SCOPED_TRACE(reply);
+    ScriptedServer server([reply](ScriptedConnection& connection) {
+      connection.Send("220 hi\r\n");
+      connection.ReadLine();
+      connection.Send(reply);
+      connection.WaitForClose();
+    });
+    errors.clear();
+    TPimSMTP smtp;
+    smtp.Host = "127.0.0.1";
+    smtp.Port = std::to_string(server.Port());
+    smtp.OnError = [this](TPimSMTP&, int code, const std::string& text) { errors.push_back({code, text}); };
+    smtp.Connect();
+    EXPECT_FALSE(smtp.Connected());
+    EXPECT_TRUE(smtp.Failed());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, kSmtpErrorBadReply);
+    EXPECT_EQ(errors[0].text, kReplyNotProtocolText);
+  }
+}
+
 }  // namespace
 }  // namespace tw
