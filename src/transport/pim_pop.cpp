@@ -44,27 +44,9 @@ bool ParseUidlLine(const std::string& line, Pop3Uidl& entry) {
 TPimPOP::TPimPOP() = default;
 TPimPOP::~TPimPOP() = default;
 
-void TPimPOP::ConnectionLookup(TcpSocket& socket) {
-  if (OnLookup) OnLookup(*this, socket);
-}
-
-void TPimPOP::ConnectionOpened() {
-  connected_ = true;
-  if (OnConnect) OnConnect(*this);
-}
-
-void TPimPOP::ConnectionClosed() {
-  connected_ = false;
-  if (OnQuit) OnQuit(*this);
-}
-
 void TPimPOP::ConnectionFailed(int code, const std::string& text) {
   reply_text_ = text;
   ReportPopError(code);
-}
-
-void TPimPOP::ConnectionSent(const std::string& shown) {
-  if (OnSendTextToSocket) OnSendTextToSocket(*this, shown);
 }
 
 void TPimPOP::ReportPopError(int code) {
@@ -72,7 +54,7 @@ void TPimPOP::ReportPopError(int code) {
   deleted_msg_numbers_.clear();
   connection_.Close();
   connected_ = false;
-  if (OnError) OnError(*this, code, reply_text_);
+  FireError(code, reply_text_);
 }
 
 void TPimPOP::ReportTimeout() {
@@ -108,7 +90,7 @@ bool TPimPOP::ReadReply() {
   std::string status_line = WithoutLineEnd(line);
   reply_status_ = Trim(std::string_view(status_line).substr(0, 4));
   reply_text_ = status_line.size() > 4 ? Trim(std::string_view(status_line).substr(4)) : "";
-  if (OnReceiveTextFromSocket) OnReceiveTextFromSocket(*this, line);
+  FireReceived(line);
   if (reply_status_ != "+OK" && reply_status_ != "-ERR") {
     reply_text_ = kReplyNotProtocolText;
     ReportPopError(kPop3ErrorBadReply);
@@ -123,7 +105,7 @@ bool TPimPOP::ReadMultilineData(std::vector<std::string>& lines, int64_t size, b
   int64_t threshold = RetrieveProgressStep;
   int64_t last_percent = 0;
   auto on_piece = [&](const std::string& piece, uint64_t total) {
-    if (OnReceiveTextFromSocket) OnReceiveTextFromSocket(*this, piece);
+    FireReceived(piece);
     if (!progress) return;
     last_percent = RoundedPercent(total, whole);
     if (last_percent >= threshold) {

@@ -27,6 +27,7 @@
 #include "mime/pim_msg.h"
 #include "platform/tcp_socket.h"
 #include "transport/line_connection.h"
+#include "transport/mail_client_events.h"
 
 namespace tw {
 
@@ -52,7 +53,7 @@ struct Pop3Uidl {
   bool operator==(const Pop3Uidl&) const = default;
 };
 
-class TPimPOP : private ConnectionEvents {
+class TPimPOP : public MailClientEvents<TPimPOP> {
  public:
   TPimPOP();
   ~TPimPOP();
@@ -75,18 +76,12 @@ class TPimPOP : private ConnectionEvents {
   // A retrieved message above this many bytes ends the retrieve with an error.
   uint64_t MaxMessageBytes = uint64_t{256} << 20;
 
-  // Events.
-  std::function<void(TPimPOP&)> OnConnect;
-  std::function<void(TPimPOP&)> OnQuit;
-  std::function<void(TPimPOP&, int error, const std::string& msg)> OnError;
+  // Events (OnConnect, OnQuit, OnError, OnLookup, OnConnecting and the
+  // text events come from MailClientEvents).
   std::function<void(TPimPOP&, uint32_t msg_index)> OnBeforeRetrieve;
   std::function<void(TPimPOP&)> OnAfterRetrieve;
   std::function<void(TPimPOP&, uint16_t percent)> OnRetrieveProgress;
   std::function<void(TPimPOP&, uint32_t msg_index)> OnDelete;
-  std::function<void(TPimPOP&, TcpSocket&)> OnLookup;
-  std::function<void(TPimPOP&, TcpSocket&)> OnConnecting;
-  std::function<void(TPimPOP&, const std::string&)> OnSendTextToSocket;
-  std::function<void(TPimPOP&, const std::string&)> OnReceiveTextFromSocket;
 
   // Opens the connection and reads the greeting; on failure Failed() is set.
   void Connect();
@@ -106,7 +101,6 @@ class TPimPOP : private ConnectionEvents {
   void DeleteMsg(uint32_t n);
   void Quit();
 
-  bool Connected() const { return connected_; }
   bool LoggedIn() const { return logged_in_; }
   bool Failed() const { return failed_; }
   bool TimedOut() const { return timed_out_; }
@@ -116,11 +110,7 @@ class TPimPOP : private ConnectionEvents {
   const std::vector<std::string>& DeletedMsgNumbers() const { return deleted_msg_numbers_; }
 
  private:
-  void ConnectionLookup(TcpSocket& socket) override;
-  void ConnectionOpened() override;
-  void ConnectionClosed() override;
   void ConnectionFailed(int code, const std::string& text) override;
-  void ConnectionSent(const std::string& shown) override;
   void SendCommand(const std::string& text);
   // Reads one status line. False (the error reported) after a time-out, a
   // line too long to be one, or a line that is neither "+OK" nor "-ERR".
@@ -135,7 +125,6 @@ class TPimPOP : private ConnectionEvents {
   std::vector<Pop3Uidl> UidlsOneByOne();
 
   LineConnection connection_{*this};
-  bool connected_ = false;
   bool logged_in_ = false;
   bool failed_ = false;
   bool timed_out_ = false;

@@ -47,20 +47,6 @@ std::string WithoutLineEnd(std::string line) {
 TPimSMTP::TPimSMTP() = default;
 TPimSMTP::~TPimSMTP() = default;
 
-void TPimSMTP::ConnectionLookup(TcpSocket& socket) {
-  if (OnLookup) OnLookup(*this, socket);
-}
-
-void TPimSMTP::ConnectionOpened() {
-  connected_ = true;
-  if (OnConnect) OnConnect(*this);
-}
-
-void TPimSMTP::ConnectionClosed() {
-  connected_ = false;
-  if (OnQuit) OnQuit(*this);
-}
-
 void TPimSMTP::ConnectionFailed(int code, const std::string& text) {
   failed_ = true;
   // Before the first reply there is nothing to tell: the operation fails.
@@ -69,15 +55,11 @@ void TPimSMTP::ConnectionFailed(int code, const std::string& text) {
   ReportSmtpError(code);
 }
 
-void TPimSMTP::ConnectionSent(const std::string& shown) {
-  if (OnSendTextToSocket) OnSendTextToSocket(*this, shown);
-}
-
 void TPimSMTP::ReportSmtpError(int code) {
   failed_ = true;
   connection_.Close();
   connected_ = false;
-  if (OnError) OnError(*this, code, reply_text_);
+  FireError(code, reply_text_);
 }
 
 void TPimSMTP::ReportSmtpError() {
@@ -110,7 +92,7 @@ bool TPimSMTP::ReadReply() {
       // Whatever follows could not be matched to the commands sent.
       reply_code_ = Trim(std::string_view(line).substr(0, std::min<size_t>(3, line.size())));
       reply_text_ = kReplyNotProtocolText;
-      if (OnReceiveTextFromSocket) OnReceiveTextFromSocket(*this, line);
+      FireReceived(line);
       ReportSmtpError(kSmtpErrorBadReply);
       return false;
     }
@@ -118,7 +100,7 @@ bool TPimSMTP::ReadReply() {
     if (line.size() >= 4 && line[3] == '-') continue;
     reply_code_ = line.substr(0, 3);
     reply_text_ = line.size() > 3 ? Trim(std::string_view(line).substr(3, kReplyTextLength)) : "";
-    if (OnReceiveTextFromSocket) OnReceiveTextFromSocket(*this, line);
+    FireReceived(line);
     return true;
   }
 }

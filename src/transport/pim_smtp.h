@@ -26,6 +26,7 @@
 #include "mime/pim_msg.h"
 #include "platform/tcp_socket.h"
 #include "transport/line_connection.h"
+#include "transport/mail_client_events.h"
 
 namespace tw {
 
@@ -56,7 +57,7 @@ struct SmtpSendResult {
   bool sent = false;
 };
 
-class TPimSMTP : private ConnectionEvents {
+class TPimSMTP : public MailClientEvents<TPimSMTP> {
  public:
   TPimSMTP();
   ~TPimSMTP();
@@ -69,20 +70,14 @@ class TPimSMTP : private ConnectionEvents {
   uint16_t EncodeProgressStep = 10;
   uint16_t SendProgressStep = 10;
 
-  // Events.
-  std::function<void(TPimSMTP&)> OnConnect;
-  std::function<void(TPimSMTP&)> OnQuit;
-  std::function<void(TPimSMTP&, int error, const std::string& msg)> OnError;
+  // Events (OnConnect, OnQuit, OnError, OnLookup, OnConnecting and the
+  // text events come from MailClientEvents).
   std::function<void(TPimSMTP&)> OnBeforeSend;
   std::function<void(TPimSMTP&)> OnAfterSend;
   std::function<void(TPimSMTP&, const std::string& file_name, int64_t bytes_count)> OnEncodeStart;
   std::function<void(TPimSMTP&, uint16_t percent)> OnEncodeProgress;
   std::function<void(TPimSMTP&)> OnEncodeEnd;
   std::function<void(TPimSMTP&, uint16_t percent)> OnSendProgress;
-  std::function<void(TPimSMTP&, TcpSocket&)> OnLookup;
-  std::function<void(TPimSMTP&, TcpSocket&)> OnConnecting;
-  std::function<void(TPimSMTP&, const std::string&)> OnSendTextToSocket;
-  std::function<void(TPimSMTP&, const std::string&)> OnReceiveTextFromSocket;
 
   // Milliseconds one reply may take; also bounds every write.
   uint32_t TimeOut = 15000;
@@ -97,17 +92,12 @@ class TPimSMTP : private ConnectionEvents {
   SmtpSendResult SendMailReport(TPimMsg& message);
   void Quit();
 
-  bool Connected() const { return connected_; }
   bool Failed() const { return failed_; }
   const std::string& ReplyCode() const { return reply_code_; }
   const std::string& ReplyText() const { return reply_text_; }
 
  private:
-  void ConnectionLookup(TcpSocket& socket) override;
-  void ConnectionOpened() override;
-  void ConnectionClosed() override;
   void ConnectionFailed(int code, const std::string& text) override;
-  void ConnectionSent(const std::string& shown) override;
   void SendCommand(const std::string& text);
   // Reads one complete reply (the last line of a multi-line one); false
   // after a time-out or a bad line, which are reported.
@@ -124,7 +114,6 @@ class TPimSMTP : private ConnectionEvents {
   void ReportSmtpError();
 
   LineConnection connection_{*this};
-  bool connected_ = false;
   bool failed_ = false;
   bool reply_received_ = false;
   std::string reply_code_;
