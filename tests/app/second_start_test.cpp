@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,10 +47,15 @@ class SecondStartTest : public ::testing::Test {
     return pid;
   }
 
+  bool SocketExists() const {
+    struct stat info {};
+    return ::stat(socket_.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+  }
+
   // Starts the copy that keeps running; returns once it listens.
   void StartRunningCopy() {
     running_ = Start({});
-    bool listening = WaitFor([&] { return FileExists(socket_); });
+    bool listening = WaitFor([&] { return SocketExists(); });
     ASSERT_TRUE(listening) << "the first copy never listened on " << socket_;
   }
 
@@ -103,7 +109,7 @@ TEST_F(SecondStartTest, TheSocketOfAKilledCopyIsReplaced) {
   StartRunningCopy();
   Kill(running_);
   running_ = -1;
-  ASSERT_TRUE(FileExists(socket_)) << "a killed copy leaves its socket";
+  ASSERT_TRUE(SocketExists()) << "a killed copy leaves its socket";
   StartRunningCopy();
   EXPECT_EQ(ExitOfLaterStart({"-checkmail"}), 0);
 }
