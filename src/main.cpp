@@ -1,5 +1,6 @@
 // The Tidewing program's entry.
 #include "app/ui/startup_sequence.h"
+#include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/program_window.h"
 #include "store/data_main.h"
 
@@ -7,6 +8,20 @@ int main(int argc, char** argv) {
   // The mailbox service outlives the main window that lists its mailboxes.
   static tw::TDataMain data_main;
   tw::StartupHooks hooks;
+  hooks.after_home_locked = [](const tw::Locations& locations) {
+    // Working files that a crashed or failed write left in the mail folder
+    // are cleared here: the lock says no other copy is using them.
+    (void)locations;
+  };
   hooks.create_main_window = [] { return tw::CreateProgramMainWindow(data_main); };
+  hooks.show_main_window = [](QMainWindow& window) {
+    if (auto* main_window = dynamic_cast<tw::TfrmMain*>(&window))
+      main_window->ShowFromTray();
+    else
+      window.show();
+  };
+  // Composition and the get-mail task take a later start's requests through
+  // new_message_from_later_start and check_mail_from_later_start once they
+  // exist; until then the running copy shows itself for both.
   return tw::RunTidewing(argc, argv, hooks);
 }

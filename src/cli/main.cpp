@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/cli_command.h"
+#include "cli/home_lock_check.h"
 #include "platform/home_folder.h"
 
 namespace {
@@ -17,6 +18,16 @@ void PrintHelp(std::ostream& out) {
          "  --version    the version\n\nCommands:\n";
   for (const auto& command : tw::cli::CliCommands())
     out << "  " << command.usage << "\n      " << command.summary << "\n";
+  out << "\nCommands that write (move, copy, empty, accounts add, and qdb put, delete, pack, compress,\n"
+         "set-password, remove-password) hold the home folder's lock while they run, and refuse while\n"
+         "Tidewing runs on the same home folder. Reading commands keep working.\n\n"
+         "Exit status:\n"
+         "  0    done\n"
+         "  1    the command failed (one line on standard error says why)\n"
+         "  2    bad usage\n"
+         "  "
+      << tw::cli::kHomeInUseExitCode
+      << "   a writing command refused: Tidewing (or another writing command) is using the home folder\n";
 }
 
 }  // namespace

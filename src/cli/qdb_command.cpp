@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/cli_command.h"
+#include "cli/home_lock_check.h"
 #include "platform/file_system.h"
 #include "qdb/qdb.h"
 
@@ -148,6 +149,7 @@ int RunQdb(CliContext& context) {
   QdbRequest request = ParseRequest(context);
   if (!IsKnownAction(request.action)) throw CliError{"unknown qdb action '" + request.action + "'", 2};
   const bool read_only = request.action == "list" || request.action == "get" || request.action == "check";
+  HomeLock home_lock = read_only ? HomeLock() : LockHomeForWriting(context);
   try {
     TQDB db;
     OpenDatabase(db, request, read_only);

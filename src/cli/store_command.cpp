@@ -11,6 +11,7 @@
 #include "app/locations.h"
 #include "app/options.h"
 #include "cli/cli_command.h"
+#include "cli/home_lock_check.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "store/data_main.h"
@@ -235,6 +236,7 @@ std::set<std::string> KeySet(TQDB& database) {
 }
 
 int Transfer(CliContext& context, bool move) {
+  HomeLock home_lock = LockHomeForWriting(context);
   RequireArguments(context, 3, move ? "move SOURCE TARGET KEY" : "copy SOURCE TARGET KEY");
   StoreSession session(context.home);
   std::string source_path = ExistingMailbox(session, context.args[0]);
@@ -270,6 +272,7 @@ int Move(CliContext& context) { return Transfer(context, true); }
 int Copy(CliContext& context) { return Transfer(context, false); }
 
 int Empty(CliContext& context) {
+  HomeLock home_lock = LockHomeForWriting(context);
   RequireArguments(context, 1, "empty MAILBOX");
   StoreSession session(context.home);
   std::string path = ExistingMailbox(session, context.args[0]);

@@ -7,6 +7,7 @@
 
 #include "app/locations.h"
 #include "cli/cli_command.h"
+#include "cli/home_lock_check.h"
 #include "platform/file_system.h"
 #include "transport/account_store.h"
 #include "transport/pim_pop.h"
@@ -82,6 +83,7 @@ int AddAccountCommand(CliContext& context) {
   form.make_default = make_default || GetDefaultAccount().empty();
   // A scripted set-up may start from nothing: the home folder is made here.
   CreateDirectories(context.home);
+  HomeLock home_lock = LockHomeForWriting(context);
   switch (CreateAccountFromForm(form)) {
     case CreateAccountOutcome::kCreated:
       break;

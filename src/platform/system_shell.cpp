@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/file_system.h"
 
@@ -35,8 +37,23 @@ bool FindInPath(const std::string& program, std::string& found) {
   return false;
 }
 
-// Double fork through posix_spawn of a child that is reaped at once would need
-// a helper; a SIGCHLD-less reap in a detached thread is enough here.
+std::string& DesktopOpener() {
+  static std::string program = "xdg-open";
+  return program;
+}
+
+// Collects the exit status of exactly this child once it ends, so that it
+// never lingers as a zombie. Waiting for any child instead would take the
+// status that other code (a QProcess, a test) is waiting for.
+void ReapWhenDone(pid_t pid) {
+  std::thread([pid] {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+// The program runs in a session of its own with its standard streams on
+// /dev/null, and this process does not wait for it.
 bool SpawnDetached(const std::string& program, const std::vector<std::string>& arguments) {
   std::string executable;
   if (!FindInPath(program, executable)) return false;
@@ -57,9 +74,7 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (result != 0) return false;
-  // Reap without blocking now; a finished child is collected on a later call.
-  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-  }
+  ReapWhenDone(pid);
   return true;
 }
 
@@ -70,12 +85,18 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
 }
 
 bool OpenWithDesktop(const std::string& target) {
-  return !target.empty() && SpawnDetached("xdg-open", {target});
+  return !target.empty() && SpawnDetached(DesktopOpener(), {target});
+}
+
+std::string SetDesktopOpener(const std::string& program) {
+  std::string previous = DesktopOpener();
+  DesktopOpener() = program;
+  return previous;
 }
 
 bool LaunchWebBrowser() {
   return SpawnDetached("x-www-browser", {}) || SpawnDetached("sensible-browser", {}) ||
-         SpawnDetached("xdg-open", {"about:blank"});
+         SpawnDetached(DesktopOpener(), {"about:blank"});
 }
 
 bool PlayWaveFile(const std::string& path) {

@@ -13,6 +13,9 @@ namespace tw {
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments);
 // Opens a file, folder or link with the desktop's associated program (xdg-open).
 bool OpenWithDesktop(const std::string& target);
+// Replaces the program OpenWithDesktop starts (tests point it at a harmless
+// command instead of the real desktop); returns the one it replaces.
+std::string SetDesktopOpener(const std::string& program);
 // Starts the user's web browser with no page: the desktop's browser
 // alternatives first, then whatever the desktop opens web links with.
 bool LaunchWebBrowser();

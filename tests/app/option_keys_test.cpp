@@ -8,21 +8,53 @@
 namespace tw {
 namespace {
 
-TEST(OptionKeysTest, WindowDefaultsAndClamping) {
+// A missing key reads as the Options window's default.
+TEST(OptionKeysTest, MissingKeysReadAsTheWindowsDefaults) {
   testing::TempFolder folder;
   IniFile options(folder.File("o.ini"));
-  EXPECT_TRUE(ReadOptionBool(options, "Options", "TrashPrompt"));
-  EXPECT_FALSE(ReadOptionBool(options, "Options", "VerifyMail"));
-  EXPECT_EQ(ReadOptionInteger(options, "Options", "FetchSizeLimit"), 500);
-  EXPECT_EQ(ReadOptionText(options, "Replying", "ForwardPrefix"), "FW:");
-  EXPECT_EQ(ReadOptionInteger(options, "Colours", "HeaderPaneBackground"), -2147483633);
-  EXPECT_EQ(ClampedInteger("abc", 500, 1, 15000), 500);
-  EXPECT_EQ(ClampedInteger("20000", 500, 1, 15000), 15000);
-  EXPECT_EQ(ClampedInteger("0", 500, 1, 15000), 1);
-  EXPECT_EQ(QuoteCharForStorage("> "), "\"> \"");
-  EXPECT_EQ(QuoteCharForStorage(">"), ">");
-  options.WriteString("Message", "MsgQuoteChar", QuoteCharForStorage("> "));
-  EXPECT_EQ(ReadOptionText(options, "Message", "MsgQuoteChar"), "> ");
+  struct Case {
+    const char* section;
+    const char* key;
+    OptionKind kind;
+    const char* expected;  // the value as text
+  } cases[] = {
+      {"Options", "TrashPrompt", OptionKind::kBool, "1"},
+      {"Options", "VerifyMail", OptionKind::kBool, "0"},
+      {"Options", "FetchSizeLimit", OptionKind::kInteger, "500"},
+      {"Replying", "ForwardPrefix", OptionKind::kText, "FW:"},
+      {"Colours", "HeaderPaneBackground", OptionKind::kInteger, "-2147483633"},
+  };
+  for (const Case& c : cases) {
+    std::string read;
+    switch (c.kind) {
+      case OptionKind::kBool: read = ReadOptionBool(options, c.section, c.key) ? "1" : "0"; break;
+      case OptionKind::kInteger: read = std::to_string(ReadOptionInteger(options, c.section, c.key)); break;
+      default: read = ReadOptionText(options, c.section, c.key); break;
+    }
+    EXPECT_EQ(read, c.expected) << c.section << "/" << c.key;
+  }
+}
+
+TEST(OptionKeysTest, IntegersOutsideTheirRangeAreClamped) {
+  struct Case {
+    const char* text;
+    int expected;
+  } cases[] = {{"abc", 500}, {"", 500}, {"20000", 15000}, {"0", 1}, {"-3", 1}, {"750", 750}};
+  for (const Case& c : cases) EXPECT_EQ(ClampedInteger(c.text, 500, 1, 15000), c.expected) << c.text;
+}
+
+TEST(OptionKeysTest, AQuoteStringWithABlankIsStoredInQuotesAndReadBackBare) {
+  testing::TempFolder folder;
+  IniFile options(folder.File("o.ini"));
+  struct Case {
+    const char* quote;
+    const char* stored;
+  } cases[] = {{"> ", "\"> \""}, {">", ">"}, {" | ", "\" | \""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(QuoteCharForStorage(c.quote), c.stored) << c.quote;
+    options.WriteString("Message", "MsgQuoteChar", QuoteCharForStorage(c.quote));
+    EXPECT_EQ(ReadOptionText(options, "Message", "MsgQuoteChar"), c.quote);
+  }
 }
 
 TEST(ColumnLayoutTest, RoundTripSkipsUnknownColumns) {

@@ -35,7 +35,7 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
 class PasswordExposureTest : public testing::AppFixture {
  protected:
   void SetUp() override {
-    if (!peer.Present()) GTEST_SKIP() << "no Dovecot: run through scripts/test";
+    TW_REQUIRE_PEER(peer);
     AppFixture::SetUp();
   }
 

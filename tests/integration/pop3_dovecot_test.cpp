@@ -24,7 +24,7 @@ struct ErrorEvent {
 class DovecotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!peer.Present()) GTEST_SKIP() << "no Dovecot: run through scripts/test";
+    TW_REQUIRE_PEER(peer);
     EmptyMailbox();
   }
 

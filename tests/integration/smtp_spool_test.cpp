@@ -30,7 +30,7 @@ struct Delivery {
 class SmtpSpoolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!peer.Present()) GTEST_SKIP() << "no SMTP server: run through scripts/test";
+    TW_REQUIRE_PEER(peer);
     std::random_device random;
     tag = std::to_string(random()) + std::to_string(random());
   }

@@ -21,6 +21,7 @@
 #include "mainwindow/ui/folder_tree_view.h"
 #include "mainwindow/ui/message_view.h"
 #include "mainwindow/ui/name_prompt_dialog.h"
+#include "platform/system_shell.h"
 
 namespace tw {
 namespace {
@@ -28,8 +29,21 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// Points the desktop opener at a command that does nothing, so that no test
+// here starts the user's real browser or file manager.
+class HarmlessDesktopOpener {
+ public:
+  HarmlessDesktopOpener() : previous_(SetDesktopOpener("true")) {}
+  ~HarmlessDesktopOpener() { SetDesktopOpener(previous_); }
+
+ private:
+  std::string previous_;
+};
+
 class MainWindowTest : public testing::MainWindowFixture {
  protected:
+  HarmlessDesktopOpener opener_;
+
   // Five messages in the Inbox, newest first in the list: 5 4 3 2 1.
   void SeedInbox() {
     SeedMessages(Mailbox("Inbox"), {{"TW35Msg_1", "one", true, 1},

@@ -1,9 +1,14 @@
 // What a message list row shows.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <ctime>
+#include <optional>
+
 #include "mainwindow/message_row.h"
 #include "list_message.h"
 #include "platform/clock.h"
+#include "support/scoped_environment.h"
 
 namespace tw {
 namespace {
@@ -48,10 +53,28 @@ TEST(MessageRowTest, AttachmentColumnHoldsTheBulletOnlyWithAttachments) {
   EXPECT_EQ(CellText(MakeMessageRow(message, "k", {}), MessageColumn::kAttach), std::string(1, '\x95'));
 }
 
+// The locale and zone are fixed, so the expected texts can be written out
+// rather than made with the functions under test.
 TEST(MessageRowTest, DateCellIsShortDateAndLongTime) {
-  double date = OleDateFromLocal({2024, 3, 9, 14, 5, 7, 0});
-  MessageRow row = MakeMessageRow(ListMessage("s", date), "k", {});
-  EXPECT_EQ(CellText(row, MessageColumn::kDateTime), FormatShortDate(date) + " " + FormatLongTime(date));
+  std::string previous_locale = std::setlocale(LC_TIME, nullptr);
+  std::setlocale(LC_TIME, "C");
+  std::optional<testing::ScopedEnvironment> zone(std::in_place, "TZ", "UTC0");
+  ::tzset();
+  struct Case {
+    LocalDateTime when;
+    const char* shown;
+  } cases[] = {
+      {{2024, 3, 9, 14, 5, 7, 0}, "03/09/24 14:05:07"},
+      {{1999, 12, 31, 23, 59, 59, 0}, "12/31/99 23:59:59"},
+      {{2000, 1, 1, 0, 0, 0, 0}, "01/01/00 00:00:00"},
+  };
+  for (const Case& c : cases) {
+    MessageRow row = MakeMessageRow(ListMessage("s", OleDateFromLocal(c.when)), "k", {});
+    EXPECT_EQ(CellText(row, MessageColumn::kDateTime), c.shown);
+  }
+  zone.reset();
+  ::tzset();
+  std::setlocale(LC_TIME, previous_locale.c_str());
 }
 
 }  // namespace

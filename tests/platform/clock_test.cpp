@@ -33,11 +33,22 @@ TEST(ClockTest, UnixTimeRoundTripsThroughLocalTime) {
   EXPECT_EQ(UnixTimeFromOleDate(OleDateFromUnixTime(now)), now);
 }
 
-TEST(ClockTest, GarbageDatesDoNotCrash) {
-  LocalDateTime far = LocalFromOleDate(1e300);
-  EXPECT_EQ(far.year, 1899);
-  (void)FormatShortDate(-1e12);
-  (void)FormatLongTime(std::nan(""));
+// A damaged stored date must not crash a listing: every value out of range
+// reads as the base date, 1899-12-30 00:00:00, and formats as it does.
+TEST(ClockTest, DatesOutOfRangeReadAsTheBaseDate) {
+  const double kOutOfRange[] = {1e300, -1e12, 3e6 + 1, std::nan(""), HUGE_VAL, -HUGE_VAL};
+  for (double ole : kOutOfRange) {
+    LocalDateTime when = LocalFromOleDate(ole);
+    EXPECT_EQ(when.year, 1899) << ole;
+    EXPECT_EQ(when.month, 12) << ole;
+    EXPECT_EQ(when.day, 30) << ole;
+    EXPECT_EQ(when.hour * 3600 + when.minute * 60 + when.second, 0) << ole;
+    EXPECT_EQ(FormatShortDate(ole), FormatShortDate(0.0)) << ole;
+    EXPECT_EQ(FormatLongTime(ole), FormatLongTime(0.0)) << ole;
+  }
+  // In the C locale the base date has a fixed text.
+  EXPECT_EQ(FormatShortDate(1e300), "12/30/99");
+  EXPECT_EQ(FormatLongTime(std::nan("")), "00:00:00");
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "support/scoped_environment.h"
+
 namespace tw {
 namespace {
 
@@ -26,13 +30,23 @@ TEST(ExpandAppDirTest, ReplacesEveryOccurrence) {
   for (const AppDirCase& c : cases) EXPECT_EQ(ExpandAppDir(c.text, c.app_dir), c.expected) << c.text;
 }
 
-TEST(HomeFolderTest, TidewingHomeWinsAndLosesItsTrailingSlash) {
-  ::setenv("TIDEWING_HOME", "/tmp/tw-home/", 1);
-  EXPECT_EQ(DefaultHomeFolder(), "/tmp/tw-home");
-  ::unsetenv("TIDEWING_HOME");
-  ::setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
-  EXPECT_EQ(DefaultHomeFolder(), "/tmp/cfg/tidewing");
-  ::unsetenv("XDG_CONFIG_HOME");
+TEST(HomeFolderTest, TidewingHomeWinsThenTheConfigFolderThenTheUsersHome) {
+  struct Case {
+    std::optional<std::string> tidewing_home, config_home, user_home;
+    const char* expected;
+  } cases[] = {
+      {"/tmp/tw-home/", "/tmp/cfg", "/home/u", "/tmp/tw-home"},
+      {"", "/tmp/cfg/", "/home/u", "/tmp/cfg/tidewing"},
+      {std::nullopt, "/tmp/cfg", "/home/u", "/tmp/cfg/tidewing"},
+      {std::nullopt, "", "/home/u", "/home/u/.config/tidewing"},
+      {std::nullopt, std::nullopt, std::nullopt, "/tmp/.config/tidewing"},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedEnvironment tidewing_home("TIDEWING_HOME", c.tidewing_home);
+    testing::ScopedEnvironment config_home("XDG_CONFIG_HOME", c.config_home);
+    testing::ScopedEnvironment user_home("HOME", c.user_home);
+    EXPECT_EQ(DefaultHomeFolder(), c.expected);
+  }
 }
 
 }  // namespace

@@ -154,7 +154,9 @@ TEST_F(SmtpClientTest, ProgressRisesByTheStepAndEndsWithHundred) {
   ASSERT_GE(progress.size(), 20u);
   for (size_t i = 0; i + 1 < progress.size(); ++i) {
     EXPECT_GE(progress[i], 5 * static_cast<int>(i + 1));
-    if (i + 2 < progress.size()) EXPECT_LT(progress[i], progress[i + 1]);
+    if (i + 2 < progress.size()) {
+      EXPECT_LT(progress[i], progress[i + 1]);
+    }
   }
   EXPECT_EQ(progress[progress.size() - 2], 100);
   EXPECT_EQ(progress.back(), 100);
