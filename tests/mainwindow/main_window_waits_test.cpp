@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QSignalSpy>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "app/ui/qt_event_loop.h"
@@ -122,6 +123,27 @@ TEST_P(ClickDuringListingTest, StopsTheOvertakenListingAndShowsOnlyTheClickedMai
 INSTANTIATE_TEST_SUITE_P(Moments, ClickDuringListingTest,
                          ::testing::Values(ListingMoment{"WhileOpening", false}, ListingMoment{"WhileReadingKeys", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowWaitsTest, AFolderClickWhileDeletedRowsGoToTheTrashLeavesTheClickedListAlone) {
+  SeedArchive();
+  OpenWindow();
+  Select(Mailbox("Archive"));
+  std::vector<std::string> keys = RowKeys();
+  int row = static_cast<int>(std::find(keys.begin(), keys.end(), "TW35Msg_1") - keys.begin());
+  SelectRows({row});
+  ClickDuringWait([] { return true; }, [this] { Select(Mailbox("Lists")); });
+  window_->DeleteSelected();
+  EXPECT_TRUE(clicked_in_wait_);
+  // Lists holds a message under the same key; its row stays.
+  EXPECT_THAT(RowKeys(), ElementsAreArray({"TW35Msg_1"}));
+  LetIdleWorkRun();
+  window_->close();
+  std::vector<std::string> left = archive_keys_;
+  left.erase(std::find(left.begin(), left.end(), "TW35Msg_1"));
+  EXPECT_THAT(KeysInFile(Mailbox("Archive")), ElementsAreArray(left));
+  EXPECT_THAT(KeysInFile(Mailbox("Trash")), ElementsAreArray({"TW35Msg_1"}));
+  EXPECT_THAT(errors_.errors, IsEmpty());
+}
 
 TEST_F(MainWindowWaitsTest, ClosingTheWindowDuringCompressWaitsForItThenCloses) {
   SeedArchive();
