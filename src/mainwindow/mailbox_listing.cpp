@@ -6,14 +6,21 @@ namespace tw {
 
 MailboxListing ListMailboxRows(TDataMain& data, const std::string& path, const RowOptions& options) {
   MailboxListing listing;
-  if (!data.OpenCurrentMailbox(path) || data.CurrentMailbox() == nullptr) return listing;
+  if (!data.OpenCurrentMailbox(path, &listing.overtaken) || data.CurrentMailbox() == nullptr) return listing;
   listing.opened = true;
+  const uint64_t serial = data.CurrentMailboxSerial();
   TQDB& mailbox = *data.CurrentMailbox();
   std::vector<std::string> keys;
   try {
     mailbox.GetKeyList(keys);
   } catch (const std::exception& error) {
     ReportError(ErrorWhile(error.what(), "listing the mailbox " + QuoteForReport(path) + "."));
+    return listing;
+  }
+  // The mailbox outlives a release during the wait (its close waits for the
+  // pass), but the list now belongs to whoever released it.
+  if (data.CurrentMailboxSerial() != serial) {
+    listing.overtaken = true;
     return listing;
   }
   listing.rows.reserve(keys.size());

@@ -12,12 +12,17 @@ namespace tw {
 
 struct MailboxListing {
   bool opened = false;
+  // Another listing took the current mailbox over during a wait; these rows
+  // belong to nobody and the caller shows nothing.
+  bool overtaken = false;
   std::vector<MessageRow> rows;  // in key order
   int unread = 0;
 };
 
 // Opens `path` as the current mailbox and reads its rows. A message that
 // cannot be read stops the listing with a report; the rows read so far stay.
+// Opening and reading the keys let window events run; a click meanwhile that
+// lists another mailbox (or none) stops this listing without a report.
 MailboxListing ListMailboxRows(TDataMain& data, const std::string& path, const RowOptions& options);
 
 }  // namespace tw

@@ -50,6 +50,7 @@ TQDB::TQDB()
 
 TQDB::~TQDB() {
   if (!ready_) return;
+  PassGuard pass(*this);
   try {
     Close();
   } catch (const std::exception&) {
@@ -128,6 +129,7 @@ bool TQDB::CaseSensitive() const { return index_->CaseSensitive(); }
 void TQDB::SetFileName(const std::string& value) {
   std::string name = (expanded_file_names_ && !value.empty()) ? ExpandPath(value) : value;
   if (FullPath(file_name_) == FullPath(name)) return;
+  PassGuard pass(*this);
   // A database that cannot be written back stays open under its old name
   // (Close raises), so the session's changes are not thrown away.
   if (ready_) Close();
@@ -219,6 +221,7 @@ void TQDB::Close() {
 void TQDB::Flush() {
   RequireReady();
   if (read_only_) return;
+  PassGuard pass(*this);
   WriteIndexFile(poSave);
   EndProgress();
   WriteOutData();
@@ -229,6 +232,7 @@ void TQDB::Flush() {
 void TQDB::Save() {
   RequireReady();
   if (read_only_ || !dirty_) return;
+  PassGuard pass(*this);
   WriteIndexFile(poSave);
   dirty_ = false;
   EndProgress();
@@ -425,6 +429,7 @@ void TQDB::DoDelete() {
 
 void TQDB::GetKeyList(std::vector<std::string>& list) {
   list.clear();
+  PassGuard pass(*this);
   StartProgress(Count(), poKeyList);
   // The loop re-reads Count: progress steps let callbacks change the index.
   for (int position = 0; position < Count(); ++position) {
@@ -453,6 +458,7 @@ void TQDB::WritePending(PackedFile& packed) {
 void TQDB::Pack() {
   RequireReady();
   if (read_only_) return ReadOnlyCase();
+  PassGuard pass(*this);
   const int noted = item_index_;
   const uint64_t changes_before = changes_;
   const std::string packed_name = NewTransientFile("QDB");
@@ -496,6 +502,7 @@ void TQDB::Pack() {
 void TQDB::CompressAll() {
   RequireReady();
   if (read_only_) return ReadOnlyCase();
+  PassGuard pass(*this);
   compression_ = true;
   BeginUpdate();
   StartProgress(Count(), poCompress);

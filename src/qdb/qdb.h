@@ -11,6 +11,10 @@
 // plain callbacks; long passes let the current event loop run at each progress
 // step, so callbacks may run in the middle of an operation.
 //
+// While such a pass runs the database is Busy(): whoever owns it must not
+// close or free it from a callback, and PassesRunning() tells whether any
+// pass in the process is on the stack.
+//
 // Threading: one thread only (the user-interface thread); no locks. One TQDB
 // per database file; a second TQDB on the same file works on its own copy and
 // the last one closed decides the file's content.
@@ -56,6 +60,11 @@ class TQDB {
   // A name without extension gets ".QDB". On failure FileName becomes empty.
   virtual void SetFileName(const std::string& value);
   bool Ready() const { return ready_; }
+  // Inside a pass that lets the event loop run (opening, closing, Flush,
+  // Save, GetKeyList, Pack, CompressAll), including its callbacks.
+  bool Busy() const { return busy_depth_ > 0; }
+  // How many such passes, over every database, are on the stack now.
+  static int PassesRunning() { return passes_running_; }
   // Writes the database file now, exactly as closing would, and stays open
   // with the working files unchanged. Does nothing when read-only.
   void Flush();
@@ -160,6 +169,24 @@ class TQDB {
   TNotifyEvent WarnOutOfBounds;
 
  private:
+  // Marks a pass for its lifetime; passes nest.
+  class PassGuard {
+   public:
+    explicit PassGuard(TQDB& database) : database_(database) {
+      ++database_.busy_depth_;
+      ++passes_running_;
+    }
+    ~PassGuard() {
+      --database_.busy_depth_;
+      --passes_running_;
+    }
+    PassGuard(const PassGuard&) = delete;
+    PassGuard& operator=(const PassGuard&) = delete;
+
+   private:
+    TQDB& database_;
+  };
+
   struct Progress {
     int step = 1;
     TProgressOrigin kind = poOpen;
@@ -216,6 +243,8 @@ class TQDB {
   bool editing_ = false;
   bool inserting_ = false;
   int update_count_ = 0;
+  int busy_depth_ = 0;
+  static inline int passes_running_ = 0;
   Progress progress_;
   std::unique_ptr<TIndexList> index_;
   std::unique_ptr<TIndexList> admin_index_;

@@ -8,6 +8,7 @@
 
 #include "app/error_report.h"
 #include "app/user_prompt.h"
+#include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "store/folder_tree.h"
 #include "store/message_stored_form.h"
@@ -25,12 +26,19 @@ std::string Lowered(std::string text) {
   return text;
 }
 
+// How soon a deferred close looks again while an operation still runs.
+constexpr int kIdleRetryMilliseconds = 10;
+
 std::mt19937& KeyGenerator() {
   static std::mt19937 generator(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
   return generator;
 }
 
 }  // namespace
+
+std::string MailboxBusyText(const std::string& path) {
+  return QuoteForReport(path) + " is busy with a running operation; try again when it has finished";
+}
 
 TDataMain::TDataMain() = default;
 
@@ -41,62 +49,157 @@ TDataMain::~TDataMain() {
 
 bool TDataMain::OpenMailbox(const std::string& path, const std::string& owner_tag, TQDB*& database) {
   std::string expanded = ExpandPath(path);
+  database = nullptr;
   if (cRefList::Entry* entry = open_.FindPath(expanded)) {
-    ++entry->data.use_count;
+    switch (entry->data.state) {
+      case MailboxState::kOpen:
+        ++entry->data.use_count;
+        break;
+      case MailboxState::kClosePending:  // taken back before it closed
+        entry->data.state = MailboxState::kOpen;
+        entry->data.use_count = 1;
+        break;
+      case MailboxState::kOpening:
+      case MailboxState::kClosing:
+        // A second copy would read the file before the first one writes it.
+        ReportError(MailboxBusyText(expanded));
+        return false;
+    }
     database = entry->data.database.get();
     return true;
   }
-  auto opened = std::make_unique<TQDB>();
-  opened->OnDemandPassword = [this](TQDB& sender, std::string& password) { AskMailboxPassword(sender, password); };
+  auto created = std::make_unique<TQDB>();
+  created->OnDemandPassword = [this](TQDB& sender, std::string& password) { AskMailboxPassword(sender, password); };
+  TQDB* opening = created.get();
+  // Listed while it opens, so that a click during the open finds it busy.
+  open_.Add(expanded, owner_tag, std::move(created), MailboxState::kOpening);
   try {
-    opened->SetFileName(expanded);
+    opening->SetFileName(expanded);
   } catch (const std::exception& error) {
     ReportError(error.what());
-    database = nullptr;
+    open_.Remove(opening);
     return false;
   }
-  database = open_.Add(expanded, owner_tag, std::move(opened)).data.database.get();
+  open_.FindDatabase(opening)->data.state = MailboxState::kOpen;
+  database = opening;
   return true;
 }
 
 bool TDataMain::ReleaseMailbox(TQDB*& database, bool force) {
   cRefList::Entry* entry = database ? open_.FindDatabase(database) : nullptr;
   if (!entry) return true;
+  if (entry->data.state != MailboxState::kOpen) {  // on its way out already
+    if (current_ == database) ForgetCurrent();
+    database = nullptr;
+    return true;
+  }
   if (--entry->data.use_count > 0 && !force) return true;
-  // The entry and the caller's pointer go first, so that a failing write-back
-  // can never leave anyone holding a freed database.
-  std::unique_ptr<TQDB> closing = open_.Remove(database);
-  if (current_ == database) current_ = nullptr;
+  entry->data.use_count = 0;
+  // The caller's pointer goes first, so that a failing write-back can never
+  // leave anyone holding a freed database.
+  if (current_ == database) ForgetCurrent();
   database = nullptr;
+  if (InOperation()) {
+    // A pass further up the stack may be working on this database (or hold
+    // it between two steps): it closes once that has returned.
+    entry->data.state = MailboxState::kClosePending;
+    ScheduleFinishPendingCloses();
+    return true;
+  }
+  return CloseEntry(*entry);
+}
+
+bool TDataMain::CloseEntry(cRefList::Entry& entry) {
+  entry.data.state = MailboxState::kClosing;
+  TQDB* closing = entry.data.database.get();
+  bool closed = true;
   try {
     closing->SetFileName("");
-    return true;
   } catch (const std::exception& error) {
     ReportError(std::string("Error finalizing QDB") + kReportLineBreak + error.what());
-    return false;
+    closed = false;
   }
+  open_.Remove(closing);
+  return closed;
+}
+
+void TDataMain::ForgetCurrent() {
+  current_ = nullptr;
+  ++current_serial_;
 }
 
 void TDataMain::ReleaseAllMailboxes() {
-  while (!open_.Empty()) {
-    TQDB* database = open_.Entries().front()->data.database.get();
-    ReleaseMailbox(database, true);
+  // Each close runs window events, which may open or release mailboxes:
+  // work from a snapshot and look every entry up again.
+  std::vector<TQDB*> open;
+  for (const auto& entry : open_.Entries())
+    if (entry->data.state == MailboxState::kOpen) open.push_back(entry->data.database.get());
+  for (TQDB* database : open) {
+    cRefList::Entry* entry = open_.FindDatabase(database);
+    if (entry && entry->data.state == MailboxState::kOpen) ReleaseMailbox(database, true);
+  }
+  FinishPendingCloses();
+}
+
+void TDataMain::FinishPendingCloses() {
+  std::vector<TQDB*> pending;
+  for (const auto& entry : open_.Entries())
+    if (entry->data.state == MailboxState::kClosePending) pending.push_back(entry->data.database.get());
+  for (TQDB* database : pending) {
+    if (InOperation()) return;
+    cRefList::Entry* entry = open_.FindDatabase(database);
+    if (entry && entry->data.state == MailboxState::kClosePending) CloseEntry(*entry);
   }
 }
 
-bool TDataMain::OpenCurrentMailbox(const std::string& path) {
-  if (current_) CloseCurrentMailbox();
+void TDataMain::ScheduleFinishPendingCloses() {
+  if (finish_scheduled_) return;
+  finish_scheduled_ = true;
+  RunWhenIdle([this] {
+    finish_scheduled_ = false;
+    FinishPendingCloses();
+  });
+}
+
+bool TDataMain::InOperation() const { return TQDB::PassesRunning() > 0 || holds_ > 0; }
+
+void TDataMain::RunWhenIdle(std::function<void()> action) { RunWhenIdleAfter(0, std::move(action)); }
+
+void TDataMain::RunWhenIdleAfter(int milliseconds, std::function<void()> action) {
+  std::weak_ptr<int> alive = alive_;
+  CurrentEventLoop().SingleShot(milliseconds, [this, alive, action = std::move(action)]() mutable {
+    if (alive.expired()) return;
+    if (InOperation()) {
+      RunWhenIdleAfter(kIdleRetryMilliseconds, std::move(action));
+      return;
+    }
+    action();
+  });
+}
+
+bool TDataMain::OpenCurrentMailbox(const std::string& path, bool* overtaken) {
+  if (overtaken) *overtaken = false;
+  CloseCurrentMailbox();
+  const uint64_t serial = current_serial_;
   TQDB* database = nullptr;
   if (!OpenMailbox(path, kCurrentMailboxOwner, database)) return false;
+  if (serial != current_serial_) {
+    // Another listing opened or closed the current mailbox during the open.
+    ReleaseMailbox(database);
+    if (overtaken) *overtaken = true;
+    return false;
+  }
   current_ = database;
+  ++current_serial_;
   return true;
 }
 
 void TDataMain::CloseCurrentMailbox() {
-  if (!current_) return;
+  // Counted even without a current mailbox: a listing that is opening one
+  // must learn that the user moved on.
   TQDB* closing = current_;
-  current_ = nullptr;
-  ReleaseMailbox(closing, false);
+  ForgetCurrent();
+  if (closing) ReleaseMailbox(closing, false);
 }
 
 std::string TDataMain::CurrentMailboxFile() const { return current_ ? MailboxPath(*current_) : std::string(); }
@@ -225,6 +328,10 @@ bool TDataMain::MoveSingleMessage(const std::string& source_path, const std::str
 }
 
 void TDataMain::EmptyMailbox(TQDB& database) {
+  if (database.Busy()) {
+    ReportError(ErrorWhile(MailboxBusyText(MailboxPath(database)), "empty a mailbox."));
+    return;
+  }
   try {
     // Deleting from the end leaves the same empty mailbox without shifting
     // the whole index once per message.
@@ -263,6 +370,20 @@ void TDataMain::AskMailboxPassword(TQDB& sender, std::string& password) {
     password = typed.substr(0, 255);
   else
     password.clear();
+}
+
+bool TDataMain::IsBusy(const std::string& path) const {
+  std::string expanded = ExpandPath(path);
+  bool is_folder = expanded.ends_with('/');
+  return std::any_of(open_.Entries().begin(), open_.Entries().end(), [&](const auto& entry) {
+    bool at_path = entry->path == expanded || (is_folder && entry->path.starts_with(expanded));
+    return at_path && (entry->data.state != MailboxState::kOpen || entry->data.database->Busy());
+  });
+}
+
+bool TDataMain::IsClosePending(const std::string& path) const {
+  const cRefList::Entry* entry = open_.FindPath(ExpandPath(path));
+  return entry && entry->data.state == MailboxState::kClosePending;
 }
 
 int TDataMain::UseCount(const std::string& path) const {

@@ -10,8 +10,18 @@
 // with its own wording and returns false; none throws. Pairs of OpenMailbox
 // and ReleaseMailbox carry an owner tag naming the opener. Single-threaded:
 // the user-interface thread only, no locks.
+//
+// Mailboxes in use during waits: long engine passes run window events, so a
+// click may release a mailbox that a pass (or a caller further up the stack)
+// still uses. While any operation runs (InOperation), the last release of a
+// mailbox only marks it to close; it closes from the event loop once no
+// operation runs, and an OpenMailbox of its path meanwhile takes it back.
+// Nothing is freed under a running operation.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "qdb/qdb.h"
@@ -26,8 +36,24 @@ class FolderTree;
 inline constexpr const char* kMessageKeyPrefix = "TW35Msg_";
 inline constexpr const char* kCurrentMailboxOwner = "DataModule";
 
+// The report for a command refused because its mailbox is busy.
+std::string MailboxBusyText(const std::string& path);
+
 class TDataMain {
  public:
+  // Counts as a running operation for its lifetime: for work that holds
+  // mailboxes while it waits elsewhere (a task waiting for its server).
+  class BusyHold {
+   public:
+    explicit BusyHold(TDataMain& data) : data_(data) { ++data_.holds_; }
+    ~BusyHold() { --data_.holds_; }
+    BusyHold(const BusyHold&) = delete;
+    BusyHold& operator=(const BusyHold&) = delete;
+
+   private:
+    TDataMain& data_;
+  };
+
   TDataMain();
   // Releases every open mailbox, writing each back.
   ~TDataMain();
@@ -43,12 +69,19 @@ class TDataMain {
   // the one already open there. False (reported) when it cannot be opened.
   bool OpenMailbox(const std::string& path, const std::string& owner_tag, TQDB*& database);
   // Lets go of one use; the last one (or `force`) writes the file back,
-  // closes it and sets `database` to nullptr.
+  // closes it and sets `database` to nullptr. While an operation runs the
+  // close waits for it (see above).
   bool ReleaseMailbox(TQDB*& database, bool force = false);
+  // Every mailbox, forced; those a running operation uses close after it.
   void ReleaseAllMailboxes();
 
-  bool OpenCurrentMailbox(const std::string& path);
+  // False when the mailbox cannot be opened, or when another listing took
+  // over while it was being opened (`overtaken`, nothing reported).
+  bool OpenCurrentMailbox(const std::string& path, bool* overtaken = nullptr);
   void CloseCurrentMailbox();
+  // Changes whenever the current mailbox is opened, closed or replaced, so a
+  // caller can tell after a wait that somebody else took over the list.
+  uint64_t CurrentMailboxSerial() const { return current_serial_; }
   TQDB* CurrentMailbox() const { return current_; }
   // The current mailbox's path, or "".
   std::string CurrentMailboxFile() const;
@@ -85,12 +118,33 @@ class TDataMain {
   // '/', is open.
   bool IsOpenAt(const std::string& path) const;
 
+  // True while an engine pass runs anywhere (the stack is inside a wait that
+  // runs window events) or a BusyHold lives.
+  bool InOperation() const;
+  // True when a mailbox at `path` (or below a folder ending in '/') is being
+  // opened or written back, waits to close, or is inside a pass.
+  bool IsBusy(const std::string& path) const;
+  bool IsClosePending(const std::string& path) const;
+  // Runs `action` from the event loop once no operation runs.
+  void RunWhenIdle(std::function<void()> action);
+  // Closes the mailboxes that wait to close, unless an operation runs.
+  void FinishPendingCloses();
+
  private:
   void NotifyMessageAdded(TQDB& database, const std::string& key, const cTW3Message& message);
   void RequestRelist(TQDB& database);
+  bool CloseEntry(cRefList::Entry& entry);
+  void ForgetCurrent();
+  void ScheduleFinishPendingCloses();
+  void RunWhenIdleAfter(int milliseconds, std::function<void()> action);
 
   cRefList open_;
   TQDB* current_ = nullptr;
+  uint64_t current_serial_ = 0;
+  int holds_ = 0;
+  bool finish_scheduled_ = false;
+  // Timers outlive nothing: they find this expired once the service is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   MailboxViewListener* view_ = nullptr;
   FolderTree* tree_ = nullptr;
   // Kept between fetches: listing a mailbox reads every item through it.

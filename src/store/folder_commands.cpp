@@ -57,9 +57,24 @@ bool FolderCommands::PathTaken(const std::string& path) const {
 }
 
 bool FolderCommands::RefuseWhileOpen(const std::string& path, const std::string& activity) const {
+  data_.FinishPendingCloses();  // a close that waited for an operation now ended
   if (!data_.IsOpenAt(path)) return false;
   ReportError(ErrorWhile(QuoteForReport(path) + " is in use by another window or task", activity));
   return true;
+}
+
+bool FolderCommands::RefuseWhileBusy(const std::string& path, const std::string& activity,
+                                     bool needs_closing) const {
+  bool busy = data_.IsBusy(path) || (needs_closing && data_.InOperation() && data_.IsOpenAt(path));
+  if (!busy) return false;
+  ReportError(ErrorWhile(MailboxBusyText(path), activity));
+  return true;
+}
+
+TQDB* FolderCommands::CurrentMailboxFor(const std::string& activity) const {
+  TQDB* current = data_.CurrentMailbox();
+  if (!current || RefuseWhileBusy(data_.CurrentMailboxFile(), activity, false)) return nullptr;
+  return current;
 }
 
 FolderNode* FolderCommands::NewFolder(FolderNode* selected, const std::string& typed_name) {
@@ -96,6 +111,7 @@ bool FolderCommands::CanRename(const FolderNode& node) {
 bool FolderCommands::Rename(FolderNode& node, const std::string& new_caption) {
   if (!CanRename(node)) return false;
   if (new_caption == node.caption) return true;
+  if (RefuseWhileBusy(node.info.path, kRenaming, true)) return false;
   if (!NameAllowed(new_caption, kRenaming)) return false;
   if (node.IsMailbox() && !tree_.MapHasPath(node.info.path)) {
     ReportError(QuoteForReport(new_caption) + " was not found in the node list!");
@@ -149,6 +165,7 @@ bool FolderCommands::CanDeleteMailbox(const FolderNode& node) {
 
 bool FolderCommands::DeleteMailbox(FolderNode& node) {
   if (!CanDeleteMailbox(node)) return false;
+  if (RefuseWhileBusy(node.info.path, "deleting a mailbox.", true)) return false;
   std::string question = "Are you certain you wish to permanently erase '" + node.caption + "'?";
   if (!IsYes(CurrentPrompt().AskYesNo("Delete confirmation", question, false))) return false;
   if (!tree_.MapHasPath(node.info.path)) {
@@ -171,6 +188,7 @@ bool FolderCommands::CanDeleteFolder(const FolderNode& node) { return node.IsFol
 
 bool FolderCommands::DeleteFolder(FolderNode& node) {
   if (!CanDeleteFolder(node)) return false;
+  if (RefuseWhileBusy(node.info.path, "deleting a folder.", true)) return false;
   if (!IsYes(CurrentPrompt().AskYesNo(
           "DELETE confirmation", "Are you certain you wish to PERMANENTLY DELETE the folder and all its mailboxes?",
           false)))
@@ -212,6 +230,7 @@ bool FolderCommands::AcceptsDrop(const FolderNode& dragged, const FolderNode& ta
 bool FolderCommands::MoveMailbox(FolderNode& mailbox, FolderNode& target) {
   if (!AcceptsDrop(mailbox, target)) return false;
   const char* activity = "moving a mailbox.";
+  if (RefuseWhileBusy(mailbox.info.path, activity, true)) return false;
   data_.CloseCurrentMailbox();
   std::string new_path = WithTrailingSlash(target.info.path) + FileNameOf(mailbox.info.path);
   bool moved = false;
@@ -230,17 +249,20 @@ bool FolderCommands::MoveMailbox(FolderNode& mailbox, FolderNode& target) {
 }
 
 bool FolderCommands::EmptyCurrentMailbox() {
-  TQDB* current = data_.CurrentMailbox();
-  if (!current) return false;
+  const char* activity = "empty a mailbox.";
+  if (!CurrentMailboxFor(activity)) return false;
   if (!IsYes(CurrentPrompt().AskYesNo("Empty Mailbox confirmation", "Are you certain you wish to empty this mailbox?",
                                       false)))
     return false;
+  // The question ran window events: look at the current mailbox again.
+  TQDB* current = CurrentMailboxFor(activity);
+  if (!current) return false;
   data_.EmptyMailbox(*current);
   return true;
 }
 
 bool FolderCommands::CompressCurrentMailbox() {
-  TQDB* current = data_.CurrentMailbox();
+  TQDB* current = CurrentMailboxFor("compressing the mailbox.");
   if (!current) return false;
   try {
     current->CompressAll();
@@ -252,22 +274,28 @@ bool FolderCommands::CompressCurrentMailbox() {
 }
 
 bool FolderCommands::ProtectCurrentMailbox() {
-  TQDB* current = data_.CurrentMailbox();
-  if (!current) return false;
+  const char* activity = "protecting the mailbox with a password.";
+  if (!CurrentMailboxFor(activity)) return false;
   std::string typed;
   if (!CurrentPrompt().AskPassword("Password required", kMailboxPasswordTitle, typed) || typed.empty()) return false;
+  // The prompt ran window events: look at the current mailbox again.
+  TQDB* current = CurrentMailboxFor(activity);
+  if (!current) return false;
   current->SetPassword(typed.substr(0, 255));
   return true;
 }
 
 bool FolderCommands::RemoveProtection() {
-  TQDB* current = data_.CurrentMailbox();
+  TQDB* current = CurrentMailboxFor("removing the password protection.");
   if (!current) return false;
   current->SetPassword("");
   return true;
 }
 
 bool FolderCommands::EmptyTrash(bool prompt) {
+  FolderNode* trash = tree_.SpecialNode(FolderImage::kTrash);
+  std::string path = trash ? trash->info.path : WithTrailingSlash(tree_.MailRoot()) + "Trash" + kMailboxExtension;
+  if (RefuseWhileBusy(path, "empty a mailbox.", false)) return false;
   IniFile options = OptionsFile();
   if (prompt && options.ReadBool("Options", "TrashPrompt", true)) {
     bool dont_ask_again = false;
@@ -277,8 +305,6 @@ bool FolderCommands::EmptyTrash(bool prompt) {
     options.WriteBool("Options", "TrashPrompt", !dont_ask_again);
     if (!IsYes(answer)) return false;
   }
-  FolderNode* trash = tree_.SpecialNode(FolderImage::kTrash);
-  std::string path = trash ? trash->info.path : WithTrailingSlash(tree_.MailRoot()) + "Trash" + kMailboxExtension;
   TQDB* database = nullptr;
   if (!data_.OpenMailbox(path, "EmptyTrashFunction", database)) return false;
   data_.EmptyMailbox(*database);

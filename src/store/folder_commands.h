@@ -5,7 +5,12 @@
 // through the prompt interface (app/user_prompt.h), reports its failures
 // through ReportError and leaves the rest of the tree as it was. The window
 // supplies the typed names and the nodes, and its folder-change action.
-// Single-threaded.
+//
+// A command on a mailbox that a running operation uses is refused with a
+// reason (the operation lets window events run, so the command may come from
+// inside it): compress, empty and the password while the mailbox is busy;
+// rename, delete and move, which need the file closed, also while it is
+// open during any operation. Single-threaded.
 #pragma once
 
 #include <functional>
@@ -81,6 +86,12 @@ class FolderCommands {
   bool NameAllowed(const std::string& name, const std::string& activity) const;
   bool PathTaken(const std::string& path) const;
   bool RefuseWhileOpen(const std::string& path, const std::string& activity) const;
+  // `needs_closing`: the command closes the file, which cannot happen while
+  // any operation runs.
+  bool RefuseWhileBusy(const std::string& path, const std::string& activity, bool needs_closing) const;
+  // The current mailbox when a command may change it now, else nullptr
+  // (refusals reported).
+  TQDB* CurrentMailboxFor(const std::string& activity) const;
   bool RenameMailbox(FolderNode& node, const std::string& new_caption);
   bool RenameFolder(FolderNode& node, const std::string& new_caption);
   bool RenameOnDisk(const std::string& from, const std::string& to, const std::string& activity);

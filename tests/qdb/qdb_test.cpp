@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 
 #include "qdb/compression.h"
@@ -307,6 +308,47 @@ TEST_F(QdbTest, FailedWriteBackKeepsTheDatabaseOpenAndTheSessionsChanges) {
   TQDB reopened;
   reopened.SetFileName(path);
   EXPECT_EQ("kept", Body(reopened));
+}
+
+// Callbacks of every pass that runs the event loop see the database busy, so
+// its owner can tell that it must not close or free it now; afterwards not.
+TEST_F(QdbTest, EveryPassThatRunsTheEventLoopIsBusyForItsCallbacksOnly) {
+  std::string path = PathOf("busy.qdb");
+  {
+    TQDB seed;
+    seed.SetFileName(path);
+    for (int i = 0; i < 5; ++i) seed.Add("key" + std::to_string(i), "body");
+  }
+  struct Pass {
+    const char* name;
+    std::function<void(TQDB&)> run;
+  };
+  const std::vector<Pass> passes = {
+      {"open", [&](TQDB& db) { db.SetFileName(path); }},
+      {"save", [](TQDB& db) { db.Add("more", "x"); db.Save(); }},
+      {"flush", [](TQDB& db) { db.Flush(); }},
+      {"key list", [](TQDB& db) { std::vector<std::string> keys; db.GetKeyList(keys); }},
+      {"pack", [](TQDB& db) { db.Pack(); }},
+      {"compress", [](TQDB& db) { db.CompressAll(); }},
+      {"close", [](TQDB& db) { db.SetFileName(""); }},
+  };
+  int calls = 0;
+  int busy_calls = 0;
+  TQDB db;
+  db.ProgressUpdate = [&](TQDB& sender, int, TProgressOrigin) {
+    ++calls;
+    if (sender.Busy() && TQDB::PassesRunning() > 0) ++busy_calls;
+  };
+  for (const Pass& pass : passes) {
+    SCOPED_TRACE(pass.name);
+    calls = busy_calls = 0;
+    pass.run(db);
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(calls, busy_calls);
+    EXPECT_FALSE(db.Busy());
+    EXPECT_EQ(0, TQDB::PassesRunning());
+  }
+  db.ProgressUpdate = nullptr;
 }
 
 TEST_F(QdbTest, ItemsAddedByACallbackDuringPackAreKept) {

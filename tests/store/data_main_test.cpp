@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+
+#include "platform/event_loop.h"
 
 #include "store/message_stored_form.h"
 #include "store_fixture.h"
@@ -12,6 +15,7 @@ namespace tw {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 using testing::StoreFixture;
@@ -263,6 +267,155 @@ TEST_F(DataMainTest, AProtectedMailboxAsksForItsPassword) {
   EXPECT_EQ(database->Count(), 1);
   ASSERT_EQ(prompt_.asked.size(), 2u);
   EXPECT_EQ(prompt_.asked[1], std::string("Private - password: ") + kMailboxPasswordText);
+}
+
+// Long passes run window events; a release from there must not free the
+// database that the pass (or a caller up the stack) still works on.
+class DataMainDuringPassTest : public DataMainTest {
+ protected:
+  void SetUp() override {
+    DataMainTest::SetUp();
+    Seed(Inbox(), {"TW35Msg_1", "TW35Msg_2", "TW35Msg_3"});
+    Seed(Trash(), {"TW35Msg_9"});
+  }
+  // Runs `during` once from inside `database`'s compress pass.
+  void DuringCompress(TQDB& database, const std::function<void()>& during) {
+    bool ran = false;
+    database.ProgressUpdate = [&](TQDB&, int, TProgressOrigin) {
+      if (ran) return;
+      ran = true;
+      EXPECT_TRUE(data_.InOperation());
+      during();
+    };
+    database.CompressAll();
+    database.ProgressUpdate = nullptr;
+    ASSERT_TRUE(ran);
+  }
+  void RunPendingTimers() {
+    static_cast<PlainEventLoop&>(CurrentEventLoop()).RunUntil([this] { return !HasPendingClose(); });
+  }
+  bool HasPendingClose() const { return data_.IsClosePending(Inbox()) || data_.IsClosePending(Trash()); }
+};
+
+TEST_F(DataMainDuringPassTest, ALastReleaseDuringAPassClosesOnceThePassHasReturned) {
+  TQDB* inbox = nullptr;
+  ASSERT_TRUE(data_.OpenMailbox(Inbox(), "x", inbox));
+  std::string key;
+  ASSERT_TRUE(data_.AddMessage(*inbox, Message("late", true), "TW35Msg_4", key));
+  DuringCompress(*inbox, [&] {
+    TQDB* released = inbox;
+    ASSERT_TRUE(data_.ReleaseMailbox(released));
+    EXPECT_EQ(released, nullptr);
+    EXPECT_TRUE(data_.IsClosePending(Inbox()));
+    EXPECT_TRUE(data_.IsBusy(Inbox()));
+  });
+  // The pass finished on a live database; the close waits for the loop.
+  EXPECT_EQ(data_.UseCount(Inbox()), 0);
+  EXPECT_TRUE(data_.IsOpenAt(Inbox()));
+  RunPendingTimers();
+  EXPECT_FALSE(data_.IsOpenAt(Inbox()));
+  EXPECT_THAT(KeysInFile(Inbox()), ElementsAre("TW35Msg_1", "TW35Msg_2", "TW35Msg_3", "TW35Msg_4"));
+  EXPECT_THAT(errors_.errors, IsEmpty());
+}
+
+TEST_F(DataMainDuringPassTest, ReopeningWhileTheCloseIsPendingTakesTheSameDatabaseBack) {
+  TQDB* inbox = nullptr;
+  ASSERT_TRUE(data_.OpenMailbox(Inbox(), "x", inbox));
+  TQDB* reopened = nullptr;
+  DuringCompress(*inbox, [&] {
+    TQDB* released = inbox;
+    data_.ReleaseMailbox(released);
+    ASSERT_TRUE(data_.OpenMailbox(Inbox(), "y", reopened));
+  });
+  EXPECT_EQ(reopened, inbox);  // not a second copy of the file
+  EXPECT_EQ(data_.UseCount(Inbox()), 1);
+  EXPECT_FALSE(data_.IsClosePending(Inbox()));
+  data_.FinishPendingCloses();
+  EXPECT_TRUE(data_.IsOpenAt(Inbox()));
+  ASSERT_TRUE(data_.ReleaseMailbox(reopened));
+  EXPECT_EQ(data_.OpenMailboxCount(), 0u);
+  EXPECT_THAT(KeysInFile(Inbox()), ElementsAre("TW35Msg_1", "TW35Msg_2", "TW35Msg_3"));
+}
+
+TEST_F(DataMainDuringPassTest, ReleaseAllDuringAPassClosesEveryMailboxAfterIt) {
+  TQDB* trash = nullptr;
+  ASSERT_TRUE(data_.OpenMailbox(Trash(), "x", trash));
+  ASSERT_TRUE(data_.OpenCurrentMailbox(Inbox()));
+  TQDB* inbox = data_.CurrentMailbox();
+  DuringCompress(*inbox, [&] {
+    data_.ReleaseAllMailboxes();
+    EXPECT_EQ(data_.CurrentMailbox(), nullptr);
+    EXPECT_TRUE(data_.IsClosePending(Inbox()));
+    EXPECT_TRUE(data_.IsClosePending(Trash()));  // not under the pass, but a caller may hold it
+  });
+  EXPECT_EQ(data_.OpenMailboxCount(), 2u);
+  RunPendingTimers();
+  EXPECT_EQ(data_.OpenMailboxCount(), 0u);
+  EXPECT_THAT(KeysInFile(Inbox()), ElementsAre("TW35Msg_1", "TW35Msg_2", "TW35Msg_3"));
+  EXPECT_THAT(KeysInFile(Trash()), ElementsAre("TW35Msg_9"));
+}
+
+TEST_F(DataMainDuringPassTest, BusyCoversTheMailboxAndTheFoldersAboveItOnlyDuringThePass) {
+  CreateDirectory(mail_root_ + "Work.FLD");
+  std::string lists = mail_root_ + "Work.FLD/Lists.twm";
+  Seed(lists, {"TW35Msg_1"});
+  TQDB* database = nullptr;
+  ASSERT_TRUE(data_.OpenMailbox(lists, "x", database));
+  std::vector<std::pair<std::string, bool>> during;
+  DuringCompress(*database, [&] {
+    for (const std::string& path : {lists, mail_root_ + "Work.FLD/", mail_root_, Inbox()})
+      during.emplace_back(path, data_.IsBusy(path));
+  });
+  EXPECT_THAT(during, ElementsAre(std::pair{lists, true}, std::pair{mail_root_ + "Work.FLD/", true},
+                                  std::pair{mail_root_, true}, std::pair{Inbox(), false}));
+  EXPECT_FALSE(data_.IsBusy(lists));
+  EXPECT_FALSE(data_.InOperation());
+}
+
+TEST_F(DataMainDuringPassTest, AMailboxBeingWrittenBackCannotBeOpenedASecondTime) {
+  TQDB* inbox = nullptr;
+  ASSERT_TRUE(data_.OpenMailbox(Inbox(), "x", inbox));
+  std::string late;
+  ASSERT_TRUE(data_.AddMessage(*inbox, Message("late", true), "TW35Msg_4", late));
+  bool tried = false;
+  bool opened = true;
+  inbox->ProgressUpdate = [&](TQDB&, int, TProgressOrigin kind) {
+    if (kind != poClose || tried) return;
+    tried = true;
+    TQDB* second = nullptr;
+    opened = data_.OpenMailbox(Inbox(), "y", second);
+  };
+  ASSERT_TRUE(data_.ReleaseMailbox(inbox));
+  EXPECT_TRUE(tried);
+  EXPECT_FALSE(opened);
+  ASSERT_EQ(errors_.errors.size(), 1u);
+  EXPECT_THAT(errors_.errors[0], HasSubstr("is busy with a running operation"));
+  EXPECT_EQ(data_.OpenMailboxCount(), 0u);
+  EXPECT_THAT(KeysInFile(Inbox()), ElementsAre("TW35Msg_1", "TW35Msg_2", "TW35Msg_3", "TW35Msg_4"));
+}
+
+TEST_F(DataMainDuringPassTest, AListingOvertakenWhileItOpensGivesWayToTheNewerOne) {
+  bool overtaken = false;
+  CurrentEventLoop().SingleShot(0, [this] { EXPECT_TRUE(data_.OpenCurrentMailbox(Trash())); });
+  EXPECT_FALSE(data_.OpenCurrentMailbox(Inbox(), &overtaken));
+  EXPECT_TRUE(overtaken);
+  EXPECT_EQ(data_.CurrentMailboxFile(), Trash());
+  EXPECT_EQ(data_.UseCount(Trash()), 1);
+  data_.FinishPendingCloses();
+  EXPECT_FALSE(data_.IsOpenAt(Inbox()));
+  EXPECT_THAT(errors_.errors, IsEmpty());
+}
+
+TEST_F(DataMainDuringPassTest, IdleWorkWaitsForEveryHold) {
+  bool ran = false;
+  {
+    TDataMain::BusyHold hold(data_);
+    data_.RunWhenIdle([&] { ran = true; });
+    CurrentEventLoop().ProcessPendingEvents();
+    EXPECT_FALSE(ran);
+  }
+  static_cast<PlainEventLoop&>(CurrentEventLoop()).RunUntil([&] { return ran; });
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace

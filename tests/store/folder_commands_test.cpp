@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "store_fixture.h"
 
 namespace tw {
@@ -301,6 +303,100 @@ TEST_F(FolderCommandsTest, CurrentMailboxCommandsEmptyCompressAndProtect) {
   EXPECT_TRUE(commands_.EmptyCurrentMailbox());
   EXPECT_EQ(data_.CurrentMailbox()->Count(), 0);
   EXPECT_THAT(view_.events, ElementsAre("cleared", "counts"));
+  EXPECT_THAT(errors_.errors, IsEmpty());
+}
+
+// Long passes run window events, so a command may arrive from inside a pass on
+// the very mailbox it would close, rewrite or move.
+class BusyMailboxCommandTest;
+
+struct BusyCommand {
+  const char* name;
+  const char* mailbox;  // the mailbox under the pass, below the mail root
+  std::function<bool(FolderCommands&, BusyMailboxCommandTest&)> run;
+};
+
+class BusyMailboxCommandTest : public FolderCommandsTest, public ::testing::WithParamInterface<BusyCommand> {
+ public:
+  FolderNode& NodeOf(const std::string& relative) { return *tree_.FindMailboxNode(mail_root_ + relative); }
+  FolderNode& WorkFolder() { return Work(); }
+  FolderNode& RootFolder() { return Root(); }
+};
+
+TEST_P(BusyMailboxCommandTest, IsRefusedWithAReasonAndTouchesNothing) {
+  const BusyCommand& command = GetParam();
+  std::string path = mail_root_ + command.mailbox;
+  Seed(path, {"TW35Msg_1", "TW35Msg_2", "TW35Msg_3"});
+  ASSERT_TRUE(data_.OpenCurrentMailbox(path));
+  TQDB* busy = data_.CurrentMailbox();
+  prompt_.answers = {PromptAnswer::kYes, PromptAnswer::kYes};
+  prompt_.passwords = {"secret"};
+  bool ran = false;
+  bool result = true;
+  busy->ProgressUpdate = [&](TQDB&, int, TProgressOrigin) {
+    if (ran) return;
+    ran = true;
+    result = command.run(commands_, *this);
+  };
+  busy->CompressAll();
+  busy->ProgressUpdate = nullptr;
+  ASSERT_TRUE(ran);
+  EXPECT_FALSE(result);
+  ASSERT_EQ(errors_.errors.size(), 1u);
+  EXPECT_THAT(errors_.errors[0], HasSubstr("is busy with a running operation"));
+  EXPECT_THAT(prompt_.asked, IsEmpty());  // refused before asking anything
+  EXPECT_EQ(data_.CurrentMailbox(), busy);
+  EXPECT_TRUE(busy->Password().empty());
+  data_.ReleaseAllMailboxes();
+  EXPECT_THAT(KeysInFile(path), ElementsAre("TW35Msg_1", "TW35Msg_2", "TW35Msg_3"));
+  EXPECT_NE(tree_.FindMailboxNode(path), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, BusyMailboxCommandTest,
+    ::testing::Values(
+        BusyCommand{"Compress", "Work.FLD/Lists.twm", [](FolderCommands& c, auto&) { return c.CompressCurrentMailbox(); }},
+        BusyCommand{"Empty", "Work.FLD/Lists.twm", [](FolderCommands& c, auto&) { return c.EmptyCurrentMailbox(); }},
+        BusyCommand{"Protect", "Work.FLD/Lists.twm", [](FolderCommands& c, auto&) { return c.ProtectCurrentMailbox(); }},
+        BusyCommand{"RemoveProtection", "Work.FLD/Lists.twm",
+                    [](FolderCommands& c, auto&) { return c.RemoveProtection(); }},
+        BusyCommand{"Rename", "Work.FLD/Lists.twm",
+                    [](FolderCommands& c, BusyMailboxCommandTest& t) {
+                      return c.Rename(t.NodeOf("Work.FLD/Lists.twm"), "Old");
+                    }},
+        BusyCommand{"RenameItsFolder", "Work.FLD/Lists.twm",
+                    [](FolderCommands& c, BusyMailboxCommandTest& t) { return c.Rename(t.WorkFolder(), "Job"); }},
+        BusyCommand{"DeleteMailbox", "Work.FLD/Lists.twm",
+                    [](FolderCommands& c, BusyMailboxCommandTest& t) {
+                      return c.DeleteMailbox(t.NodeOf("Work.FLD/Lists.twm"));
+                    }},
+        BusyCommand{"DeleteItsFolder", "Work.FLD/Lists.twm",
+                    [](FolderCommands& c, BusyMailboxCommandTest& t) { return c.DeleteFolder(t.WorkFolder()); }},
+        BusyCommand{"MoveByDrag", "Work.FLD/Lists.twm",
+                    [](FolderCommands& c, BusyMailboxCommandTest& t) {
+                      return c.MoveMailbox(t.NodeOf("Work.FLD/Lists.twm"), t.RootFolder());
+                    }},
+        BusyCommand{"EmptyTrash", "Trash.twm", [](FolderCommands& c, auto&) { return c.EmptyTrash(true); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FolderCommandsTest, AMailboxNoOperationUsesCanBeRenamedDuringAnotherOnesPass) {
+  std::string lists = mail_root_ + "Work.FLD/Lists.twm";
+  Seed(lists, {"TW35Msg_1", "TW35Msg_2", "TW35Msg_3"});
+  ASSERT_TRUE(data_.OpenCurrentMailbox(lists));
+  TQDB* busy = data_.CurrentMailbox();
+  bool renamed = false;
+  busy->ProgressUpdate = [&](TQDB&, int, TProgressOrigin) {
+    if (!renamed) renamed = commands_.Rename(Box(), "Crate");
+  };
+  busy->CompressAll();  // still alive though the rename let go of it
+  busy->ProgressUpdate = nullptr;
+  EXPECT_TRUE(renamed);
+  EXPECT_TRUE(FileExists(mail_root_ + "Crate.twm"));
+  EXPECT_EQ(data_.CurrentMailboxFile(), mail_root_ + "Crate.twm");
+  EXPECT_TRUE(data_.IsClosePending(lists));
+  data_.FinishPendingCloses();
+  EXPECT_FALSE(data_.IsOpenAt(lists));
+  EXPECT_THAT(KeysInFile(lists), ElementsAre("TW35Msg_1", "TW35Msg_2", "TW35Msg_3"));
   EXPECT_THAT(errors_.errors, IsEmpty());
 }
 

@@ -438,6 +438,20 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  if (data_.InOperation()) {
+    // Called from inside a running operation's wait: closing now would free
+    // the mailboxes (and this window) it works on. Close once it returns.
+    event->ignore();
+    if (!close_queued_) {
+      close_queued_ = true;
+      data_.RunWhenIdle([window = QPointer<TfrmMain>(this)] {
+        if (!window) return;
+        window->close_queued_ = false;
+        window->close();
+      });
+    }
+    return;
+  }
   mark_read_timer_->stop();
   SaveColumnLayout();
   data_.CloseCurrentMailbox();
@@ -548,6 +562,7 @@ void TfrmMain::ListMailbox(const std::string& path) {
   list_model_->Clear();
   MessageChangeAction();
   MailboxListing listing = ListMailboxRows(data_, path, row_options_);
+  if (listing.overtaken) return;  // the click that took over shows its own mailbox
   if (!listing.opened) {
     SelectNode(tree_.Root());
     folder_view_->setFocus();

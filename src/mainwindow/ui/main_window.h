@@ -188,6 +188,7 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   bool full_screen_ = false;
   bool tray_shown_ = false;
   bool closed_ = false;
+  bool close_queued_ = false;  // asked to close during an operation
   bool folder_change_suspended_ = false;
   bool relist_pending_ = false;
   bool new_mail_ = false;

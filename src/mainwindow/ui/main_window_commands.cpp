@@ -347,8 +347,15 @@ void TfrmMain::MoveRowsTo(const std::string& target_path, const char* owner_tag,
   std::vector<SelectedRow> rows = SelectedRows();
   if (source == nullptr || rows.empty()) return;
   int noted = FocusedRow();
+  std::string source_path = data_.CurrentMailboxFile();
+  uint64_t serial = data_.CurrentMailboxSerial();
   TransferOutcome outcome = TransferRowsTo(data_, *source, target_path, owner_tag, rows, move);
   if (!move) return;
+  if (serial != data_.CurrentMailboxSerial()) {
+    // Another mailbox was listed while the target opened: its rows stay.
+    tree_.AdjustUnread(tree_.FindMailboxNode(source_path), -outcome.unread);
+    return;
+  }
   RemoveHandledRows(outcome.keys);
   if (FolderNode* node = SelectedNode()) tree_.AdjustUnread(node, -outcome.unread);
   ShowCounts();
