@@ -70,7 +70,7 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
 }
 
 bool OpenWithDesktop(const std::string& target) {
-  return !target.empty() && SpawnDetached("xdg-open", {target});
+  return !target.empty() && SpawnDetached(kDesktopOpener, {target});
 }
 
 bool LaunchWebBrowser() {
@@ -81,27 +81,6 @@ bool LaunchWebBrowser() {
 bool PlayWaveFile(const std::string& path) {
   if (path.empty() || !FileExists(path)) return false;
   return SpawnDetached("paplay", {path}) || SpawnDetached("aplay", {"-q", path});
-}
-
-std::vector<std::string> SplitParameters(const std::string& text) {
-  std::vector<std::string> arguments;
-  std::string current;
-  bool quoted = false, have = false;
-  for (char c : text) {
-    if (c == '"') {
-      quoted = !quoted;
-      have = true;
-    } else if ((c == ' ' || c == '\t') && !quoted) {
-      if (have) arguments.push_back(current);
-      current.clear();
-      have = false;
-    } else {
-      current += c;
-      have = true;
-    }
-  }
-  if (have) arguments.push_back(current);
-  return arguments;
 }
 
 std::string LocalHostName() {
