@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include "app/link_opening.h"
 #include "app/locations.h"
 #include "platform/home_folder.h"
 #include "platform/system_shell.h"
@@ -43,11 +44,9 @@ void PlaySoundFile(const std::string& path) { PlayWaveFile(path); }
 
 void OpenLink(const std::string& link) {
   IniFile options = OptionsFile();
-  if (options.ReadBool("Options", "Advanced_UseCostumBrowser", false)) {
-    StartProgram(options.ReadString("Options", "Advanced_Browser", ""), SplitParameters(link));
-  } else {
-    OpenWithDesktop(link);
-  }
+  BrowserSetting browser{options.ReadBool("Options", "Advanced_UseCostumBrowser", false),
+                         options.ReadString("Options", "Advanced_Browser", "")};
+  LaunchLink(PlanLinkLaunch(link, browser), link);
 }
 
 }  // namespace tw

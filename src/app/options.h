@@ -31,7 +31,9 @@ void WriteFont(IniFile& file, const std::string& section, const FontRecord& font
 void PlaySound(const std::string& key);
 // Plays a given path.
 void PlaySoundFile(const std::string& path);
-// Opens a link with the custom browser when set, else with the desktop.
+// Opens a link with the custom browser when set, else with the desktop; only
+// http, https, ftp and mailto links (app/link_opening.h), others are refused
+// with a report.
 void OpenLink(const std::string& link);
 
 }  // namespace tw

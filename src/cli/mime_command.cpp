@@ -12,6 +12,7 @@
 #include "mime/message_writer.h"
 #include "mime/mime_error.h"
 #include "mime/pim_msg.h"
+#include "mime/raw_mail.h"
 #include "mime/text_helpers.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -76,8 +77,8 @@ int ParseCommand(CliContext& context) {
   if (context.args.size() != 1) throw CliError{"usage: parse FILE", 2};
   const std::string& path = context.args[0];
   TPimMsg message;
-  message.RawMail = SplitIntoLines(ReadInputFile(path));
   try {
+    message.RawMail = SplitWithinLineBudget(ReadInputFile(path));
     message.ParseRawMail();
   } catch (const MimeError& error) {
     throw CliError{path + ": " + error.what(), 1};

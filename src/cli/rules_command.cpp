@@ -6,6 +6,7 @@
 #include "app/locations.h"
 #include "cli/cli_command.h"
 #include "mime/pim_msg.h"
+#include "mime/raw_mail.h"
 #include "mime/text_helpers.h"
 #include "platform/file_system.h"
 #include "rules/incoming_rule_description.h"
@@ -61,9 +62,9 @@ cTW3Message ReadMessageFile(const std::string& path, const std::string& account)
   std::string contents;
   if (!ReadWholeFile(path, contents)) throw CliError{"cannot read " + path + ": " + LastSystemError(), 1};
   TPimMsg parsed;
-  parsed.RawMail = SplitIntoLines(contents);
   parsed.Size = static_cast<int64_t>(contents.size());
   try {
+    parsed.RawMail = SplitWithinLineBudget(contents);
     parsed.ParseRawMail();
   } catch (const std::exception& error) {
     throw CliError{path + " could not be parsed: " + error.what(), 1};

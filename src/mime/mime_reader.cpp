@@ -11,6 +11,7 @@
 #include "mime/header_block.h"
 #include "mime/pim_msg.h"
 #include "mime/quoted_printable.h"
+#include "mime/raw_mail.h"
 #include "mime/text_helpers.h"
 #include "mime/uudecode.h"
 
@@ -34,6 +35,10 @@ std::vector<std::string> TakeLines(std::vector<std::string>& lines, size_t from,
 }
 
 void AppendToText(TPimMsg& message, std::vector<std::string>& lines) {
+  if (message.Text.empty()) {
+    message.Text = std::move(lines);  // the usual single body: no second list
+    return;
+  }
   MoveLines(lines, 0, lines.size(), message.Text);
 }
 
@@ -42,6 +47,18 @@ std::string JoinWithoutLastBreak(const std::vector<std::string>& lines) {
   std::string text = JoinLinesWithCrLf(lines);
   if (!text.empty()) text.resize(text.size() - 2);
   return text;
+}
+
+// A body decoded from its transfer encoding, as lines. The encoded lines go
+// first, and the decoded text must fit the line budget: three line ends in
+// four base64 letters would otherwise make a line list 24 times the message.
+template <typename Decoder>
+void DecodeBodyLines(std::vector<std::string>& lines, Decoder decode) {
+  std::string encoded = JoinLinesWithCrLf(lines);
+  std::vector<std::string>().swap(lines);
+  std::string decoded = decode(encoded);
+  std::string().swap(encoded);
+  lines = SplitWithinLineBudget(decoded);
 }
 
 bool IsUuencodeEndLine(const std::string& line) { return LowerCase(Trim(line)) == "end"; }
@@ -76,9 +93,9 @@ void ParseTextPart(TPimMsg& message, std::vector<std::string> lines, const PartH
   }
   lines = TakeOutUuencodedBlocks(message, std::move(lines));
   if (headers.encoding == "QUOTED-PRINTABLE")
-    lines = SplitIntoLines(DecodeQuotedPrintable(JoinLinesWithCrLf(lines), false));
+    DecodeBodyLines(lines, [](const std::string& text) { return DecodeQuotedPrintable(text, false); });
   else if (headers.encoding == "BASE64")
-    lines = SplitIntoLines(DecodeBase64(JoinLinesWithCrLf(lines)));
+    DecodeBodyLines(lines, [](const std::string& text) { return DecodeBase64(text); });
   AppendToText(message, lines);
 }
 
@@ -116,8 +133,7 @@ std::string DecodeAttachmentData(const std::vector<std::string>& lines, const st
     return std::move(data.Bytes());
   }
   if (encoding == "X-UUENCODE") return Uudecode(lines);
-  if (encoding == "QUOTED-PRINTABLE")
-    return JoinWithoutLastBreak(SplitIntoLines(DecodeQuotedPrintable(JoinLinesWithCrLf(lines), false)));
+  if (encoding == "QUOTED-PRINTABLE") return WithCrLfLineEnds(DecodeQuotedPrintable(JoinLinesWithCrLf(lines), false));
   return JoinWithoutLastBreak(lines);
 }
 

@@ -4,6 +4,7 @@
 #include "mime/encoded_words.h"
 #include "mime/header_block.h"
 #include "mime/mime_reader.h"
+#include "mime/raw_mail.h"
 #include "mime/text_helpers.h"
 
 namespace tw {
@@ -25,6 +26,7 @@ std::string AsRead(const std::string& value) { return value; }
 
 void TPimMsg::ParseRawMail() {
   if (RawMail.empty()) return;
+  CheckLineBudget(RawMail);
   Headers.clear();
   for (const auto& line : RawMail) {
     if (line.empty()) break;
@@ -50,6 +52,7 @@ void TPimMsg::ParseRawMail() {
   ReadField(RawMail, "CONTENT-TRANSFER-ENCODING:", TransferEncoding,
             [](const std::string& value) { return UpperCase(value); });
 
+  // A copy: when the parse fails the caller still has the whole message.
   ParsePart(*this, RawMail, 0);
   if (ClearRawMailAfterParse) RawMail.clear();
 }

@@ -49,7 +49,9 @@ class TPimMsg {
   std::vector<std::string> RawMail;
 
   // Fills the fields, Text and AttachedFiles from RawMail. A bad uuencoded
-  // character raises MimeError "Oops..." and aborts the parse.
+  // character raises MimeError "Oops..." and aborts the parse; so does a
+  // message or decoded body over the line budget (mime/raw_mail.h), before
+  // anything is filled. Fill RawMail with SplitWithinLineBudget.
   void ParseRawMail();
 };
 

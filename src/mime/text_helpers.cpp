@@ -67,9 +67,8 @@ class LineEndFinder {
 
 std::vector<std::string> SplitIntoLines(std::string_view text) {
   std::vector<std::string> lines;
-  // One line per LF is the usual case; reserving for it saves regrowing a
-  // list that can hold millions of short lines.
-  lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  // Reserving exactly saves regrowing a list that can hold millions of short lines.
+  lines.reserve(CountLines(text));
   LineEndFinder finder(text);
   size_t start = 0;
   while (start < text.size()) {
@@ -80,6 +79,30 @@ std::vector<std::string> SplitIntoLines(std::string_view text) {
     if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
   }
   return lines;
+}
+
+size_t CountLines(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++count;
+  }
+  if (!text.empty() && text.back() != '\r' && text.back() != '\n') ++count;
+  return count;
+}
+
+std::string WithCrLfLineEnds(std::string_view text) {
+  std::string result;
+  result.reserve(text.size() + text.size() / 8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c != '\r' && c != '\n') {
+      result += c;
+      continue;
+    }
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    if (i + 1 < text.size()) result += "\r\n";
+  }
+  return result;
 }
 
 std::string JoinLinesWithCrLf(const std::vector<std::string>& lines) {

@@ -19,6 +19,12 @@ bool IsBlankLine(std::string_view line);
 // Splits at CR LF, a lone CR or a lone LF. A line end at the very end does
 // not start another (empty) line, so "a\r\nb\r\n" gives two lines.
 std::vector<std::string> SplitIntoLines(std::string_view text);
+// How many lines SplitIntoLines would give, without making them.
+size_t CountLines(std::string_view text);
+// Every line end (CR LF, lone CR, lone LF) as CR LF, and the one at the very
+// end dropped: what joining SplitIntoLines' lines with CR LF between them
+// gives, without making the lines.
+std::string WithCrLfLineEnds(std::string_view text);
 // Each line followed by CR LF.
 std::string JoinLinesWithCrLf(const std::vector<std::string>& lines);
 

@@ -104,27 +104,6 @@ bool PlayWaveFile(const std::string& path) {
   return SpawnDetached("paplay", {path}) || SpawnDetached("aplay", {"-q", path});
 }
 
-std::vector<std::string> SplitParameters(const std::string& text) {
-  std::vector<std::string> arguments;
-  std::string current;
-  bool quoted = false, have = false;
-  for (char c : text) {
-    if (c == '"') {
-      quoted = !quoted;
-      have = true;
-    } else if ((c == ' ' || c == '\t') && !quoted) {
-      if (have) arguments.push_back(current);
-      current.clear();
-      have = false;
-    } else {
-      current += c;
-      have = true;
-    }
-  }
-  if (have) arguments.push_back(current);
-  return arguments;
-}
-
 std::string LocalHostName() {
   char name[256] = {};
   if (::gethostname(name, sizeof name - 1) != 0 || !name[0]) return "localhost";

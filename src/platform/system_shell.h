@@ -9,6 +9,9 @@
 
 namespace tw {
 
+// The desktop's opener for files, folders and links.
+inline constexpr const char* kDesktopOpener = "xdg-open";
+
 // Starts `program` with `arguments` detached; false when it could not start.
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments);
 // Opens a file, folder or link with the desktop's associated program (xdg-open).
@@ -21,9 +24,6 @@ std::string SetDesktopOpener(const std::string& program);
 bool LaunchWebBrowser();
 // Plays a wave file without waiting; a missing file or player plays nothing.
 bool PlayWaveFile(const std::string& path);
-// Splits a parameter text into arguments at blanks, honouring double quotes;
-// no other character has a meaning.
-std::vector<std::string> SplitParameters(const std::string& text);
 // The local host name.
 std::string LocalHostName();
 

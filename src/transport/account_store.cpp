@@ -24,6 +24,16 @@ bool WritePassword(IniFile& file, const std::string& section, const std::string&
   return file.WriteString(section, "Password", ProtectPassword(password));
 }
 
+// True when an account other than `own_name` is called `name`, letter case
+// ignored.
+bool NameHeldByAnother(const std::string& own_name, const std::string& name) {
+  const std::string wanted = UpperCase(name);
+  for (const std::string& section : ListAccounts()) {
+    if (section != own_name && UpperCase(section) == wanted) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int AccountRecord::Pop3PortNumber() const { return PortOrDefault(POP3Port, 110); }
@@ -62,18 +72,20 @@ std::string AccountSignature(const std::string& name) {
 
 bool DeleteAccount(const std::string& name) { return AccountsFile().EraseSection(name); }
 
-bool RenameAccount(const std::string& old_name, const std::string& new_name) {
-  if (!IsUsableAccountName(new_name)) return false;
-  if (GetDefaultAccount() == old_name) SetDefaultAccount(new_name);
+RenameAccountOutcome RenameAccount(const std::string& old_name, const std::string& new_name) {
+  if (!IsUsableAccountName(new_name)) return RenameAccountOutcome::kUnusableName;
+  if (NameHeldByAnother(old_name, new_name)) return RenameAccountOutcome::kNameTaken;
   const std::string& path = AppLocations().accounts_file;
   std::string contents;
-  if (!ReadWholeFile(path, contents)) return false;
+  if (!ReadWholeFile(path, contents)) return RenameAccountOutcome::kWriteFailed;
   std::vector<std::string> lines = SplitIntoLines(contents);
   const std::string old_line = "[" + old_name + "]";
   for (std::string& line : lines) {
     if (line == old_line) line = "[" + new_name + "]";
   }
-  return WriteFileAtomically(path, JoinLinesWithCrLf(lines));
+  if (!WriteFileAtomically(path, JoinLinesWithCrLf(lines))) return RenameAccountOutcome::kWriteFailed;
+  if (GetDefaultAccount() == old_name) SetDefaultAccount(new_name);
+  return RenameAccountOutcome::kRenamed;
 }
 
 bool SetCheckMail(const std::string& name, bool on) {

@@ -43,9 +43,14 @@ void SetDefaultAccount(const std::string& name);
 std::string AccountSignature(const std::string& name);
 // Erases the whole section; the default account setting stays as it is.
 bool DeleteAccount(const std::string& name);
+enum class RenameAccountOutcome { kRenamed, kNameTaken, kUnusableName, kWriteFailed };
+
 // Renames the section line in place (keys and order unchanged) and moves the
-// default along when it named the old account. No check that the new name is free.
-bool RenameAccount(const std::string& old_name, const std::string& new_name);
+// default along when it named the old account. A name another account holds,
+// letter case ignored, is refused: readers match sections without case, so
+// the second section of one name would hide an account. A change of case
+// of the account's own name is allowed.
+RenameAccountOutcome RenameAccount(const std::string& old_name, const std::string& new_name);
 // On: the account takes part in "check all" (DoNotCheckMail "0"); off: "-1".
 bool SetCheckMail(const std::string& name, bool on);
 
@@ -73,6 +78,7 @@ struct NewAccountForm {
 enum class CreateAccountOutcome { kCreated, kDuplicateName, kUnusableName, kWriteFailed };
 
 inline constexpr const char* kDuplicateAccountText = "An account with the same name already exists!";
+inline constexpr const char* kTakenAccountNameText = "Another account already has this name!";
 inline constexpr const char* kUnusableAccountNameText =
     "An account name cannot be empty or contain a line break or \"]\".";
 

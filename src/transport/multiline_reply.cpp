@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mime/raw_mail.h"
 #include "mime/text_helpers.h"
 
 namespace tw {
@@ -24,7 +25,7 @@ size_t FindReplyTerminator(std::string_view previous_tail, std::string_view piec
 }
 
 std::vector<std::string> MessageLinesOfReply(std::string_view reply) {
-  std::vector<std::string> lines = SplitIntoLines(reply);
+  std::vector<std::string> lines = SplitWithinLineBudget(reply);
   if (!lines.empty()) lines.erase(lines.begin());
   if (!lines.empty() && lines.back() == ".") lines.pop_back();
   for (std::string& line : lines) {

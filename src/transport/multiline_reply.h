@@ -18,7 +18,8 @@ size_t FindReplyTerminator(std::string_view previous_tail, std::string_view piec
 
 // The message lines of a complete multi-line reply: the bytes split into
 // lines, the status line and the final "." removed, and the dot-stuffing
-// undone (a line longer than one character loses a leading ".").
+// undone (a line longer than one character loses a leading "."). A reply
+// over the line budget (mime/raw_mail.h) raises MimeError instead.
 std::vector<std::string> MessageLinesOfReply(std::string_view reply);
 
 // Turns the data of a multi-line reply (what follows its status line) into

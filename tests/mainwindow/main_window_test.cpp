@@ -366,8 +366,7 @@ TEST_F(MainWindowTest, HtmlMailRunsNothingAndLoadsNoResource) {
   // Whatever the document keeps for the local image holds nothing of the file.
   for (const QString& name : {QString::fromStdString(file_url), QStringLiteral("secret.png")}) {
     QVariant kept = view->document()->resource(QTextDocument::ImageResource, QUrl(name));
-    EXPECT_TRUE(kept.toByteArray().isEmpty()) << name.toStdString();
-    EXPECT_TRUE(kept.value<QImage>().isNull()) << name.toStdString();
+    EXPECT_EQ(kept.value<QImage>(), MessageView::ImagePlaceholder()) << name.toStdString();
   }
 }
 

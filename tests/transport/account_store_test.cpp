@@ -89,15 +89,46 @@ TEST_F(AccountStoreTest, RenameKeepsKeysOrderAndTheDefault) {
   IniFile file(AppLocations().accounts_file);
   std::vector<std::string> keys_before = file.ReadSection("First");
 
-  ASSERT_TRUE(RenameAccount("First", "Renamed"));
+  ASSERT_EQ(RenameAccount("First", "Renamed"), RenameAccountOutcome::kRenamed);
   EXPECT_EQ(ListAccounts(), (std::vector<std::string>{"Renamed", "Second"}));
   EXPECT_EQ(file.ReadSection("Renamed"), keys_before);
   EXPECT_EQ(ReadAccount("Renamed").Password, "Pa55-word!");
   EXPECT_EQ(GetDefaultAccount(), "Renamed");
 
-  ASSERT_TRUE(RenameAccount("Second", "Other"));
+  ASSERT_EQ(RenameAccount("Second", "Other"), RenameAccountOutcome::kRenamed);
   EXPECT_EQ(GetDefaultAccount(), "Renamed");
-  EXPECT_FALSE(RenameAccount("Other", "bad]name"));
+  EXPECT_EQ(RenameAccount("Other", "bad]name"), RenameAccountOutcome::kUnusableName);
+}
+
+// Readers match section names without case, so a second section of a taken
+// name would hide one of the two accounts for good.
+TEST_F(AccountStoreTest, RenameRefusesANameAnotherAccountHolds) {
+  struct Case {
+    const char* old_name;
+    const char* new_name;
+    RenameAccountOutcome outcome;
+    std::vector<std::string> accounts_after;
+  };
+  const Case cases[] = {
+      {"Work", "home", RenameAccountOutcome::kNameTaken, {"Home", "Work"}},
+      {"Work", "Home", RenameAccountOutcome::kNameTaken, {"Home", "Work"}},
+      {"Work", "HOME", RenameAccountOutcome::kNameTaken, {"Home", "Work"}},
+      {"Work", "WORK", RenameAccountOutcome::kRenamed, {"Home", "WORK"}},  // its own name in other letters
+      {"Work", "Office", RenameAccountOutcome::kRenamed, {"Home", "Office"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.old_name) + " -> " + c.new_name);
+    ASSERT_TRUE(RemoveFile(AppLocations().accounts_file) || !FileExists(AppLocations().accounts_file));
+    NewAccountForm home = SampleForm("Home");
+    home.make_default = false;
+    ASSERT_EQ(CreateAccountFromForm(home), CreateAccountOutcome::kCreated);
+    ASSERT_EQ(CreateAccountFromForm(SampleForm("Work")), CreateAccountOutcome::kCreated);
+
+    EXPECT_EQ(RenameAccount(c.old_name, c.new_name), c.outcome);
+    EXPECT_EQ(ListAccounts(), c.accounts_after);
+    EXPECT_EQ(GetDefaultAccount(), c.accounts_after[1]);  // the default follows only a done rename
+    EXPECT_EQ(ReadAccount(c.accounts_after[1]).UserID, "alice");
+  }
 }
 
 TEST_F(AccountStoreTest, DeleteErasesTheSectionButNotTheDefault) {

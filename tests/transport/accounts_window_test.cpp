@@ -70,6 +70,16 @@ TEST_F(AccountsWindowTest, RenamingTheDefaultKeepsItTheDefault) {
   EXPECT_TRUE(AccountsWindow::ShowsDefaultImage(Row(window, 0)));
 }
 
+TEST_F(AccountsWindowTest, RenamingOntoAnotherAccountsNameIsRefusedAndTheRowComesBack) {
+  AccountsWindow window;
+  Row(window, 1)->setText(1, "FIRST");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ListAccounts(), (std::vector<std::string>{"First", "Second"}));
+  EXPECT_EQ(errors_.errors, std::vector<std::string>{kTakenAccountNameText});
+  EXPECT_EQ(Row(window, 1)->text(1), "Second");
+  EXPECT_EQ(ReadAccount("First").Email, "first@example.org");
+}
+
 TEST_F(AccountsWindowTest, DeleteAsksFirstAndKeepsTheDefaultSetting) {
   AccountsWindow window;
   Select(window, 0);

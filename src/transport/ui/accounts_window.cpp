@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/error_report.h"
 #include "app/ui/qt_user_prompt.h"
 #include "app/user_prompt.h"
 #include "transport/account_store.h"
@@ -31,6 +32,23 @@ QPushButton* AddButton(QHBoxLayout* row, QWidget* parent, const char* text, cons
   button->setObjectName(object_name);
   row->addWidget(button);
   return button;
+}
+
+// A refused rename leaves the file as it was; the list is filled again from it.
+void ReportRenameFailure(RenameAccountOutcome outcome, const std::string& old_name) {
+  switch (outcome) {
+    case RenameAccountOutcome::kRenamed:
+      break;
+    case RenameAccountOutcome::kNameTaken:
+      ReportError(kTakenAccountNameText);
+      break;
+    case RenameAccountOutcome::kUnusableName:
+      ReportError(kUnusableAccountNameText);
+      break;
+    case RenameAccountOutcome::kWriteFailed:
+      ReportError(ErrorWhile("Cannot write " + AppAccountsFileForReport(), "renaming the account " + old_name));
+      break;
+  }
 }
 
 }  // namespace
@@ -146,7 +164,7 @@ void AccountsWindow::ItemChanged(QTreeWidgetItem* item, int column) {
     SetCheckMail(name, item->checkState(kCheckColumn) == Qt::Checked);
   } else if (column == kNameColumn) {
     std::string new_name = FromQt(item->text(kNameColumn));
-    if (new_name != name) RenameAccount(name, new_name);
+    if (new_name != name) ReportRenameFailure(RenameAccount(name, new_name), name);
   } else {
     return;
   }
