@@ -1,7 +1,7 @@
 // TQDB: the keyed database engine that holds one mailbox file. Items are byte
 // strings under unique keys of at most 255 characters, kept in key order.
 // Opening unpacks the database file into a working data file and a working
-// index file in the temporary folder; all changes go there and into the
+// index file beside it (hidden names); all changes go there and into the
 // in-memory index, and closing (or Flush) assembles a new database file, which
 // is fsynced and renamed over the old one so a crash leaves either the old or
 // the new file. The caller works through a current item: find a key or move to
