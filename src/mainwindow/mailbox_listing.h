@@ -16,8 +16,8 @@ struct MailboxListing {
   int unread = 0;
 };
 
-// Opens `path` as the current mailbox and reads its rows. A message that
-// cannot be read stops the listing with a report; the rows read so far stay.
+// Opens `path` as the current mailbox and reads its rows. Messages that
+// cannot be read are left out and named in one report; the others are listed.
 MailboxListing ListMailboxRows(TDataMain& data, const std::string& path, const RowOptions& options);
 
 }  // namespace tw

@@ -121,6 +121,12 @@ void TQDB::SetPassword(const std::string& value) { password_ = value.substr(0, k
 
 int TQDB::Count() const { return index_->Count(); }
 
+uint32_t TQDB::ItemFlags() const {
+  RequireReady();
+  if (item_index_ < 0 || item_index_ >= Count()) return 0;
+  return index_->Index(item_index_)->Flags;
+}
+
 bool TQDB::CaseSensitive() const { return index_->CaseSensitive(); }
 
 // --- Opening and closing --------------------------------------------------------

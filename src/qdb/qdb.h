@@ -95,6 +95,9 @@ class TQDB {
   int ItemIndex() const { return item_index_; }
   void SetItemIndex(int index);
   const std::string& Key() const { return key_; }
+  // The current item's stored flags, as the index holds them (bit 0
+  // administrative, bit 1 compressed; other bits mean damage).
+  uint32_t ItemFlags() const;
   bool Dirty() const { return dirty_; }
   // Whether ordinary keys compare case-sensitively ("QDBCaseSensitive").
   bool CaseSensitive() const;
