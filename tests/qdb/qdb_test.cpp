@@ -445,6 +445,31 @@ TEST_F(QdbTest, CaseSensitiveAdministrativeItem) {
   EXPECT_NE(std::string::npos, bytes.find(EntryBytes("QDBCaseSensitive", 0, 1, 1) + EntryBytes("b", 3, 1, 0)));
 }
 
+// Flags with bits the format does not define are damage: the item stays an
+// ordinary, readable item (even with the administrative bit among them)
+// instead of disappearing, and its flags are written back as they were.
+TEST_F(QdbTest, UndefinedFlagBitsKeepTheItemVisibleAndReadable) {
+  std::string path = PathOf("flags.qdb");
+  std::string index = Int32Bytes(4) + EntryBytes("QDBCaseSensitive", 0, 1, 1) + EntryBytes("c", 3, 1, 0x10) +
+                      EntryBytes("b", 2, 1, 0x05) + EntryBytes("a", 1, 1, 0);
+  WriteBytes(path, DatabaseBytes(std::string("\0abc", 4), index));
+  {
+    TQDB db;
+    db.SetFileName(path);
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), Keys(db));
+    EXPECT_FALSE(db.CaseSensitive());
+    ASSERT_TRUE(db.FindKey("b"));
+    EXPECT_EQ("b", Body(db));
+    EXPECT_EQ(0x05u, db.ItemFlags());
+    ASSERT_TRUE(db.FindKey("c"));
+    EXPECT_EQ("c", Body(db));
+    EXPECT_EQ(0x10u, db.ItemFlags());
+    db.Add("d", "d");
+  }
+  std::string bytes = ReadBytes(path);
+  EXPECT_NE(std::string::npos, bytes.find(EntryBytes("c", 3, 1, 0x10) + EntryBytes("b", 2, 1, 0x05)));
+}
+
 TEST_F(QdbTest, DamagedFilesFailWithTheEngineErrorAndLeaveNothingBehind) {
   const std::string good_index = Int32Bytes(1) + EntryBytes("a", 0, 3, 0);
   struct Case {
