@@ -220,7 +220,8 @@ bool MoveFileReplacing(const std::string& from, const std::string& to) {
   // keeps its own.
   const mode_t mode = ModeOr(to, ModeOr(from, kPrivateFileMode));
   FsyncFile(from);
-  if (::chmod(from.c_str(), mode) == 0 && ::rename(from.c_str(), to.c_str()) == 0) {
+  const bool mode_set = ModeOr(from, mode) == mode || ::chmod(from.c_str(), mode) == 0;
+  if (mode_set && ::rename(from.c_str(), to.c_str()) == 0) {
     FsyncDirectory(DirectoryOf(to));
     return true;
   }
