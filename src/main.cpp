@@ -3,6 +3,7 @@
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/program_window.h"
 #include "store/data_main.h"
+#include "store/stale_working_files.h"
 
 int main(int argc, char** argv) {
   // The mailbox service outlives the main window that lists its mailboxes.
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
   hooks.after_home_locked = [](const tw::Locations& locations) {
     // Working files that a crashed or failed write left in the mail folder
     // are cleared here: the lock says no other copy is using them.
-    (void)locations;
+    tw::RemoveStaleWorkingFiles(locations.mail_folder);
   };
   hooks.create_main_window = [] { return tw::CreateProgramMainWindow(data_main); };
   hooks.show_main_window = [](QMainWindow& window) {

@@ -1,6 +1,7 @@
 // tidewing-cli qdb: inspect and repair database (mailbox) files through the
 // engine's own interface: list keys, read, write and delete items, pack,
 // compress, check every item, and set or remove password protection.
+#include <cstdio>
 #include <iterator>
 #include <istream>
 #include <ostream>
@@ -8,6 +9,7 @@
 #include "cli/cli_command.h"
 #include "cli/home_lock_check.h"
 #include "platform/file_system.h"
+#include "qdb/index_list.h"
 #include "qdb/qdb.h"
 
 namespace tw::cli {
@@ -89,31 +91,66 @@ int PutBody(TQDB& db, const QdbRequest& request, CliContext& context) {
   return 0;
 }
 
-// Reads every item; the first one that cannot be read is reported.
+struct ItemProblem {
+  std::string key;
+  std::string problem;
+};
+
+std::string HexFlags(uint32_t flags) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", flags);
+  return text;
+}
+
+// What is wrong with the item at `position`, or "" when nothing is: a body
+// that cannot be read, flags with undefined bits, or a key that a lookup
+// cannot find (an index out of order hides it from every search).
+std::string ProblemOfItem(TQDB& db, int position) {
+  db.SetItemIndex(position);
+  const std::string key = db.Key();
+  const uint32_t flags = db.ItemFlags();
+  std::string body;
+  try {
+    db.Get(body);
+  } catch (const EQDBError& error) {
+    return error.what();
+  }
+  if ((flags & ~(TIndex::kDefinedFlags)) != 0)
+    return "its flags " + HexFlags(flags) + " hold undefined bits; it is read as an ordinary item";
+  if (!db.FindKey(key) || db.ItemIndex() != position)
+    return "it cannot be found by its key: the index is out of order";
+  return "";
+}
+
+// Reads every item and names each one that is damaged or hidden.
 int CheckItems(TQDB& db, CliContext& context) {
-  std::vector<std::string> keys;
-  db.GetKeyList(keys);
-  std::string damaged_key;
-  std::string damage;
-  for (const std::string& key : keys) {
-    std::string body;
-    try {
-      MoveToKey(db, key);
-      db.Get(body);
-    } catch (const EQDBError& error) {
-      damaged_key = key;
-      damage = error.what();
-      break;
-    }
+  std::vector<ItemProblem> problems;
+  for (int position = 0; position < db.Count(); ++position) {
+    db.SetItemIndex(position);
+    std::string key = db.Key();
+    std::string problem = ProblemOfItem(db, position);
+    if (!problem.empty()) problems.push_back({key, problem});
   }
   if (context.json) {
-    nlohmann::json result{{"file", ToValidUtf8(db.FileName())}, {"items", keys.size()}, {"damaged", nullptr}};
-    if (!damage.empty()) result["damaged"] = {{"key", ToValidUtf8(damaged_key)}, {"error", ToValidUtf8(damage)}};
+    nlohmann::json listed = nlohmann::json::array();
+    for (const ItemProblem& item : problems)
+      listed.push_back({{"key", ToValidUtf8(item.key)}, {"error", ToValidUtf8(item.problem)}});
+    nlohmann::json result{{"file", ToValidUtf8(db.FileName())}, {"items", db.Count()}, {"damaged", nullptr},
+                          {"problems", listed}};
+    if (!problems.empty()) result["damaged"] = listed.front();
     PrintJson(*context.out, result);
-  } else if (damage.empty()) {
-    *context.out << db.FileName() << ": " << keys.size() << " items, all readable\n";
+  } else if (problems.empty()) {
+    *context.out << db.FileName() << ": " << db.Count() << " items, all readable\n";
+  } else {
+    for (const ItemProblem& item : problems) *context.out << item.key << ": " << item.problem << "\n";
   }
-  if (!damage.empty()) throw CliError{"item '" + damaged_key + "' is damaged: " + damage, 1};
+  if (problems.size() == 1)
+    throw CliError{"item '" + problems.front().key + "' is damaged: " + problems.front().problem, 1};
+  if (!problems.empty()) {
+    std::string keys;
+    for (const ItemProblem& item : problems) keys += (keys.empty() ? "'" : ", '") + item.key + "'";
+    throw CliError{std::to_string(problems.size()) + " items are damaged or hidden: " + keys, 1};
+  }
   return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "store/data_main.h"
 #include "store/folder_tree.h"
+#include "store/readable_messages.h"
 
 namespace tw::cli {
 namespace {
@@ -74,10 +75,14 @@ bool IsSpecialMailboxPath(const StoreSession& session, const std::string& path) 
   return false;
 }
 
+// Whether something is at `path`: a mailbox file, or a folder in its place,
+// which opening then names as a folder.
+bool SomethingAt(const std::string& path) { return FileExists(path) || DirectoryExists(path); }
+
 // The path of an existing mailbox; a special mailbox exists before its file.
 std::string ExistingMailbox(const StoreSession& session, const std::string& name) {
   std::string path = MailboxPathFor(session, name);
-  if (!FileExists(path) && !IsSpecialMailboxPath(session, path)) throw CliError{"no mailbox " + name + " (" + path + ")", 1};
+  if (!SomethingAt(path) && !IsSpecialMailboxPath(session, path)) throw CliError{"no mailbox " + name + " (" + path + ")", 1};
   return path;
 }
 
@@ -159,13 +164,12 @@ int List(CliContext& context) {
   StoreSession session(context.home);
   std::string path = ExistingMailbox(session, context.args[0]);
   nlohmann::json rows = nlohmann::json::array();
-  if (FileExists(path)) {
+  UnreadableMessages unreadable;
+  if (SomethingAt(path)) {
     OpenedMailbox mailbox(session, path, true);
-    cTW3Message message;
-    for (int i = 0; i < mailbox->Count(); ++i) {
-      if (!session.data.FetchMessage(*mailbox, "", i, false, message)) session.errors.ThrowIfAny();
+    unreadable = ReadEveryMessage(*mailbox, false, [&](const std::string& key, const cTW3Message& message) {
       if (context.json) {
-        rows.push_back({{"key", ToValidUtf8(mailbox->Key())},
+        rows.push_back({{"key", ToValidUtf8(key)},
                         {"date", DateText(message.DateTime)},
                         {"ole_date", message.DateTime},
                         {"from", ToValidUtf8(message.From)},
@@ -174,12 +178,15 @@ int List(CliContext& context) {
                         {"html", message.IsHTML},
                         {"attachments", message.HasAttachments}});
       } else {
-        *context.out << mailbox->Key() << "\t" << DateText(message.DateTime) << "\t" << FlagsText(message) << "\t"
+        *context.out << key << "\t" << DateText(message.DateTime) << "\t" << FlagsText(message) << "\t"
                      << message.From << "\t" << message.Subject << "\n";
       }
-    }
+    });
   }
   if (context.json) PrintJson(*context.out, rows);
+  // The readable messages are listed; the damaged ones end the command as
+  // its error, so that a script notices them.
+  if (!unreadable.keys.empty()) throw CliError{UnreadableMessagesReport(path, unreadable), 1};
   return 0;
 }
 
@@ -218,7 +225,7 @@ int Show(CliContext& context) {
   StoreSession session(context.home);
   std::string path = ExistingMailbox(session, context.args[0]);
   const std::string& key = context.args[1];
-  if (!FileExists(path)) throw CliError{"no message " + key + " in " + context.args[0], 1};
+  if (!SomethingAt(path)) throw CliError{"no message " + key + " in " + context.args[0], 1};
   OpenedMailbox mailbox(session, path, true);
   cTW3Message message;
   if (!session.data.FetchMessage(*mailbox, key, -1, true, message)) {

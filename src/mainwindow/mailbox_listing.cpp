@@ -1,6 +1,7 @@
 #include "mainwindow/mailbox_listing.h"
 
 #include "app/error_report.h"
+#include "store/readable_messages.h"
 
 namespace tw {
 
@@ -10,9 +11,12 @@ MailboxListing ListMailboxRows(TDataMain& data, const std::string& path, const R
   listing.opened = true;
   const uint64_t serial = data.CurrentMailboxSerial();
   TQDB& mailbox = *data.CurrentMailbox();
-  std::vector<std::string> keys;
+  UnreadableMessages unreadable;
   try {
-    mailbox.GetKeyList(keys);
+    unreadable = ReadEveryMessage(mailbox, false, [&](const std::string& key, const cTW3Message& message) {
+      if (!message.IsRead) ++listing.unread;
+      listing.rows.push_back(MakeMessageRow(message, key, options));
+    });
   } catch (const std::exception& error) {
     ReportError(ErrorWhile(error.what(), "listing the mailbox " + QuoteForReport(path) + "."));
     return listing;
@@ -21,18 +25,11 @@ MailboxListing ListMailboxRows(TDataMain& data, const std::string& path, const R
   // pass), but the list now belongs to whoever released it.
   if (data.CurrentMailboxSerial() != serial) {
     listing.overtaken = true;
+    listing.rows.clear();
+    listing.unread = 0;
     return listing;
   }
-  listing.rows.reserve(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) {
-    cTW3Message message;
-    if (!data.FetchMessage(mailbox, keys[i], static_cast<int>(i), false, message)) {
-      ReportError("[MsgListLoader] Cannot retrieve msg index " + std::to_string(i) + " of file " + path);
-      break;
-    }
-    if (!message.IsRead) ++listing.unread;
-    listing.rows.push_back(MakeMessageRow(message, keys[i], options));
-  }
+  if (!unreadable.keys.empty()) ReportError(UnreadableMessagesReport(path, unreadable));
   return listing;
 }
 

@@ -19,10 +19,10 @@ struct MailboxListing {
   int unread = 0;
 };
 
-// Opens `path` as the current mailbox and reads its rows. A message that
-// cannot be read stops the listing with a report; the rows read so far stay.
+// Opens `path` as the current mailbox and reads its rows. Messages that
+// cannot be read are left out and named in one report; the others are listed.
 // Opening and reading the keys let window events run; a click meanwhile that
-// lists another mailbox (or none) stops this listing without a report.
+// lists another mailbox (or none) stops this listing without rows or report.
 MailboxListing ListMailboxRows(TDataMain& data, const std::string& path, const RowOptions& options);
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 #include "platform/file_handle.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +108,14 @@ bool FileHandle::Seek(int64_t offset) { return ::lseek(fd_, static_cast<off_t>(o
 int64_t FileHandle::Position() const { return ::lseek(fd_, 0, SEEK_CUR); }
 
 bool FileHandle::Sync() { return ::fsync(fd_) == 0; }
+
+bool FileHandle::TryLockExclusive() {
+  int result = 0;
+  do {
+    result = ::flock(fd_, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
 
 int64_t FileHandle::CopyTo(FileHandle& target, int64_t length) {
   int64_t done = 0;

@@ -40,6 +40,11 @@ class FileHandle {
   bool Seek(int64_t offset);
   int64_t Position() const;
   bool Sync();
+  // Takes an advisory exclusive lock without waiting; false when another
+  // open file holds one. The lock ends when the handle closes. The engine
+  // holds it on every working file it uses, so that a clean-up of leftovers
+  // can tell a file in use from one a crash left behind.
+  bool TryLockExclusive();
   // Copies up to `length` bytes from this file's position to `target`'s,
   // through the kernel where it can; returns the count copied or -1.
   int64_t CopyTo(FileHandle& target, int64_t length);

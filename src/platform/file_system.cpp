@@ -32,6 +32,25 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
   return ::remove(path);
 }
 
+// The permission bits of an existing file, or `fallback` when there is none.
+mode_t ModeOr(const std::string& path, mode_t fallback) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : fallback;
+}
+
+// Creates (or truncates) `path` for writing with exactly `mode`: the mode
+// given to open() passes through the process's umask, fchmod does not.
+int CreateWithMode(const std::string& path, mode_t mode) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd >= 0 && ::fchmod(fd, mode) != 0) {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -55,7 +74,7 @@ bool IsReadOnly(const std::string& path) {
 }
 
 bool CreateDirectory(const std::string& path) {
-  return ::mkdir(WithoutTrailingSlash(path).c_str(), 0755) == 0;
+  return ::mkdir(WithoutTrailingSlash(path).c_str(), kPrivateFolderMode) == 0;
 }
 
 bool CreateDirectories(const std::string& path) {
@@ -64,10 +83,10 @@ bool CreateDirectories(const std::string& path) {
   for (size_t pos = trimmed.find('/', 1); pos != std::string::npos;
        pos = trimmed.find('/', pos + 1)) {
     std::string part = trimmed.substr(0, pos);
-    if (!DirectoryExists(part) && ::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+    if (!DirectoryExists(part) && ::mkdir(part.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST)
       return false;
   }
-  return (::mkdir(trimmed.c_str(), 0755) == 0 || errno == EEXIST) && DirectoryExists(trimmed);
+  return (::mkdir(trimmed.c_str(), kPrivateFolderMode) == 0 || errno == EEXIST) && DirectoryExists(trimmed);
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
@@ -146,9 +165,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents) {
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
   if (fd < 0) return false;
-  struct stat old_st;
-  ::fchmod(fd, ::stat(path.c_str(), &old_st) == 0 ? (old_st.st_mode & 07777) : 0644);
-  bool ok = WriteAll(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, ModeOr(path, kPrivateFileMode)) == 0;
+  ok = ok && WriteAll(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(name.data(), path.c_str()) == 0;
   if (!ok) {
@@ -161,10 +179,12 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents) {
   return true;
 }
 
-bool CopyFile(const std::string& from, const std::string& to) {
+namespace {
+
+bool CopyFileWithMode(const std::string& from, const std::string& to, mode_t mode) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int out = CreateWithMode(to, mode);
   if (out < 0) {
     ::close(in);
     return false;
@@ -189,15 +209,25 @@ bool CopyFile(const std::string& from, const std::string& to) {
   return ok;
 }
 
+}  // namespace
+
+bool CopyFile(const std::string& from, const std::string& to) {
+  return CopyFileWithMode(from, to, ModeOr(to, kPrivateFileMode));
+}
+
 bool MoveFileReplacing(const std::string& from, const std::string& to) {
+  // What replaces a file takes over its mode; a file moved to a new place
+  // keeps its own.
+  const mode_t mode = ModeOr(to, ModeOr(from, kPrivateFileMode));
   FsyncFile(from);
-  if (::rename(from.c_str(), to.c_str()) == 0) {
+  const bool mode_set = ModeOr(from, mode) == mode || ::chmod(from.c_str(), mode) == 0;
+  if (mode_set && ::rename(from.c_str(), to.c_str()) == 0) {
     FsyncDirectory(DirectoryOf(to));
     return true;
   }
   if (errno != EXDEV) return false;
   std::string temp = to + ".partial";
-  if (!CopyFile(from, temp)) {
+  if (!CopyFileWithMode(from, temp, mode)) {
     ::unlink(temp.c_str());
     return false;
   }

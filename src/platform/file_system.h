@@ -10,15 +10,21 @@
 
 namespace tw {
 
+// Everything the program creates is private to the user: files 0600 and
+// folders 0700, set explicitly rather than left to the process's umask.
+inline constexpr unsigned kPrivateFileMode = 0600;
+inline constexpr unsigned kPrivateFolderMode = 0700;
+
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // Size in bytes, or -1 when the file cannot be examined.
 int64_t FileSize(const std::string& path);
 bool IsReadOnly(const std::string& path);
 
-// Creates one directory level; false when it could not be created (it may exist).
+// Creates one directory level (0700); false when it could not be created (it
+// may exist).
 bool CreateDirectory(const std::string& path);
-// Creates every missing level of the path.
+// Creates every missing level of the path (0700).
 bool CreateDirectories(const std::string& path);
 bool RemoveFile(const std::string& path);
 // Removes an empty directory.
@@ -34,10 +40,13 @@ std::vector<std::string> ListDirectory(const std::string& folder);
 bool ReadWholeFile(const std::string& path, std::string& contents);
 // Writes a file durably: a temporary file beside it is written, fsynced and
 // renamed over the target, and the folder is fsynced. A crash leaves either
-// the old file or the new one.
+// the old file or the new one. The file keeps the mode of the one it
+// replaces; a new one is 0600.
 bool WriteFileAtomically(const std::string& path, const std::string& contents);
 // Replaces `to` with `from`: fsync, rename, else copy (fsynced) and delete.
+// The result has `to`'s mode when `to` existed, else `from`'s own.
 bool MoveFileReplacing(const std::string& from, const std::string& to);
+// Copies a file (fsynced); an existing `to` keeps its mode, a new one is 0600.
 bool CopyFile(const std::string& from, const std::string& to);
 bool FsyncFile(const std::string& path);
 bool FsyncDirectory(const std::string& folder);

@@ -2,7 +2,6 @@
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <vector>
@@ -32,15 +31,10 @@ bool LoadKey(std::string& key, bool create) {
   if (!CreateDirectories(DirectoryOf(path))) return false;
   key.assign(kKeySize, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), kKeySize) != 1) return false;
-  std::string temp = MakeTempFile(".secret.key.", DirectoryOf(path));
-  if (temp.empty()) return false;
-  ::chmod(temp.c_str(), 0600);
-  if (!WriteFileAtomically(temp, key) || ::chmod(temp.c_str(), 0600) != 0 ||
-      !MoveFileReplacing(temp, path)) {
-    RemoveFile(temp);
-    return false;
-  }
-  return true;
+  // A key file that is there but unusable goes first, so that the new one is
+  // created private (0600) instead of taking over the old file's mode.
+  if (FileExists(path) && !RemoveFile(path)) return false;
+  return WriteFileAtomically(path, key);
 }
 
 std::string EncodeBase64(const std::string& bytes) {

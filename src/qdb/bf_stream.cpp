@@ -13,6 +13,7 @@ TBFStream::TBFStream(const std::string& path, Mode mode, int64_t buffer_size, co
     : display_name_(display_name), path_(path) {
   FileHandle::Mode file_mode = mode == Mode::kCreate ? FileHandle::Mode::kCreate : FileHandle::Mode::kReadWrite;
   if (!file_.Open(path, file_mode)) throw FileErrorFor(errno, display_name);
+  file_.TryLockExclusive();  // marks a transient file as in use while it is written
   if (buffer_size == -1) buffer_size = file_.Size();
   capacity_ = static_cast<size_t>(BufferSizeFor(buffer_size));
   buffer_.assign(capacity_ + 1, 0);
@@ -128,7 +129,7 @@ void TBFStream::CloseFile() {
 }
 
 TTempBFStream::TTempBFStream(const std::string& target, const std::string& display_name)
-    : TBFStream(NewTransientFile("QDT"), Mode::kCreate, kBufferSize, display_name), target_(target) {}
+    : TBFStream(NewTransientFile("QDT", target), Mode::kCreate, kBufferSize, display_name), target_(target) {}
 
 TTempBFStream::~TTempBFStream() {
   if (!closed_) {

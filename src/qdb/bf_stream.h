@@ -59,7 +59,7 @@ class TBFStream {
   bool dirty_ = false;
 };
 
-// A TBFStream on a new "QDT" file in the temporary folder that replaces its
+// A TBFStream on a new hidden ".QDT" file beside its target that replaces its
 // target when closed. Without Close the temporary file is removed.
 class TTempBFStream : public TBFStream {
  public:

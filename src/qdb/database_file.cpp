@@ -170,10 +170,11 @@ void UnpackDatabaseFile(const std::string& path, const std::string& data_path, c
 
 void AssembleDatabaseFile(const std::string& path, const std::string& data_path, const std::string& index_path,
                           const std::string& password) {
-  std::string transient = NewTransientFile("QDD");
+  std::string transient = NewTransientFile("QDD", path);
   try {
     FileHandle out;
     OpenOrThrow(out, transient, FileHandle::Mode::kCreate, path);
+    out.TryLockExclusive();  // in use until written and renamed
     WriteDatabaseFile(out, data_path, index_path, password, path);
     // Held open across the rename, the old file's blocks are freed when this
     // handle closes, in the background, not while the caller waits.

@@ -17,7 +17,13 @@ struct TIndex {
   int32_t Size = 0;
   uint32_t Flags = 0;
 
-  bool IsAdministrative() const { return (Flags & kAdministrative) != 0; }
+  static constexpr uint32_t kDefinedFlags = kAdministrative | kCompressed;
+
+  // Flags with bits the format does not define are damage, not a setting:
+  // such an entry is kept as an ordinary item, visible and readable, rather
+  // than hidden as administrative (its other bits are kept as they are).
+  bool HasUndefinedFlags() const { return (Flags & ~kDefinedFlags) != 0; }
+  bool IsAdministrative() const { return (Flags & kAdministrative) != 0 && !HasUndefinedFlags(); }
   bool IsCompressed() const { return (Flags & kCompressed) != 0; }
 };
 

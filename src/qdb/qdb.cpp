@@ -122,6 +122,12 @@ void TQDB::SetPassword(const std::string& value) { password_ = value.substr(0, k
 
 int TQDB::Count() const { return index_->Count(); }
 
+uint32_t TQDB::ItemFlags() const {
+  RequireReady();
+  if (item_index_ < 0 || item_index_ >= Count()) return 0;
+  return index_->Index(item_index_)->Flags;
+}
+
 bool TQDB::CaseSensitive() const { return index_->CaseSensitive(); }
 
 // --- Opening and closing --------------------------------------------------------
@@ -146,9 +152,10 @@ void TQDB::SetFileName(const std::string& value) {
 
 void TQDB::Open() {
   try {
+    if (DirectoryExists(file_name_)) throw EQDBFileError(QdbMessage(qdb_messages::kIsFolder, file_name_));
     if (!FileExists(file_name_)) CreateEmptyDatabaseFile(file_name_);
     if (HasReadOnlyAttribute(file_name_)) read_only_ = true;
-    data_file_name_ = NewTransientFile("QDB");
+    data_file_name_ = NewTransientFile("QDB", file_name_);
     index_file_name_ = IndexFileNameFor(data_file_name_);
     std::string password = password_;
     UnpackDatabaseFile(file_name_, data_file_name_, index_file_name_, password, [this](std::string& asked) {
@@ -461,10 +468,11 @@ void TQDB::Pack() {
   PassGuard pass(*this);
   const int noted = item_index_;
   const uint64_t changes_before = changes_;
-  const std::string packed_name = NewTransientFile("QDB");
+  const std::string packed_name = NewTransientFile("QDB", data_file_name_);
   PackedFile packed;
   try {
     if (!packed.file.Open(packed_name, FileHandle::Mode::kCreate)) throw EQDBIndexError(qdb_messages::kNoTempFile);
+    packed.file.TryLockExclusive();
     StartProgress(Count(), poPack);
     for (int position = 0; position < admin_index_->Count(); ++position)
       CopyLiveBody(*admin_index_->Index(position), packed);

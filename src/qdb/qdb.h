@@ -1,7 +1,7 @@
 // TQDB: the keyed database engine that holds one mailbox file. Items are byte
 // strings under unique keys of at most 255 characters, kept in key order.
 // Opening unpacks the database file into a working data file and a working
-// index file in the temporary folder; all changes go there and into the
+// index file beside it (hidden names); all changes go there and into the
 // in-memory index, and closing (or Flush) assembles a new database file, which
 // is fsynced and renamed over the old one so a crash leaves either the old or
 // the new file. The caller works through a current item: find a key or move to
@@ -104,6 +104,9 @@ class TQDB {
   int ItemIndex() const { return item_index_; }
   void SetItemIndex(int index);
   const std::string& Key() const { return key_; }
+  // The current item's stored flags, as the index holds them (bit 0
+  // administrative, bit 1 compressed; other bits mean damage).
+  uint32_t ItemFlags() const;
   bool Dirty() const { return dirty_; }
   // Whether ordinary keys compare case-sensitively ("QDBCaseSensitive").
   bool CaseSensitive() const;

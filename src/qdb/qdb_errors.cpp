@@ -30,6 +30,8 @@ EQDBFileError FileErrorFor(int error_number, const std::string& name) {
     case EROFS:
     case EWOULDBLOCK:
       return EQDBFileError(QdbMessage(kInUse, name));
+    case EISDIR:
+      return EQDBFileError(QdbMessage(kIsFolder, name));
     case ENOSPC:
     case EDQUOT:
       return EQDBFileError(kDriveFull);

@@ -85,6 +85,7 @@ inline constexpr const char* kNoHandles = "No more file handles are available";
 inline constexpr const char* kInUse = "The file %s seems to be in use by another program";
 inline constexpr const char* kDriveFull = "The drive is full";
 inline constexpr const char* kUnidentified = "Unidentified problem -  %s";
+inline constexpr const char* kIsFolder = "%s is a folder, not a database file";
 }  // namespace qdb_messages
 
 // The template with its first "%s" replaced by `name`.

@@ -6,6 +6,7 @@ namespace tw {
 
 bool WorkingDataFile::Open(const std::string& path) {
   if (!file_.Open(path, FileHandle::Mode::kReadWrite)) return false;
+  file_.TryLockExclusive();  // marks the file as in use; see RemoveStaleWorkingFiles
   tail_.clear();
   written_end_ = file_.Size();
   end_ = written_end_;

@@ -1,18 +1,27 @@
-// Names and moves of the engine's working and transient files in the
-// temporary folder: the working data file ("QDB..."), its index file (same
-// name with "QIX"), and the transient "QDT", "QDD" and packing "QDB" files.
+// Names and moves of the engine's working and transient files. They live in
+// the database file's own folder, under hidden names that no mail listing
+// shows: ".QDB" plus six random characters for the working data file, the
+// same name with ".QIX" for its index file, and ".QDT", ".QDD" and ".QDB"
+// for the transient files of writing an index, assembling the database file
+// and packing. Being on the database's own file system, every replacement is
+// a rename, never a copy.
 #pragma once
 
 #include <string>
 
 namespace tw {
 
-// A new unique empty file in the temporary folder whose name starts with
-// `prefix`; raises EQDBIndexError "Could not create a necessary temporary
+// A new unique empty file (mode 0600) whose name is "." + `prefix` + six
+// random characters, in `database_path`'s folder; in the temporary folder
+// only when that folder refuses new files (a database that cannot be written
+// back anyway). Raises EQDBIndexError "Could not create a necessary temporary
 // file" when none can be made.
-std::string NewTransientFile(const std::string& prefix);
+std::string NewTransientFile(const std::string& prefix, const std::string& database_path);
 // The working index file's name for a working data file's name.
 std::string IndexFileNameFor(const std::string& data_file_name);
+// True for a name (not a path) that the engine gives its working and
+// transient files.
+bool IsWorkingFileName(const std::string& name);
 // Replaces `target` with `from` (rename, else copy and delete). Working files
 // need no fsync: they never outlive a crash in any useful way.
 bool MoveWorkingFile(const std::string& from, const std::string& target);

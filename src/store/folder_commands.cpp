@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "app/user_prompt.h"
 #include "platform/file_system.h"
+#include "qdb/working_files.h"
 
 namespace tw {
 namespace {
@@ -207,8 +208,11 @@ bool FolderCommands::DeleteFolder(FolderNode& node) {
   if (RefuseWhileOpen(directory, "deleting a folder.")) return false;
   for (const auto& child : node.Children())
     if (child->IsMailbox()) tree_.RemoveFromMap(*child);
+  // Working files left by a crash belong to the mailboxes going with the
+  // folder; left in place, they would keep the directory from being removed.
   for (const std::string& name : ListDirectory(directory))
-    if (name.ends_with(kMailboxExtension) && FileExists(directory + name)) RemoveFile(directory + name);
+    if ((name.ends_with(kMailboxExtension) || IsWorkingFileName(name)) && FileExists(directory + name))
+      RemoveFile(directory + name);
   RemoveDirectory(directory);
   if (DirectoryExists(directory)) {
     ReportError(kFolderNotRemovedText);

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "mainwindow/mailbox_listing.h"
 #include "store/store_fixture.h"
 
@@ -100,19 +102,39 @@ TEST_F(MessageOperationsTest, ListingGivesRowsInKeyOrderAndCountsUnread) {
   EXPECT_THAT(errors_.errors, IsEmpty());
 }
 
-TEST_F(MessageOperationsTest, ADamagedItemStopsTheListingWithAReport) {
-  Seed(Inbox(), {"TW35Msg_1", "TW35Msg_3"}, false);
-  {
-    TQDB* inbox = nullptr;
-    ASSERT_TRUE(data_.OpenMailbox(Inbox(), "test", inbox));
-    inbox->Add("TW35Msg_2", "not a stored message");
-    data_.ReleaseMailbox(inbox);
+// One message that cannot be read must not hide the others: they are all
+// listed, and the damaged one is named in one report.
+TEST_F(MessageOperationsTest, ADamagedMessageIsLeftOutAndNamedInOneReport) {
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    size_t listed;
+  } cases[] = {
+      {"an item that is not a stored message",
+       [&] {
+         Seed(Inbox(), {"TW35Msg_1", "TW35Msg_3"}, false);
+         TQDB* inbox = nullptr;
+         ASSERT_TRUE(data_.OpenMailbox(Inbox(), "test", inbox));
+         inbox->Add("TW35Msg_2", "not a stored message");
+         data_.ReleaseMailbox(inbox);
+       },
+       2},
+      {"one byte of a compressed body", [&] { SeedWithOneDamagedBody(Inbox(), 20, "TW35Msg_2"); }, 19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveFile(Inbox());
+    c.damage();
+    errors_.errors.clear();
+    MailboxListing listing = ListMailboxRows(data_, Inbox(), {});
+    data_.CloseCurrentMailbox();
+    ASSERT_EQ(listing.rows.size(), c.listed);
+    for (const MessageRow& row : listing.rows) EXPECT_NE(row.key, "TW35Msg_2");
+    EXPECT_EQ(listing.unread, static_cast<int>(c.listed));
+    ASSERT_EQ(errors_.errors.size(), 1u);
+    EXPECT_THAT(errors_.errors[0], StartsWith("The message TW35Msg_2 of the mailbox '" + Inbox() +
+                                              "' cannot be read and is not listed ("));
   }
-  MailboxListing listing = ListMailboxRows(data_, Inbox(), {});
-  ASSERT_EQ(listing.rows.size(), 1u);
-  EXPECT_EQ(listing.rows[0].key, "TW35Msg_1");
-  ASSERT_FALSE(errors_.errors.empty());
-  EXPECT_EQ(errors_.errors.back(), "[MsgListLoader] Cannot retrieve msg index 1 of file " + Inbox());
 }
 
 TEST_F(MessageOperationsTest, RewrapStoresTheCutBody) {

@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/temp_folder.h"
 
@@ -100,6 +101,20 @@ TEST(IniFileTest, WriteLeavesNoTemporaryFiles) {
   IniFile ini(folder.File("a.ini"));
   for (int i = 0; i < 3; ++i) ini.WriteInteger("A", "B", i);
   EXPECT_EQ(ListDirectory(folder.Path()), (std::vector<std::string>{"a.ini"}));
+}
+
+// The accounts file holds protected passwords: no other user may read it.
+TEST(IniFileTest, ANewSettingsFileIsPrivateAndARewrittenOneKeepsItsMode) {
+  TempFolder folder;
+  struct stat status;
+  IniFile accounts(folder.File("TW35_Accounts.ini"));
+  ASSERT_TRUE(accounts.WriteString("Work", "Password", "protected"));
+  ASSERT_EQ(0, ::stat(accounts.Path().c_str(), &status));
+  EXPECT_EQ(0600u, status.st_mode & 07777);
+  ASSERT_EQ(0, ::chmod(accounts.Path().c_str(), 0640));
+  ASSERT_TRUE(accounts.WriteString("Work", "Port", "110"));
+  ASSERT_EQ(0, ::stat(accounts.Path().c_str(), &status));
+  EXPECT_EQ(0640u, status.st_mode & 07777);
 }
 
 }  // namespace

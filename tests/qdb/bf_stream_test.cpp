@@ -64,7 +64,8 @@ TEST_F(BfStreamTest, TempStreamReplacesItsTargetOnlyWhenClosed) {
   EXPECT_EQ("old", ReadBytes(target));
   EXPECT_EQ(0u, WorkingFileCount());
   TTempBFStream stream(target, target);
-  EXPECT_EQ(0u, FileNameOf(stream.Path()).find("QDT"));
+  EXPECT_EQ(0u, FileNameOf(stream.Path()).find(".QDT"));
+  EXPECT_EQ(DirectoryOf(target), DirectoryOf(stream.Path()));
   stream.WriteInteger(0x01020304);
   stream.Close();
   EXPECT_EQ("\x04\x03\x02\x01", ReadBytes(target));

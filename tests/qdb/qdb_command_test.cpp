@@ -53,6 +53,29 @@ TEST_F(QdbCommandTest, PutGetListDelete) {
   EXPECT_EQ(0, Cli("qdb check " + Box()).exit_code);
 }
 
+// Every damaged or hidden item is named, not just the first: an unreadable
+// body, flags with undefined bits, and a key that the index order hides from
+// lookups.
+TEST_F(QdbCommandTest, CheckNamesEveryDamagedOrHiddenItem) {
+  // Ordinary entries are stored in descending order; "a" out of place is
+  // listed, but no lookup finds it.
+  std::string index = Int32Bytes(4) + EntryBytes("z", 0, 1, 0) + EntryBytes("a", 3, 1, 0) +
+                      EntryBytes("y", 1, 50, 0) + EntryBytes("x", 2, 1, 0x0100);
+  WriteBytes(Box(), DatabaseBytes("zyxa", index));
+  CliRun check = Cli("qdb check " + Box());
+  EXPECT_EQ(1, check.exit_code);
+  EXPECT_EQ("x: its flags 0x100 hold undefined bits; it is read as an ordinary item\n"
+            "y: The file " + Box() + " is not a valid QDB file\n"
+            "a: it cannot be found by its key: the index is out of order\n",
+            check.out);
+  EXPECT_EQ("tidewing-cli: 3 items are damaged or hidden: 'x', 'y', 'a'\n", check.err);
+  nlohmann::json json = nlohmann::json::parse(Cli("--json qdb check " + Box()).out);
+  EXPECT_EQ(4, json["items"]);
+  ASSERT_EQ(3u, json["problems"].size());
+  EXPECT_EQ("x", json["damaged"]["key"]);
+  EXPECT_EQ("a", json["problems"][2]["key"]);
+}
+
 TEST_F(QdbCommandTest, PasswordsSetUsedAndRemoved) {
   Cli("qdb put " + Box() + " k", "secret mail");
   EXPECT_EQ(0, Cli("qdb set-password " + Box() + " pw").exit_code);

@@ -3,10 +3,12 @@
 // navigation and filters, Flush, and refusal of damaged files.
 #include "qdb/qdb.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <map>
 
@@ -36,6 +38,10 @@ class QdbTest : public testing::TempFolderTest {
     std::vector<std::string> keys;
     db.GetKeyList(keys);
     return keys;
+  }
+  static unsigned ModeOf(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777) : 0;
   }
   // Expects `action` to raise exactly `E` with `message`.
   template <typename E, typename Action>
@@ -393,15 +399,17 @@ TEST_F(QdbTest, FlushedItemsSurviveAProcessThatDiesWithoutClosing) {
 TEST_F(QdbTest, WorkingFilesLiveOnlyWhileOpenAndSaveWritesTheIndex) {
   TQDB db;
   db.SetFileName(PathOf("working.qdb"));
-  std::vector<std::string> names = ListDirectory(work_folder_);
+  // Beside the database under hidden names, none in the temporary folder.
+  std::vector<std::string> names = WorkingFiles();
   ASSERT_EQ(2u, names.size());
-  EXPECT_EQ(0u, names[0].find("QDB"));
-  EXPECT_EQ("QIX" + names[0].substr(3), names[1]);
+  EXPECT_EQ(0u, names[0].find(".QDB"));
+  EXPECT_EQ(".QIX" + names[0].substr(4), names[1]);
+  EXPECT_EQ(2u, WorkingFileCount());
   db.Add("a", "1");
   EXPECT_TRUE(db.Dirty());
   db.Save();
   EXPECT_FALSE(db.Dirty());
-  EXPECT_EQ(Int32Bytes(1) + EntryBytes("a", 0, 1, 0), ReadBytes(work_folder_ + names[1]));
+  EXPECT_EQ(Int32Bytes(1) + EntryBytes("a", 0, 1, 0), ReadBytes(folder_ + names[1]));
   db.SetFileName("");
   EXPECT_EQ(0u, WorkingFileCount());
 }
@@ -478,6 +486,31 @@ TEST_F(QdbTest, CaseSensitiveAdministrativeItem) {
   EXPECT_NE(std::string::npos, bytes.find(EntryBytes("QDBCaseSensitive", 0, 1, 1) + EntryBytes("b", 3, 1, 0)));
 }
 
+// Flags with bits the format does not define are damage: the item stays an
+// ordinary, readable item (even with the administrative bit among them)
+// instead of disappearing, and its flags are written back as they were.
+TEST_F(QdbTest, UndefinedFlagBitsKeepTheItemVisibleAndReadable) {
+  std::string path = PathOf("flags.qdb");
+  std::string index = Int32Bytes(4) + EntryBytes("QDBCaseSensitive", 0, 1, 1) + EntryBytes("c", 3, 1, 0x10) +
+                      EntryBytes("b", 2, 1, 0x05) + EntryBytes("a", 1, 1, 0);
+  WriteBytes(path, DatabaseBytes(std::string("\0abc", 4), index));
+  {
+    TQDB db;
+    db.SetFileName(path);
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), Keys(db));
+    EXPECT_FALSE(db.CaseSensitive());
+    ASSERT_TRUE(db.FindKey("b"));
+    EXPECT_EQ("b", Body(db));
+    EXPECT_EQ(0x05u, db.ItemFlags());
+    ASSERT_TRUE(db.FindKey("c"));
+    EXPECT_EQ("c", Body(db));
+    EXPECT_EQ(0x10u, db.ItemFlags());
+    db.Add("d", "d");
+  }
+  std::string bytes = ReadBytes(path);
+  EXPECT_NE(std::string::npos, bytes.find(EntryBytes("c", 3, 1, 0x10) + EntryBytes("b", 2, 1, 0x05)));
+}
+
 TEST_F(QdbTest, DamagedFilesFailWithTheEngineErrorAndLeaveNothingBehind) {
   const std::string good_index = Int32Bytes(1) + EntryBytes("a", 0, 3, 0);
   struct Case {
@@ -543,6 +576,120 @@ TEST_F(QdbTest, MissingFolderReportsTheDrive) {
   TQDB db;
   ExpectError<EQDBFileError>([&] { db.SetFileName(PathOf("no/such/folder/box.qdb")); },
                              "The drive you are trying to access is not ready");
+}
+
+TEST_F(QdbTest, AFolderInTheFilesPlaceIsNamedAsAFolder) {
+  std::string path = PathOf("Inbox.twm");
+  ASSERT_TRUE(CreateDirectory(path));
+  TQDB db;
+  ExpectError<EQDBFileError>([&] { db.SetFileName(path); }, path + " is a folder, not a database file");
+  EXPECT_FALSE(db.Ready());
+  EXPECT_EQ(0u, WorkingFileCount());
+  EXPECT_TRUE(DirectoryExists(path));
+}
+
+// A RAM-backed temporary folder on another file system than the mailbox is
+// the common desktop case that used to turn closing into a copy.
+TEST_F(QdbTest, ClosingWithTheTemporaryFolderOnTmpfsIsARenameThatKeepsTheMode) {
+  struct stat mailbox_fs, shm_fs;
+  if (::stat(folder_.c_str(), &mailbox_fs) != 0 || ::stat("/dev/shm", &shm_fs) != 0 ||
+      mailbox_fs.st_dev == shm_fs.st_dev)
+    GTEST_SKIP() << "needs /dev/shm on another file system than " << folder_;
+  std::string tmpfs = MakeTempFile("tidewing-tmpfs-", "/dev/shm");
+  ASSERT_FALSE(tmpfs.empty());
+  ASSERT_TRUE(RemoveFile(tmpfs));
+  ASSERT_TRUE(CreateDirectory(tmpfs));
+  ::setenv("TMPDIR", tmpfs.c_str(), 1);
+  struct Case {
+    const char* name;
+    unsigned mode_before;  // 0: the mailbox is new
+    unsigned mode_after;
+  } cases[] = {{"new mailbox", 0, 0600}, {"private mailbox", 0600, 0600}, {"group-readable mailbox", 0640, 0640}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = PathOf("mode.twm");
+    RemoveFile(path);
+    if (c.mode_before != 0) {
+      TQDB seed;
+      seed.SetFileName(path);
+      seed.Add("seed", "x");
+      seed.SetFileName("");
+      ASSERT_EQ(0, ::chmod(path.c_str(), c.mode_before));
+    }
+    TQDB db;
+    db.SetFileName(path);
+    db.Add("a", std::string(200000, 'a'));
+    db.Flush();
+    db.Add("b", "b");
+    EXPECT_TRUE(ListDirectory(tmpfs).empty());
+    db.SetFileName("");
+    EXPECT_EQ(c.mode_after, ModeOf(path));
+    EXPECT_TRUE(ListDirectory(tmpfs).empty());
+    EXPECT_EQ(0u, WorkingFileCount());
+  }
+  RemoveTree(tmpfs);
+}
+
+// A full disk, made by a file-size limit in a child process: the failed
+// write-back leaves the database open with its own two working files and
+// nothing more (no half-written copy), the file keeps its content, and those
+// leftovers do not stop anyone from reading it.
+TEST_F(QdbTest, AWriteBackThatRunsOutOfSpaceLeavesOnlyTheOpenDatabasesWorkingFiles) {
+  std::string path = PathOf("full.twm");
+  {
+    TQDB seed;
+    seed.SetFileName(path);
+    for (int i = 0; i < 20; ++i) seed.Add("item" + std::to_string(i), std::string(10000, static_cast<char>('a' + i)));
+  }
+  const std::string before = ReadBytes(path);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    TQDB db;
+    db.SetFileName(path);
+    db.Add("new", std::string(1000, 'n'));
+    db.SetCacheSize(65536);
+    std::string body;
+    db.Get(body);  // read back from the working data file, so it is written out
+    db.Save();
+    // Room for the working files as they are, not for a whole second copy.
+    int64_t largest = 0;
+    for (const std::string& name : WorkingFiles()) largest = std::max(largest, FileSize(folder_ + name));
+    struct rlimit limit = {static_cast<rlim_t>(largest + 100), static_cast<rlim_t>(largest + 100)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    int failures = 0;
+    try {
+      db.Flush();
+    } catch (const EQDBFileError&) {
+      ++failures;
+    }
+    try {
+      db.SetFileName("");
+    } catch (const EQDBFileError&) {
+      ++failures;
+    }
+    ::_exit(failures == 2 && db.Ready() ? 0 : 1);  // as if it crashed now
+  }
+  int status = 0;
+  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(0, WEXITSTATUS(status)) << "both write-backs should have failed";
+  EXPECT_EQ(before, ReadBytes(path));
+  std::vector<std::string> left = WorkingFiles();
+  ASSERT_EQ(2u, left.size());
+  EXPECT_EQ(0u, left[0].find(".QDB"));
+  EXPECT_EQ(".QIX" + left[0].substr(4), left[1]);
+  EXPECT_TRUE(ListDirectory(work_folder_).empty());
+  TQDB reader;
+  reader.SetFileName(path);
+  EXPECT_EQ(20, reader.Count());
+  reader.Add("later", "written");
+  reader.SetFileName("");
+  EXPECT_EQ(left, WorkingFiles());  // removed at the next start, not here
+  TQDB reopened;
+  reopened.SetFileName(path);
+  EXPECT_EQ(21, reopened.Count());
 }
 
 }  // namespace

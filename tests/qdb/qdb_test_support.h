@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
+#include "qdb/working_files.h"
 
 namespace tw::testing {
 
@@ -21,8 +23,8 @@ class TempFolderTest : public ::testing::Test {
     RemoveFile(made);
     ASSERT_TRUE(CreateDirectory(made));
     folder_ = made + "/";
-    // The engine's working files go to a private temporary folder, so a
-    // test can see exactly what it leaves behind.
+    // TMPDIR points at a private folder, so a test can see that the
+    // engine's working files stay beside the database and never go there.
     work_folder_ = folder_ + "work/";
     ASSERT_TRUE(CreateDirectory(work_folder_));
     const char* old = std::getenv("TMPDIR");
@@ -37,7 +39,16 @@ class TempFolderTest : public ::testing::Test {
     RemoveTree(folder_);
   }
 
-  size_t WorkingFileCount() const { return ListDirectory(work_folder_).size(); }
+  // The engine's working and transient files beside the test's databases,
+  // in name order.
+  std::vector<std::string> WorkingFiles() const {
+    std::vector<std::string> names;
+    for (const std::string& name : ListDirectory(folder_))
+      if (IsWorkingFileName(name)) names.push_back(name);
+    return names;
+  }
+  // Those, and anything at all in the temporary folder.
+  size_t WorkingFileCount() const { return WorkingFiles().size() + ListDirectory(work_folder_).size(); }
 
   std::string PathOf(const std::string& name) const { return folder_ + name; }
 

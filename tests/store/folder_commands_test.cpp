@@ -203,6 +203,19 @@ TEST_F(FolderCommandsTest, DeletingTheFolderOfTheShownMailboxLeavesNothingBehind
   EXPECT_THAT(errors_.errors, IsEmpty());
 }
 
+// A crash leaves hidden working files beside the mailboxes; they neither
+// count as subfolders nor keep the folder from going.
+TEST_F(FolderCommandsTest, WorkingFilesLeftByACrashGoWithTheFolder) {
+  testing::WriteTestFile(mail_root_ + "Work.FLD/.QDBab12cd", "working data");
+  testing::WriteTestFile(mail_root_ + "Work.FLD/.QIXab12cd", "working index");
+  BuildTree();
+  ASSERT_EQ(Work().Children().size(), 1u);
+  Answer(PromptAnswer::kYes);
+  ASSERT_TRUE(commands_.DeleteFolder(Work()));
+  EXPECT_FALSE(DirectoryExists(mail_root_ + "Work.FLD"));
+  EXPECT_THAT(errors_.errors, IsEmpty());
+}
+
 TEST_F(FolderCommandsTest, AFolderThatWillNotGoAwayKeepsItsNode) {
   testing::WriteTestFile(mail_root_ + "Work.FLD/readme.txt", "not a mailbox");
   Answer(PromptAnswer::kYes);

@@ -81,6 +81,8 @@ TEST_F(FolderTreeTest, ShowsFoldersAndMailboxesByTheirEndings) {
   MakeFile("Work.FLD/Inbox.twm");
   MakeFile("Work.FLD/Deep.FLD/Deeper.FLD/Old.twm");
   MakeFile("Work.FLD/File.FLD");
+  MakeFile(".QDBab12cd");  // an open mailbox's hidden working files
+  MakeFile("Work.FLD/.QIXab12cd");
   BuildTree();
 
   const FolderNode& root = *tree_.Root();

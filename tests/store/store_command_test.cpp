@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "cli/cli_command.h"
@@ -122,10 +123,13 @@ TEST_F(StoreCommandTest, EmptyRemovesEveryMessage) {
 TEST_F(StoreCommandTest, BadUsageAndBadInputEndWithOneLine) {
   Seed(mail_root_ + "Inbox.twm", {"TW35Msg_1"});
   testing::WriteTestFile(mail_root_ + "Broken.twm", "not a database");
+  // Folders where mailbox files should be, a special one and another.
+  CreateDirectory(mail_root_ + "Sent Items.twm");
+  CreateDirectory(mail_root_ + "Folder.twm");
   struct FailureCase {
     std::vector<std::string> words;
     int code;
-    const char* text;
+    std::string text;
   } cases[] = {
       {{"list"}, 2, "usage: list MAILBOX"},
       {{"show", "Inbox"}, 2, "usage: show MAILBOX KEY"},
@@ -134,6 +138,10 @@ TEST_F(StoreCommandTest, BadUsageAndBadInputEndWithOneLine) {
       {{"move", "Inbox", "Trash", "TW35Msg_404"}, 1, "no message TW35Msg_404"},
       {{"move", "Inbox", "Inbox", "TW35Msg_1"}, 2, "same mailbox"},
       {{"list", "Broken"}, 1, "Broken.twm"},
+      {{"list", "Sent Items"}, 1, mail_root_ + "Sent Items.twm is a folder, not a database file"},
+      {{"list", "Folder"}, 1, mail_root_ + "Folder.twm is a folder, not a database file"},
+      {{"show", "Folder", "TW35Msg_1"}, 1, mail_root_ + "Folder.twm is a folder, not a database file"},
+      {{"copy", "Inbox", "Folder", "TW35Msg_1"}, 1, mail_root_ + "Folder.twm is a folder, not a database file"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.words[0] + " " + (c.words.size() > 1 ? c.words[1] : ""));
@@ -142,6 +150,29 @@ TEST_F(StoreCommandTest, BadUsageAndBadInputEndWithOneLine) {
     EXPECT_EQ(last_error_.find('\n'), std::string::npos);
   }
   EXPECT_THAT(KeysInFile(mail_root_ + "Inbox.twm"), ElementsAre("TW35Msg_1"));
+}
+
+TEST_F(StoreCommandTest, ListShowsTheReadableMessagesAndNamesTheDamagedOneOnce) {
+  SeedWithOneDamagedBody(mail_root_ + "Inbox.twm", 20, "TW35Msg_7");
+  cli::CliContext context;
+  context.args = {"Inbox"};
+  context.home = home_.Path();
+  std::ostringstream out;
+  context.out = &out;
+  context.err = &out;
+  std::string error;
+  try {
+    for (const cli::CliCommand& command : cli::CliCommands())
+      if (command.name == "list") command.handler(context);
+  } catch (const cli::CliError& failure) {
+    EXPECT_EQ(failure.exit_code, 1);
+    error = failure.message;
+  }
+  std::string listed = out.str();
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 19);
+  EXPECT_EQ(listed.find("TW35Msg_7\t"), std::string::npos);
+  EXPECT_THAT(error, HasSubstr("The message TW35Msg_7 of the mailbox '" + mail_root_ + "Inbox.twm' cannot be read"));
+  EXPECT_EQ(error.find('\n'), std::string::npos);
 }
 
 }  // namespace

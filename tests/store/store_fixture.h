@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "qdb/compression.h"
 #include "qdb/qdb.h"
 #include "store/data_main.h"
 #include "store/folder_tree.h"
@@ -71,6 +72,31 @@ class StoreFixture : public AppFixture {
       ASSERT_TRUE(data_.AddMessage(*database, Message("seed " + key, read), key, used));
     }
     ASSERT_TRUE(data_.ReleaseMailbox(database));
+  }
+
+  // Seeds `count` compressed messages TW35Msg_1... and damages one byte of
+  // the stored body of `damaged_key`: the first block's length then runs
+  // past the body, so that message, and only it, no longer reads.
+  void SeedWithOneDamagedBody(const std::string& path, int count, const std::string& damaged_key) {
+    std::vector<std::string> keys;
+    for (int i = 1; i <= count; ++i) keys.push_back("TW35Msg_" + std::to_string(i));
+    Seed(path, keys);
+    std::string stored;
+    {
+      TQDB db;
+      db.SetFileName(path);
+      db.CompressAll();
+      ASSERT_TRUE(db.FindKey(damaged_key));
+      std::string plain;
+      db.Get(plain);
+      stored = CompressBody(plain);
+    }
+    std::string bytes = ReadTestFile(path);
+    size_t at = bytes.find(stored);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(stored, at + 1), std::string::npos);
+    bytes[at + 1] = '\x7F';
+    WriteTestFile(path, bytes);
   }
 
   int Unread(const std::string& path) const {
