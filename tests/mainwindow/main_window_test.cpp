@@ -635,17 +635,30 @@ TEST_F(MainWindowTest, TheColumnChooserShowsDateAndTimeWithItsAmpersand) {
   EXPECT_TRUE(window_->MessageList()->header()->isSectionHidden(static_cast<int>(MessageColumn::kDateTime)));
 }
 
-TEST_F(MainWindowTest, TheLastColumnFillsTheListsWidth) {
+TEST_F(MainWindowTest, TheLastColumnFillsTheListsWidthAtEverySize) {
   SeedInbox();
   OpenWindow();
   window_->SelectInbox();
   QHeaderView* header = window_->MessageList()->header();
   header->moveSection(header->visualIndex(static_cast<int>(MessageColumn::kSubject)), kMessageColumnCount - 1);
+  auto list_filled = [this](const char* when) {
+    QApplication::processEvents();
+    QHeaderView* header = window_->MessageList()->header();
+    int last = header->logicalIndex(kMessageColumnCount - 1);
+    EXPECT_EQ(last, static_cast<int>(MessageColumn::kSubject)) << when;
+    EXPECT_EQ(header->sectionPosition(last) + header->sectionSize(last), window_->MessageList()->viewport()->width())
+        << when;
+  };
   window_->resize(1400, 600);
-  QApplication::processEvents();
-  int last = header->logicalIndex(kMessageColumnCount - 1);
-  EXPECT_EQ(last, static_cast<int>(MessageColumn::kSubject));
-  EXPECT_EQ(header->sectionPosition(last) + header->sectionSize(last), window_->MessageList()->viewport()->width());
+  list_filled("widened");
+  window_->close();
+  // Saved while stretched wide, then opened narrower.
+  IniFile options = OptionsFile();
+  options.WriteInteger("Positions", "Width", 1100);
+  OpenWindow();
+  list_filled("opened narrower");
+  window_->resize(1250, 600);
+  list_filled("widened again");
 }
 
 TEST_F(MainWindowTest, SaveAttachmentAsStartsInTheAttachmentsFolder) {

@@ -271,10 +271,25 @@ void TfrmMain::LoadColumnLayout() {
       order.direction = column.sort == ColumnSort::kUp ? SortDirection::kUp : SortDirection::kDown;
     }
   }
+  StretchLastColumn();
   list_model_->SetOrder(order);
   message_list_->header()->setSortIndicator(static_cast<int>(order.column), order.direction == SortDirection::kUp
                                                                                   ? Qt::AscendingOrder
                                                                                   : Qt::DescendingOrder);
+}
+
+// The last visible column takes the rest of the list's width. The width it
+// stretches from is its floor: a width saved while stretched across a wide
+// window would keep it that wide in a narrower one, past the list's edge.
+void TfrmMain::StretchLastColumn() {
+  QHeaderView* header = message_list_->header();
+  header->setStretchLastSection(true);
+  for (int visual = kMessageColumnCount - 1; visual >= 0; --visual) {
+    int logical = header->logicalIndex(visual);
+    if (header->isSectionHidden(logical)) continue;
+    header->resizeSection(logical, std::min(header->sectionSize(logical), kDefaultColumnWidths[logical]));
+    return;
+  }
 }
 
 void TfrmMain::SaveColumnLayout() {

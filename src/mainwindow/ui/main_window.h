@@ -144,6 +144,7 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void BuildMenus();
   void BuildTray();
   void LoadColumnLayout();
+  void StretchLastColumn();
   void ApplyFonts();
   void ApplyVisibility();
   void ApplyGeometry();
