@@ -161,9 +161,8 @@ std::string ShortDateFormatWithFullYear(const std::string& short_format, const s
   return result;
 }
 
-// Dates in lists and logs are read back by people, often across the turn of
-// a century of mail: the C and en_GB short forms ("%m/%d/%y", "%d/%m/%y")
-// would show 1999 and 2099 alike.
+// The C and en_GB short forms ("%m/%d/%y", "%d/%m/%y") would show mail of
+// 1999 and of 2099 with the same year.
 std::string FormatShortDate(double ole_date) {
   return Format(ShortDateFormatWithFullYear(nl_langinfo(D_FMT), nl_langinfo(D_T_FMT)).c_str(), ole_date);
 }

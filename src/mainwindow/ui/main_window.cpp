@@ -384,7 +384,8 @@ void TfrmMain::ApplyGeometry() {
 // down by its title bar at every start. A maximized window keeps its restored
 // geometry under those keys and comes back maximized.
 QRect TfrmMain::RestoreWindowGeometry(const IniFile& options) {
-  QRect window(options.ReadInteger(kPositions, "Left", kDefaultLeft), options.ReadInteger(kPositions, "Top", kDefaultTop),
+  QRect window(options.ReadInteger(kPositions, "Left", kDefaultLeft),
+               options.ReadInteger(kPositions, "Top", kDefaultTop),
                std::max(300, options.ReadInteger(kPositions, "Width", kDefaultWidth)),
                std::max(200, options.ReadInteger(kPositions, "Height", kDefaultHeight)));
   setGeometry(window);
@@ -414,13 +415,13 @@ void TfrmMain::SavePositions() {
   int left_width = full_screen_ ? options.ReadInteger(kPositions, "LeftPaneWidth", kDefaultLeftPaneWidth)
                                 : left.value(0);
   std::vector<IniValue> values = WindowGeometryValues();
-  values.insert(values.end(), {{kPositions, "ContactPanePanelHeight", std::to_string(contact_pane_height_)},
-                       {kPositions, "LeftPaneWidth", std::to_string(left_width)},
-                       {kPositions, "MessageListHeight", std::to_string(list_height)},
-                       {kPositions, "AttachPane", std::to_string(attach)},
-                       {"ContactPane", "LastSelectedGroup", last_selected_group_},
-                       {"Options", "ShowHeadersWhenMaximized",
-                        headers_when_maximized_action_->isChecked() ? "1" : "0"}});
+  values.insert(values.end(),
+                {{kPositions, "ContactPanePanelHeight", std::to_string(contact_pane_height_)},
+                 {kPositions, "LeftPaneWidth", std::to_string(left_width)},
+                 {kPositions, "MessageListHeight", std::to_string(list_height)},
+                 {kPositions, "AttachPane", std::to_string(attach)},
+                 {"ContactPane", "LastSelectedGroup", last_selected_group_},
+                 {"Options", "ShowHeadersWhenMaximized", headers_when_maximized_action_->isChecked() ? "1" : "0"}});
   options.WriteValues(values);
 }
 
