@@ -47,7 +47,7 @@ constexpr const char* kMaximizedKey = "Maximized";
 constexpr int kDefaultLeft = 60, kDefaultTop = 40, kDefaultWidth = 1000, kDefaultHeight = 680;
 constexpr int kDefaultLeftPaneWidth = 210, kDefaultListHeight = 260, kDefaultAttachPane = 70;
 constexpr int kDefaultContactPaneHeight = 150;
-constexpr int kDefaultColumnWidths[kMessageColumnCount] = {300, 200, 24, 150, 110};
+constexpr int kDefaultColumnWidths[kMessageColumnCount] = {280, 180, 24, 150, 110};
 
 QLabel* MakeValueLabel() {
   auto* label = new QLabel;
