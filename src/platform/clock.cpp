@@ -56,6 +56,16 @@ std::string Format(const char* format, double ole_date) {
   return std::string(buffer, length);
 }
 
+// Whether a strftime format holds the conversion `wanted` ("%%" is a literal).
+bool HasConversion(const std::string& format, char wanted) {
+  for (size_t i = 0; i + 1 < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    if (format[i + 1] == wanted) return true;
+    ++i;
+  }
+  return false;
+}
+
 std::string ShortTimeFormat() {
   std::string format = nl_langinfo(T_FMT);
   for (const char* seconds : {":%S", ".%S"}) {
@@ -129,7 +139,33 @@ uint64_t MillisecondsSinceStart() {
                                    .count());
 }
 
-std::string FormatShortDate(double ole_date) { return Format(nl_langinfo(D_FMT), ole_date); }
+std::string ShortDateFormatWithFullYear(const std::string& short_format, const std::string& long_format) {
+  if (!HasConversion(long_format, 'Y')) return short_format;
+  std::string result;
+  for (size_t i = 0; i < short_format.size(); ++i) {
+    char c = short_format[i];
+    if (c != '%' || i + 1 == short_format.size()) {
+      result += c;
+      continue;
+    }
+    char conversion = short_format[++i];
+    if (conversion == 'y') {
+      result += "%Y";
+    } else if (conversion == 'D') {
+      result += "%m/%d/%Y";
+    } else {
+      result += '%';
+      result += conversion;
+    }
+  }
+  return result;
+}
+
+// The C and en_GB short forms ("%m/%d/%y", "%d/%m/%y") would show mail of
+// 1999 and of 2099 with the same year.
+std::string FormatShortDate(double ole_date) {
+  return Format(ShortDateFormatWithFullYear(nl_langinfo(D_FMT), nl_langinfo(D_T_FMT)).c_str(), ole_date);
+}
 std::string FormatShortTime(double ole_date) { return Format(ShortTimeFormat().c_str(), ole_date); }
 std::string FormatLongTime(double ole_date) { return Format(nl_langinfo(T_FMT), ole_date); }
 

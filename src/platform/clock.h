@@ -27,9 +27,14 @@ int LocalZoneOffsetMinutes();
 // Milliseconds since an arbitrary fixed point (the system start).
 uint64_t MillisecondsSinceStart();
 
-// The locale's formats, applied to an OLE date.
+// The locale's formats, applied to an OLE date. The short date shows the
+// year in four digits wherever the locale's long form does.
 std::string FormatShortDate(double ole_date);
 std::string FormatShortTime(double ole_date);
 std::string FormatLongTime(double ole_date);
+
+// A strftime short date format with a two-digit year ("%y", or the "%D"
+// shorthand) made four-digit when `long_format` writes the year as "%Y".
+std::string ShortDateFormatWithFullYear(const std::string& short_format, const std::string& long_format);
 
 }  // namespace tw

@@ -1,8 +1,11 @@
 #include "app/ui/options_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -110,6 +113,27 @@ TEST_F(OptionsWindowTest, MarginsAreClampedOnlyWhenEdited) {
   }
   EXPECT_EQ(options.ReadString("Printing", "LeftMargin", ""), "6");
   EXPECT_EQ(options.ReadString("Printing", "TopMargin", ""), "4");
+}
+
+TEST_F(OptionsWindowTest, OpensWideEnoughForEveryTabAndWholePaths) {
+  const std::string long_path = "/home/someone/.local/share/Corvane Tidewing/Attachments/";
+  IniFile options = OptionsFile();
+  options.WriteString("Locations", "Attachments", long_path);
+  OptionsWindow window;
+  window.show();
+  QApplication::processEvents();
+  auto* tabs = window.findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  QTabBar* bar = tabs->tabBar();
+  ASSERT_EQ(bar->count(), 8);
+  EXPECT_LE(bar->tabRect(bar->count() - 1).right(), bar->width()) << "the last tab is cut or scrolled away";
+
+  tabs->setCurrentIndex(4);
+  ASSERT_EQ(tabs->tabText(4), "Locations");
+  QApplication::processEvents();
+  QLineEdit* edit = Control<QLineEdit>(window, "edtAttachments");
+  ASSERT_EQ(edit->text().toStdString(), long_path);
+  EXPECT_GT(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()) + 8) << "the path is cut";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/ui/system_tray.h"
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/message_list_model.h"
 #include "platform/clock.h"
@@ -39,8 +40,12 @@ class MainWindowFixture : public StoreFixture {
     // A clicked link must not start a browser during the tests.
     options.WriteBool("Options", "Advanced_UseCostumBrowser", true);
     options.WriteString("Options", "Advanced_Browser", "/bin/true");
+    // The offscreen platform has no tray; the window is tested as on a
+    // desktop that has one unless a test says otherwise.
+    SetSystemTrayProbe([] { return true; });
   }
   void TearDown() override {
+    SetSystemTrayProbe(nullptr);
     if (window_) window_->close();
     window_.reset();
     window_data_.reset();

@@ -7,10 +7,14 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
 #include <QTimer>
@@ -285,13 +289,32 @@ TEST_F(MainWindowTest, OfflineModeIsReadAtStartAndWrittenWhenToggled) {
   EXPECT_FALSE(options.ReadBool("Offline", "WorkOfflineValue", true));
 }
 
-TEST_F(MainWindowTest, MinimizeToTrayIsRefusedWhileTheTrayIconIsDisabled) {
-  IniFile options = OptionsFile();
-  options.WriteBool("Options", "DoNotShowSysTrayIcon", true);
-  OpenWindow();
-  window_->MinimizeToTray();
-  EXPECT_THAT(errors_.errors, ElementsAre("The tray icon is disabled, enable it first!"));
-  EXPECT_TRUE(window_->isVisible());
+TEST_F(MainWindowTest, MinimizeToTrayIsRefusedWithoutATrayIconOrATrayAndMinimisingKeepsTheWindow) {
+  struct Case {
+    const char* what;
+    bool icon_disabled;
+    SystemTrayProbe tray;
+  } cases[] = {
+      {"tray icon disabled by the options", true, [] { return true; }},
+      {"no system tray on the desktop", false, [] { return false; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetSystemTrayProbe(c.tray);
+    IniFile options = OptionsFile();
+    options.WriteValues({{"Options", "DoNotShowSysTrayIcon", c.icon_disabled ? "1" : "0"},
+                         {"Options", "MinToTray", "1"}});
+    errors_.errors.clear();
+    OpenWindow();
+    window_->MinimizeToTray();
+    EXPECT_THAT(errors_.errors, ElementsAre("The tray icon is disabled, enable it first!"));
+    EXPECT_TRUE(window_->isVisible());
+    // Minimising leaves the window minimised on the taskbar, not hidden.
+    window_->showMinimized();
+    QTest::qWait(50);
+    EXPECT_TRUE(window_->isVisible());
+    window_->close();
+  }
 }
 
 TEST_F(MainWindowTest, FocusingAnUnreadMessageResetsTheTrayToIdle) {
@@ -552,6 +575,125 @@ TEST_F(MainWindowTest, ManualWordwrapStoresAndShowsTheCutBody) {
   window_->SelectNode(window_->Tree().Root());
   window_->SelectInbox();
   EXPECT_EQ(window_->View()->toPlainText().toStdString(), std::string(80, 'a') + "\ntail\n");
+}
+
+TEST_F(MainWindowTest, TheWindowComesBackWhereItWasAndMaximizedWhenClosedMaximized) {
+  const QRect saved(30, 40, 500, 400);
+  IniFile options = OptionsFile();
+  options.WriteValues({{"Positions", "Left", "30"},
+                       {"Positions", "Top", "40"},
+                       {"Positions", "Width", "500"},
+                       {"Positions", "Height", "400"}});
+  OpenWindow();
+  EXPECT_EQ(window_->geometry(), saved);
+  // Closing and starting again, twice, does not move it.
+  for (int start = 1; start <= 2; ++start) {
+    window_->close();
+    OpenWindow();
+    EXPECT_EQ(window_->geometry(), saved) << "start " << start;
+  }
+
+  window_->showMaximized();
+  QApplication::processEvents();
+  ASSERT_TRUE(window_->isMaximized());
+  window_->close();
+  EXPECT_TRUE(options.ReadBool("Positions", "Maximized", false));
+  // The keys keep the geometry the window returns to when unmaximized.
+  EXPECT_EQ(options.ReadInteger("Positions", "Top", 0), 40);
+  EXPECT_EQ(options.ReadInteger("Positions", "Width", 0), 500);
+
+  OpenWindow();
+  EXPECT_TRUE(window_->isMaximized());
+  EXPECT_EQ(window_->normalGeometry(), saved);
+  QRect status_bar(window_->statusBar()->mapToGlobal(QPoint(0, 0)), window_->statusBar()->size());
+  EXPECT_TRUE(window_->screen()->availableGeometry().contains(status_bar));
+
+  window_->showNormal();
+  QApplication::processEvents();
+  window_->close();
+  EXPECT_FALSE(options.ReadBool("Positions", "Maximized", true));
+  OpenWindow();
+  EXPECT_FALSE(window_->isMaximized());
+  EXPECT_EQ(window_->geometry(), saved);
+}
+
+TEST_F(MainWindowTest, RenameAndDeleteOfMailboxesAreOffForTheSpecialMailboxes) {
+  SeedMessages(Mailbox("Projects"), {{"TW35Msg_1", "plan", true, 1}});
+  OpenWindow();
+  struct Case {
+    const char* mailbox;
+    bool ordinary;
+  } cases[] = {{"Inbox", false}, {"Unsent", false},     {"Sent Items", false},
+               {"Unfinished", false}, {"Trash", false}, {"Projects", true}};
+  for (const Case& c : cases) {
+    Select(Mailbox(c.mailbox));
+    ASSERT_EQ(window_->SelectedNode(), Node(Mailbox(c.mailbox))) << c.mailbox;
+    EXPECT_EQ(window_->Action("renameMailbox")->isEnabled(), c.ordinary) << c.mailbox;
+    EXPECT_EQ(window_->Action("deleteMailbox")->isEnabled(), c.ordinary) << c.mailbox;
+    EXPECT_TRUE(window_->Action("emptyMailbox")->isEnabled()) << c.mailbox;
+  }
+}
+
+TEST_F(MainWindowTest, TheColumnChooserShowsDateAndTimeWithItsAmpersand) {
+  OpenWindow();
+  std::unique_ptr<QMenu> menu(window_->BuildColumnMenu());
+  QList<QAction*> items = menu->actions();
+  ASSERT_EQ(items.size(), kMessageColumnCount);
+  QAction* date_time = items[static_cast<int>(MessageColumn::kDateTime)];
+  EXPECT_EQ(date_time->text(), "Date&&Time");
+  // No letter of it is taken as the item's key: the "&" is shown.
+  EXPECT_TRUE(QKeySequence::mnemonic(date_time->text()).isEmpty());
+  EXPECT_EQ(items[static_cast<int>(MessageColumn::kSubject)]->text(), "Subject");
+  date_time->setChecked(false);
+  EXPECT_TRUE(window_->MessageList()->header()->isSectionHidden(static_cast<int>(MessageColumn::kDateTime)));
+}
+
+TEST_F(MainWindowTest, TheLastColumnFillsTheListsWidthAtEverySize) {
+  SeedInbox();
+  OpenWindow();
+  window_->SelectInbox();
+  QHeaderView* header = window_->MessageList()->header();
+  header->moveSection(header->visualIndex(static_cast<int>(MessageColumn::kSubject)), kMessageColumnCount - 1);
+  auto list_filled = [this](const char* when) {
+    QApplication::processEvents();
+    QHeaderView* header = window_->MessageList()->header();
+    int last = header->logicalIndex(kMessageColumnCount - 1);
+    EXPECT_EQ(last, static_cast<int>(MessageColumn::kSubject)) << when;
+    EXPECT_EQ(header->sectionPosition(last) + header->sectionSize(last), window_->MessageList()->viewport()->width())
+        << when;
+  };
+  window_->resize(1400, 600);
+  list_filled("widened");
+  window_->close();
+  // Saved while stretched wide, then opened narrower.
+  IniFile options = OptionsFile();
+  options.WriteInteger("Positions", "Width", 1100);
+  OpenWindow();
+  list_filled("opened narrower");
+  window_->resize(1250, 600);
+  list_filled("widened again");
+}
+
+TEST_F(MainWindowTest, SaveAttachmentAsStartsInTheAttachmentsFolder) {
+  ASSERT_TRUE(CreateDirectories(AppLocations().attachments_folder));
+  std::string file = home_.File("report.pdf");
+  testing::WriteTestFile(file, "%PDF");
+  cTW3Message with = Make({"", "with", true, 2});
+  with.HasAttachments = true;
+  with.Attachments = {file};
+  SeedMessages(Mailbox("Inbox"), {with}, {"TW35Msg_1"});
+  OpenWindow();
+  window_->SelectInbox();
+  window_->AttachmentList()->setCurrentRow(0);
+  QString proposed;
+  QTimer::singleShot(0, [&proposed] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    proposed = dialog->directory().absoluteFilePath(dialog->selectedFiles().value(0));
+    dialog->reject();
+  });
+  window_->Action("saveAttachmentAs")->trigger();
+  EXPECT_EQ(proposed.toStdString(), WithTrailingSlash(AppLocations().attachments_folder) + "report.pdf");
 }
 
 }  // namespace

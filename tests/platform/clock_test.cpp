@@ -51,5 +51,28 @@ TEST(ClockTest, DatesOutOfRangeReadAsTheBaseDate) {
   EXPECT_EQ(FormatLongTime(std::nan("")), "00:00:00");
 }
 
+TEST(ClockTest, ShortDatesShowFourDigitYearsWhereTheLocalesLongFormDoes) {
+  // The formats glibc gives for these locales' d_fmt and d_t_fmt.
+  struct Case {
+    const char* locale;
+    const char* short_format;
+    const char* long_format;
+    const char* shown;
+  } cases[] = {
+      {"C", "%m/%d/%y", "%a %b %e %H:%M:%S %Y", "%m/%d/%Y"},
+      {"en_GB", "%d/%m/%y", "%a %d %b %Y %T %Z", "%d/%m/%Y"},
+      {"en_US", "%m/%d/%Y", "%a %d %b %Y %r %Z", "%m/%d/%Y"},
+      {"de_DE", "%d.%m.%Y", "%a %d %b %Y %T %Z", "%d.%m.%Y"},
+      {"shorthand", "%D", "%Y-%m-%d %T", "%m/%d/%Y"},
+      {"two digits both", "%y-%m-%d", "%y-%m-%d %T", "%y-%m-%d"},
+      {"literal percent", "%%y %d/%m/%y", "%Y", "%%y %d/%m/%Y"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShortDateFormatWithFullYear(c.short_format, c.long_format), c.shown) << c.locale;
+  }
+  // Tests run in the C locale: a date of 2024 shows "2024", not "24".
+  EXPECT_EQ(FormatShortDate(OleDateFromLocal({2024, 3, 7, 10, 0, 0, 0})), "03/07/2024");
+}
+
 }  // namespace
 }  // namespace tw

@@ -38,8 +38,9 @@ QColor ReadColourOption(const IniFile& options, const char* key, int default_val
   return ColourFromOption(options.ReadInteger("Colours", key, default_value));
 }
 
-QFont FontFromRecord(const FontRecord& record) {
-  QFont font(ToQt(record.name));
+QFont FontFromRecord(const FontRecord& record, QFontDatabase::SystemFont role) {
+  QString family = ToQt(record.name);
+  QFont font = QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(role);
   if (record.size > 0) font.setPointSize(record.size);
   font.setBold(record.bold);
   font.setItalic(record.italic);

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
 
 #include "app/options.h"
 
@@ -14,6 +15,9 @@ QColor ColourFromOption(int value);
 // The stored form of a colour the user picked.
 int OptionFromColour(const QColor& colour);
 QColor ReadColourOption(const IniFile& options, const char* key, int default_value);
-QFont FontFromRecord(const FontRecord& font);
+// The font a record names. A name this system lacks (the stored default "MS
+// Sans Serif" on Linux) gives the desktop's font of `role` instead, at the
+// record's size and style, not whatever the font matcher would substitute.
+QFont FontFromRecord(const FontRecord& font, QFontDatabase::SystemFont role = QFontDatabase::GeneralFont);
 
 }  // namespace tw

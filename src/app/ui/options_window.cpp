@@ -6,14 +6,18 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/option_keys.h"
 #include "app/options.h"
@@ -39,6 +43,18 @@ void CopyFromQFont(const QFont& font, FontRecord& record) {
   record.strike_out = font.strikeOut();
 }
 
+// Paths are read whole: a path edit is wide enough for its text (and for a
+// usual path when empty), up to most of the screen.
+void FitPathEdit(QLineEdit* edit) {
+  QFontMetrics metrics = edit->fontMetrics();
+  int wanted = std::max(metrics.horizontalAdvance(edit->text()), metrics.averageCharWidth() * 40);
+  wanted += metrics.averageCharWidth() * 2 + edit->textMargins().left() + edit->textMargins().right() + 12;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    wanted = std::min(wanted, screen->availableGeometry().width() * 3 / 5);
+  }
+  edit->setMinimumWidth(wanted);
+}
+
 }  // namespace
 
 OptionsWindow::OptionsWindow(QWidget* parent) : QDialog(parent) {
@@ -47,6 +63,8 @@ OptionsWindow::OptionsWindow(QWidget* parent) : QDialog(parent) {
   form_ = LoadOptionsForm(OptionsFile());
   auto* layout = new QVBoxLayout(this);
   auto* tabs = new QTabWidget(this);
+  // Every tab's caption in view at once, so the window is as wide as its tabs.
+  tabs->setUsesScrollButtons(false);
   tabs->addTab(GeneralPage(), "General");
   tabs->addTab(MessagesPage(), "Messages");
   tabs->addTab(FontsPage(), "Fonts && printing");
@@ -190,6 +208,7 @@ QLineEdit* OptionsWindow::AddBrowseRow(QFormLayout* layout, const char* section,
   auto* edit = new QLineEdit(ToQt(form_.Get(section, key)));
   edit->setObjectName(QString("edt") + key);
   edits_[Name(section, key)] = edit;
+  FitPathEdit(edit);
   auto* row = new QHBoxLayout;
   row->addWidget(edit, 1);
   auto* browse = new QPushButton("...");
@@ -250,14 +269,15 @@ QWidget* OptionsWindow::AdvancedPage() {
   QCheckBox* custom_browser = AddCheck(column, "Options", "Advanced_UseCostumBrowser", "Open links with this program:");
   auto* form = new QFormLayout;
   QLineEdit* browser = AddEdit(form, "Options", "Advanced_Browser", "Browser");
+  FitPathEdit(browser);
   browser->setEnabled(custom_browser->isChecked());
   connect(custom_browser, &QCheckBox::toggled, browser, &QLineEdit::setEnabled);
   column->addLayout(form);
   AddCheck(column, "CustomGlyphs", "CustomMainWnd", "Main window toolbar images from a bitmap");
   AddCheck(column, "CustomGlyphs", "CustomMsgComp", "Composition window toolbar images from a bitmap");
   auto* glyphs = new QFormLayout;
-  AddEdit(glyphs, "CustomGlyphs", "MainWndGlyphsFile", "Main window bitmap");
-  AddEdit(glyphs, "CustomGlyphs", "MsgCompGlyphsFile", "Composition bitmap");
+  FitPathEdit(AddEdit(glyphs, "CustomGlyphs", "MainWndGlyphsFile", "Main window bitmap"));
+  FitPathEdit(AddEdit(glyphs, "CustomGlyphs", "MsgCompGlyphsFile", "Composition bitmap"));
   column->addLayout(glyphs);
   column->addStretch();
   return page;

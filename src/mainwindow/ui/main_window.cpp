@@ -40,12 +40,14 @@ namespace {
 constexpr const char* kColumnSection = "MainWnd.MessageList";
 constexpr const char* kPositions = "Positions";
 constexpr const char* kVisibility = "MainWndVisibility";
+// Not among the described [Positions] keys: whether the window was maximized.
+constexpr const char* kMaximizedKey = "Maximized";
 
 // The designed sizes, used until the user has moved anything.
 constexpr int kDefaultLeft = 60, kDefaultTop = 40, kDefaultWidth = 1000, kDefaultHeight = 680;
 constexpr int kDefaultLeftPaneWidth = 210, kDefaultListHeight = 260, kDefaultAttachPane = 70;
 constexpr int kDefaultContactPaneHeight = 150;
-constexpr int kDefaultColumnWidths[kMessageColumnCount] = {300, 200, 24, 150, 110};
+constexpr int kDefaultColumnWidths[kMessageColumnCount] = {280, 180, 24, 150, 110};
 
 QLabel* MakeValueLabel() {
   auto* label = new QLabel;
@@ -269,10 +271,25 @@ void TfrmMain::LoadColumnLayout() {
       order.direction = column.sort == ColumnSort::kUp ? SortDirection::kUp : SortDirection::kDown;
     }
   }
+  StretchLastColumn();
   list_model_->SetOrder(order);
   message_list_->header()->setSortIndicator(static_cast<int>(order.column), order.direction == SortDirection::kUp
                                                                                   ? Qt::AscendingOrder
                                                                                   : Qt::DescendingOrder);
+}
+
+// The last visible column takes the rest of the list's width. The width it
+// stretches from is its floor: a width saved while stretched across a wide
+// window would keep it that wide in a narrower one, past the list's edge.
+void TfrmMain::StretchLastColumn() {
+  QHeaderView* header = message_list_->header();
+  header->setStretchLastSection(true);
+  for (int visual = kMessageColumnCount - 1; visual >= 0; --visual) {
+    int logical = header->logicalIndex(visual);
+    if (header->isSectionHidden(logical)) continue;
+    header->resizeSection(logical, std::min(header->sectionSize(logical), kDefaultColumnWidths[logical]));
+    return;
+  }
 }
 
 void TfrmMain::SaveColumnLayout() {
@@ -306,7 +323,7 @@ void TfrmMain::ApplyFonts() {
   // The header values take the name only; their size and colour stay their own.
   for (QLabel* value : {subject_value_, from_value_, to_value_}) {
     QFont font = value->font();
-    font.setFamily(ToQt(main_record.name));
+    font.setFamily(main_font.family());
     value->setFont(font);
   }
   FontRecord preview_record = ReadFont(options, "MsgPreviewFont");
@@ -349,12 +366,8 @@ void TfrmMain::ApplyVisibility() {
 
 void TfrmMain::ApplyGeometry() {
   IniFile options = OptionsFile();
-  int left = options.ReadInteger(kPositions, "Left", kDefaultLeft);
-  int top = options.ReadInteger(kPositions, "Top", kDefaultTop);
-  int width = std::max(300, options.ReadInteger(kPositions, "Width", kDefaultWidth));
-  int height = std::max(200, options.ReadInteger(kPositions, "Height", kDefaultHeight));
-  move(left, top);
-  resize(width, height);
+  QRect window = RestoreWindowGeometry(options);
+  int width = window.width(), height = window.height();
   int left_pane = std::max(40, options.ReadInteger(kPositions, "LeftPaneWidth", kDefaultLeftPaneWidth));
   main_splitter_->setSizes({left_pane, std::max(100, width - left_pane)});
   int list_height = std::max(40, options.ReadInteger(kPositions, "MessageListHeight", kDefaultListHeight));
@@ -365,9 +378,33 @@ void TfrmMain::ApplyGeometry() {
   last_selected_group_ = options.ReadString("ContactPane", "LastSelectedGroup", "");
 }
 
+// Left, Top, Width and Height are the inner geometry of the window when it is
+// neither maximized nor minimized, read and written as the same rectangle:
+// placing the frame at a position saved from the inner one moved the window
+// down by its title bar at every start. A maximized window keeps its restored
+// geometry under those keys and comes back maximized.
+QRect TfrmMain::RestoreWindowGeometry(const IniFile& options) {
+  QRect window(options.ReadInteger(kPositions, "Left", kDefaultLeft),
+               options.ReadInteger(kPositions, "Top", kDefaultTop),
+               std::max(300, options.ReadInteger(kPositions, "Width", kDefaultWidth)),
+               std::max(200, options.ReadInteger(kPositions, "Height", kDefaultHeight)));
+  setGeometry(window);
+  if (options.ReadBool(kPositions, kMaximizedKey, false)) setWindowState(windowState() | Qt::WindowMaximized);
+  return window;
+}
+
+std::vector<IniValue> TfrmMain::WindowGeometryValues() const {
+  QRect window = normalGeometry().isValid() ? normalGeometry() : geometry();
+  bool maximized = (windowState() & Qt::WindowMaximized) != 0;
+  return {{kPositions, "Left", std::to_string(window.left())},
+          {kPositions, "Top", std::to_string(window.top())},
+          {kPositions, "Height", std::to_string(window.height())},
+          {kPositions, "Width", std::to_string(window.width())},
+          {kPositions, kMaximizedKey, maximized ? "1" : "0"}};
+}
+
 void TfrmMain::SavePositions() {
   IniFile options = OptionsFile();
-  QRect frame = geometry();
   QList<int> left = main_splitter_->sizes();
   QList<int> right = right_splitter_->sizes();
   QList<int> view = view_splitter_->sizes();
@@ -377,17 +414,15 @@ void TfrmMain::SavePositions() {
                                  : right.value(0);
   int left_width = full_screen_ ? options.ReadInteger(kPositions, "LeftPaneWidth", kDefaultLeftPaneWidth)
                                 : left.value(0);
-  options.WriteValues({{kPositions, "Left", std::to_string(frame.left())},
-                       {kPositions, "Top", std::to_string(frame.top())},
-                       {kPositions, "Height", std::to_string(frame.height())},
-                       {kPositions, "Width", std::to_string(frame.width())},
-                       {kPositions, "ContactPanePanelHeight", std::to_string(contact_pane_height_)},
-                       {kPositions, "LeftPaneWidth", std::to_string(left_width)},
-                       {kPositions, "MessageListHeight", std::to_string(list_height)},
-                       {kPositions, "AttachPane", std::to_string(attach)},
-                       {"ContactPane", "LastSelectedGroup", last_selected_group_},
-                       {"Options", "ShowHeadersWhenMaximized",
-                        headers_when_maximized_action_->isChecked() ? "1" : "0"}});
+  std::vector<IniValue> values = WindowGeometryValues();
+  values.insert(values.end(),
+                {{kPositions, "ContactPanePanelHeight", std::to_string(contact_pane_height_)},
+                 {kPositions, "LeftPaneWidth", std::to_string(left_width)},
+                 {kPositions, "MessageListHeight", std::to_string(list_height)},
+                 {kPositions, "AttachPane", std::to_string(attach)},
+                 {"ContactPane", "LastSelectedGroup", last_selected_group_},
+                 {"Options", "ShowHeadersWhenMaximized", headers_when_maximized_action_->isChecked() ? "1" : "0"}});
+  options.WriteValues(values);
 }
 
 void TfrmMain::ApplyTimers() {
@@ -721,7 +756,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 void TfrmMain::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
-  if (tray_shown_ && OptionsFile().ReadBool("Options", "MinToTray", false)) {
+  if (TrayHoldsWindow() && OptionsFile().ReadBool("Options", "MinToTray", false)) {
     QTimer::singleShot(0, this, [this] { hide(); });
   }
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "mainwindow/message_operations.h"
 #include "mainwindow/message_row.h"
 #include "store/data_main.h"
@@ -79,6 +80,9 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   bool Offline() const { return offline_; }
   void MinimizeToTray();
   void ShowFromTray();
+  // The message list's column chooser (the header's menu), one check item per
+  // column; the caller owns it.
+  QMenu* BuildColumnMenu();
 
   // Folder tree commands.
   void NewFolder();
@@ -140,9 +144,11 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void BuildMenus();
   void BuildTray();
   void LoadColumnLayout();
+  void StretchLastColumn();
   void ApplyFonts();
   void ApplyVisibility();
   void ApplyGeometry();
+  QRect RestoreWindowGeometry(const IniFile& options);
   void ApplyColours();
   void ApplyTimers();
   void ApplyTray();
@@ -150,6 +156,7 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   // Closing, in order; false when the close must not happen.
   void SaveColumnLayout();
   void SavePositions();
+  std::vector<IniValue> WindowGeometryValues() const;
 
   void FolderChangeAction();
   void RunFolderChange(FolderNode* node);
@@ -164,6 +171,8 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void AfterRowsRemoved(int noted_row);
   void MoveRowsTo(const std::string& target_path, const char* owner_tag, bool move);
   void ShowAttachments(const cTW3Message& message);
+  // Hiding into the tray needs the tray icon on and a tray on the desktop.
+  bool TrayHoldsWindow() const;
   void SetOffline(bool offline, bool write);
   void UpdateOfflinePanel();
   void RestoreTreeState();

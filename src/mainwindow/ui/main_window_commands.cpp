@@ -14,6 +14,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
+#include <memory>
 #include <unordered_map>
 
 #include "app/error_report.h"
@@ -22,6 +23,7 @@
 #include "app/ui/about_window.h"
 #include "app/ui/options_window.h"
 #include "app/ui/qt_user_prompt.h"
+#include "app/ui/system_tray.h"
 #include "app/user_prompt.h"
 #include "mainwindow/window_texts.h"
 #include "mainwindow/ui/browse_folder_dialog.h"
@@ -37,6 +39,10 @@
 
 namespace tw {
 namespace {
+
+// A caption shown as it stands in a menu: "&" would otherwise mark the next
+// letter as the item's key and vanish ("Date&Time").
+QString AsMenuText(QString caption) { return caption.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
 QAction* MakeAction(QObject* parent, const char* name, const QString& text, const QKeySequence& keys = {}) {
   auto* action = new QAction(text, parent);
@@ -239,6 +245,9 @@ void TfrmMain::EnableNodeCommands(FolderNode* node) {
   bool mailbox = node && node->IsMailbox();
   for (QAction* action : folder_actions_) action->setEnabled(folder);
   for (QAction* action : mailbox_actions_) action->setEnabled(mailbox);
+  // The special mailboxes keep their names and cannot be deleted.
+  Action("renameMailbox")->setEnabled(mailbox && FolderCommands::CanRename(*node));
+  Action("deleteMailbox")->setEnabled(mailbox && FolderCommands::CanDeleteMailbox(*node));
 }
 
 void TfrmMain::SetPaneVisible(QWidget* pane, const char* key, bool visible) {
@@ -298,17 +307,22 @@ void TfrmMain::ShowContextMenuForAttachments(const QPoint& position) {
   menu.exec(attachment_list_->viewport()->mapToGlobal(position));
 }
 
-void TfrmMain::ShowHeaderMenu(const QPoint& position) {
+QMenu* TfrmMain::BuildColumnMenu() {
   QHeaderView* header = message_list_->header();
-  QMenu menu(this);
+  auto* menu = new QMenu(this);
   for (int column = 0; column < kMessageColumnCount; ++column) {
     QString caption = list_model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    QAction* toggle = menu.addAction(caption);
+    QAction* toggle = menu->addAction(AsMenuText(caption));
     toggle->setCheckable(true);
     toggle->setChecked(!header->isSectionHidden(column));
     connect(toggle, &QAction::toggled, header, [header, column](bool on) { header->setSectionHidden(column, !on); });
   }
-  menu.exec(header->mapToGlobal(position));
+  return menu;
+}
+
+void TfrmMain::ShowHeaderMenu(const QPoint& position) {
+  std::unique_ptr<QMenu> menu(BuildColumnMenu());
+  menu->exec(message_list_->header()->mapToGlobal(position));
 }
 
 // --- Message commands ----------------------------------------------------------
@@ -462,8 +476,11 @@ void TfrmMain::UpdateOfflinePanel() {
   panel->setToolTip(offline_ ? QStringLiteral("Working offline") : QStringLiteral("Online"));
 }
 
+bool TfrmMain::TrayHoldsWindow() const { return tray_shown_ && SystemTrayPresent(); }
+
 void TfrmMain::MinimizeToTray() {
-  if (!tray_shown_) {
+  // Without a tray on the desktop a hidden window could not be brought back.
+  if (!TrayHoldsWindow()) {
     ReportError("The tray icon is disabled, enable it first!");
     return;
   }
@@ -488,7 +505,13 @@ void TfrmMain::SaveAttachmentAs() {
   QListWidgetItem* item = attachment_list_->currentItem();
   if (item == nullptr) return;
   std::string source = FromQt(item->text());
-  QString target = QFileDialog::getSaveFileName(this, QStringLiteral("Save as..."), ToQt(FileNameOf(source)),
+  // Proposed in the attachments folder (or the attachment's own, while that
+  // one is missing): a bare name opens the dialog in whatever folder the
+  // program was started from.
+  std::string folder = AppLocations().attachments_folder;
+  if (!DirectoryExists(folder)) folder = DirectoryOf(source);
+  std::string proposal = WithTrailingSlash(folder) + FileNameOf(source);
+  QString target = QFileDialog::getSaveFileName(this, QStringLiteral("Save as..."), ToQt(proposal),
                                                 QStringLiteral("All files (*)"));
   if (target.isEmpty()) return;
   if (!CopyFile(source, FromQt(target))) {
