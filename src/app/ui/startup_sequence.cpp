@@ -12,6 +12,7 @@
 #include "app/ui/qt_user_prompt.h"
 #include "app/ui/single_instance_socket.h"
 #include "app/ui/startup_password_dialog.h"
+#include "app/ui/system_tray.h"
 #include "app/ui/tidewing_application.h"
 #include "platform/file_system.h"
 #include "platform/home_folder.h"
@@ -110,7 +111,9 @@ int RunTidewing(int argc, char** argv, const StartupHooks& hooks) {
   StartupRequest request = ParseArguments(argc, argv);
 
   IniFile options = OptionsFile();
-  bool show_window = !options.ReadBool("Options", "StartInTray", false);
+  // Starting hidden in the tray needs a tray icon to come back through.
+  bool show_window = !options.ReadBool("Options", "StartInTray", false) ||
+                     options.ReadBool("Options", "DoNotShowSysTrayIcon", false) || !SystemTrayPresent();
   if (StartupPasswordRequired() && !AskStartupPassword()) return 0;
 
   std::unique_ptr<QMainWindow> window =
