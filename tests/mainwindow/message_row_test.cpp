@@ -64,9 +64,9 @@ TEST(MessageRowTest, DateCellIsShortDateAndLongTime) {
     LocalDateTime when;
     const char* shown;
   } cases[] = {
-      {{2024, 3, 9, 14, 5, 7, 0}, "03/09/24 14:05:07"},
-      {{1999, 12, 31, 23, 59, 59, 0}, "12/31/99 23:59:59"},
-      {{2000, 1, 1, 0, 0, 0, 0}, "01/01/00 00:00:00"},
+      {{2024, 3, 9, 14, 5, 7, 0}, "03/09/2024 14:05:07"},
+      {{1999, 12, 31, 23, 59, 59, 0}, "12/31/1999 23:59:59"},
+      {{2000, 1, 1, 0, 0, 0, 0}, "01/01/2000 00:00:00"},
   };
   for (const Case& c : cases) {
     MessageRow row = MakeMessageRow(ListMessage("s", OleDateFromLocal(c.when)), "k", {});

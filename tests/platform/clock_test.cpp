@@ -47,7 +47,7 @@ TEST(ClockTest, DatesOutOfRangeReadAsTheBaseDate) {
     EXPECT_EQ(FormatLongTime(ole), FormatLongTime(0.0)) << ole;
   }
   // In the C locale the base date has a fixed text.
-  EXPECT_EQ(FormatShortDate(1e300), "12/30/99");
+  EXPECT_EQ(FormatShortDate(1e300), "12/30/1899");
   EXPECT_EQ(FormatLongTime(std::nan("")), "00:00:00");
 }
 
