@@ -310,6 +310,7 @@ void TSendMailTask::Log(const std::string& text, SendLogColour colour) {
 }
 
 void TSendMailTask::SetRow(int index, SendRowState state) {
+  if (queue_.RowState(index) == state) return;
   queue_.SetRowState(index, state);
   observer_->RowChanged(index, state);
 }

@@ -165,10 +165,14 @@ TEST_F(SendCommandTest, ComposeRefusesBadInputAndStoresNothing) {
 }
 
 TEST_F(SendCommandTest, SendPrintsWhatWentOutAndFailsWhenAnythingFailed) {
-  ScriptedServer server(WillingServer);
-  AddAccount("Work", server.Port());
-  std::string first = Compose("bob@example.org");
-  std::string second = Compose("refused@example.org");
+  // Two accounts, so that each message has a task of its own whatever the
+  // order of their keys.
+  ScriptedServer work_server(WillingServer), home_server(WillingServer);
+  AddAccount("Work", work_server.Port());
+  AddAccount("Home", home_server.Port());
+  std::string sent = Compose("bob@example.org");
+  CliRun composed = Cli("compose --account Home --to refused@example.org --subject Lost --body " + home_.File("body.txt"));
+  std::string refused = composed.out.substr(0, composed.out.find('\n'));
 
   CliRun run = Cli("--json send");
   EXPECT_EQ(run.exit_code, 1);
@@ -176,10 +180,11 @@ TEST_F(SendCommandTest, SendPrintsWhatWentOutAndFailsWhenAnythingFailed) {
   EXPECT_EQ(summary["sent"], 1);
   EXPECT_EQ(summary["failed"], 1);
   EXPECT_EQ(summary["errors"], nlohmann::json::array({"Err #550: unknown user"}));
-  EXPECT_NE(run.err.find("sent " + first + " (Work): Hi there\n"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("failed " + second + " (Work): Hi there\n"), std::string::npos) << run.err;
-  EXPECT_EQ(KeysInFile(unsent_), Keys{second});
-  EXPECT_EQ(KeysInFile(sent_items_), Keys{first});
+  EXPECT_NE(run.err.find("sent " + sent + " (Work): Hi there\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("failed " + refused + " (Home): Lost\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("failed " + refused, run.err.find("failed " + refused) + 1), std::string::npos) << run.err;
+  EXPECT_EQ(KeysInFile(unsent_), Keys{refused});
+  EXPECT_EQ(KeysInFile(sent_items_), Keys{sent});
 }
 
 TEST_F(SendCommandTest, SendWithNothingWaitingSucceeds) {
