@@ -65,6 +65,8 @@ bool FindRunningInstance(const StartupRequest& request, const std::string& excha
 void HandleInstanceRequest(int request, const std::string& exchange_file, const InstanceRequestHandlers& handlers) {
   if (request == kShowAndCheckMailRequest) {
     if (handlers.show_and_check_mail) handlers.show_and_check_mail();
+  } else if (request == kSendUnsentRequest) {
+    if (handlers.send_unsent) handlers.send_unsent();
   } else if (request == kNewMessageRequest) {
     StartupRequest message = ReadExchangeFile(exchange_file);
     if (handlers.new_message) handlers.new_message(message);
@@ -83,6 +85,7 @@ std::vector<int> InstanceRequestReader::Feed(const std::string& bytes) {
     pending_.erase(0, end + 1);
     if (line == "3017") requests.push_back(kNewMessageRequest);
     if (line == "3022") requests.push_back(kShowAndCheckMailRequest);
+    if (line == "3030") requests.push_back(kSendUnsentRequest);
   }
   // A line never gets this long; a peer that sends one is not ours.
   if (pending_.size() > 64) pending_.clear();

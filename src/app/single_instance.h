@@ -3,7 +3,8 @@
 // acts on it. The two requests keep their numbers and order:
 //   3022  show the main window and check for mail,
 //   3017  open a new message from the exchange file TW35_TempInfo.ini
-//         (section "Info", keys "MailTo", "Subject", "AttachedFile").
+//         (section "Info", keys "MailTo", "Subject", "AttachedFile"),
+//   3030  send the unsent messages (from `tidewing-cli send`).
 // Who runs is decided by the home folder's lock; the requests travel over a
 // local socket named after the home folder, one decimal number per line. The
 // socket itself lives in the ui layer; this file holds what both ends decide.
@@ -19,6 +20,7 @@ namespace tw {
 
 inline constexpr int kNewMessageRequest = 3017;
 inline constexpr int kShowAndCheckMailRequest = 3022;
+inline constexpr int kSendUnsentRequest = 3030;
 
 // The socket of the copy running on `home_folder`, in the user's runtime
 // folder, named by a hash of the home's canonical path (so two spellings of
@@ -50,6 +52,8 @@ struct InstanceRequestHandlers {
   std::function<void(const StartupRequest&)> new_message;
   // 3022: show the main window and check for mail.
   std::function<void()> show_and_check_mail;
+  // 3030: send the unsent messages.
+  std::function<void()> send_unsent;
 };
 
 // Acts on one request; 3017 reads the exchange file (missing keys and a

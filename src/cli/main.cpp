@@ -18,9 +18,10 @@ void PrintHelp(std::ostream& out) {
          "  --version    the version\n\nCommands:\n";
   for (const auto& command : tw::cli::CliCommands())
     out << "  " << command.usage << "\n      " << command.summary << "\n";
-  out << "\nCommands that write (move, copy, empty, accounts add, and qdb put, delete, pack, compress,\n"
-         "set-password, remove-password) hold the home folder's lock while they run, and refuse while\n"
-         "Tidewing runs on the same home folder. Reading commands keep working.\n\n"
+  out << "\nCommands that write (move, copy, empty, accounts add, compose, and qdb put, delete, pack,\n"
+         "compress, set-password, remove-password) hold the home folder's lock while they run, and refuse\n"
+         "while Tidewing runs on the same home folder; send hands its request to the running Tidewing\n"
+         "instead. Reading commands keep working.\n\n"
          "Exit status:\n"
          "  0    done\n"
          "  1    the command failed (one line on standard error says why)\n"

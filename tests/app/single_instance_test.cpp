@@ -88,7 +88,7 @@ TEST_F(SingleInstanceTest, TheRunningCopyOpensTheMessageFromTheFileAndDeletesIt)
       {{"Info", "MailTo", "bob@example.org"}, {"Info", "Subject", "Plans"}, {"Info", "AttachedFile", "/tmp/a b.txt"}});
   std::vector<StartupRequest> opened;
   int shown = 0;
-  InstanceRequestHandlers handlers{[&](const StartupRequest& r) { opened.push_back(r); }, [&] { ++shown; }};
+  InstanceRequestHandlers handlers{[&](const StartupRequest& r) { opened.push_back(r); }, [&] { ++shown; }, {}};
   HandleInstanceRequest(kNewMessageRequest, exchange_, handlers);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_TRUE(opened[0].new_message);
@@ -114,6 +114,18 @@ TEST(InstanceRequestReaderTest, RequestsArriveInAnyPiecesAndStrangeLinesAreDropp
   EXPECT_THAT(reader.Feed("17\nhello\n3017 \n9999\n"), ElementsAre(kNewMessageRequest));
   EXPECT_THAT(reader.Feed(std::string(100, '7')), IsEmpty());
   EXPECT_THAT(reader.Feed("\n" + InstanceRequestLine(kNewMessageRequest)), ElementsAre(kNewMessageRequest));
+}
+
+TEST(InstanceRequestReaderTest, TheSendRequestReachesItsOwnHandler) {
+  InstanceRequestReader reader;
+  EXPECT_THAT(reader.Feed(InstanceRequestLine(kSendUnsentRequest)), ElementsAre(kSendUnsentRequest));
+  int sends = 0, checks = 0;
+  InstanceRequestHandlers handlers;
+  handlers.send_unsent = [&] { ++sends; };
+  handlers.show_and_check_mail = [&] { ++checks; };
+  HandleInstanceRequest(kSendUnsentRequest, "/nonexistent/TW35_TempInfo.ini", handlers);
+  EXPECT_EQ(sends, 1);
+  EXPECT_EQ(checks, 0);
 }
 
 class InstanceSocketPathTest : public ::testing::Test {

@@ -73,6 +73,10 @@ InstanceRequestHandlers HandlersFor(QMainWindow& window, const StartupHooks& hoo
     ShowWindow(window, hooks);
     if (hooks.check_mail_from_later_start) hooks.check_mail_from_later_start(window);
   };
+  handlers.send_unsent = [&window, &hooks] {
+    ShowWindow(window, hooks);
+    if (hooks.send_unsent_from_later_start) hooks.send_unsent_from_later_start(window);
+  };
   return handlers;
 }
 

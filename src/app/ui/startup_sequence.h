@@ -34,6 +34,9 @@ struct StartupHooks {
   // A later start asked for a mail check; the window has been shown already.
   // Unset, showing the window is all.
   std::function<void(QMainWindow&)> check_mail_from_later_start;
+  // `tidewing-cli send` asked for the unsent messages to be sent; the window
+  // has been shown already. Unset, showing the window is all.
+  std::function<void(QMainWindow&)> send_unsent_from_later_start;
 };
 
 // Runs the whole program; returns the process exit code.

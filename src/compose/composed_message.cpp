@@ -1,0 +1,51 @@
+#include "compose/composed_message.h"
+
+#include "mime/text_helpers.h"
+#include "transport/account_store.h"
+
+namespace tw {
+
+std::string SelectAccountByName(const std::string& name) {
+  std::vector<std::string> accounts = ListAccounts();
+  for (const std::string& wanted : {name, GetDefaultAccount()}) {
+    for (const std::string& account : accounts)
+      if (!wanted.empty() && LowerCase(account) == LowerCase(wanted)) return account;
+  }
+  return accounts.empty() ? "" : accounts.front();
+}
+
+cTW3Message BuildComposedMessage(const ComposedFields& fields) {
+  cTW3Message message;
+  tw3m_Init(message);
+  message.IsRead = true;
+  message.IsHTML = false;
+  message.HasAttachments = !fields.attachments.empty();
+  message.Subject = fields.subject;
+  message.SendTo = fields.to;
+  message.CC = fields.cc;
+  message.BCC = fields.bcc;
+  message.Account = fields.account;
+
+  AccountRecord account = ReadAccount(fields.account);
+  message.FromName = account.Name;
+  message.FromAddress = account.Email;
+  message.ReplyTo = account.ReplyAddress;
+  message.From = account.Name.empty() ? account.Email : account.Name + " <" + account.Email + ">";
+
+  message.Body = fields.body;
+  message.Headers.push_back(kMailerVersionHeader);
+  if (!account.Organization.empty()) message.Headers.push_back("Organization: " + account.Organization);
+  message.Attachments = fields.attachments;
+  return message;
+}
+
+bool StoreComposedMessage(TDataMain& data_main, const std::string& mailbox_path, const cTW3Message& message,
+                          std::string& key) {
+  TQDB* mailbox = nullptr;
+  if (!data_main.OpenMailbox(mailbox_path, kComposeOwnerTag, mailbox)) return false;
+  bool added = data_main.AddMessage(*mailbox, message, "", key);
+  data_main.ReleaseMailbox(mailbox);
+  return added;
+}
+
+}  // namespace tw

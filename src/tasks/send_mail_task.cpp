@@ -1,0 +1,367 @@
+#include "tasks/send_mail_task.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+#include "app/error_report.h"
+#include "app/locations.h"
+#include "app/log_file.h"
+#include "app/options.h"
+#include "platform/event_loop.h"
+#include "rules/mailbox_paths.h"
+#include "rules/outgoing_rule.h"
+#include "rules/outgoing_rules.h"
+#include "rules/after_send_filing.h"
+#include "tasks/send_outgoing_msg.h"
+#include "transport/account_store.h"
+
+namespace tw {
+namespace {
+
+std::string WithoutLineEnd(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+const char* ListName(int list) {
+  static const char* const kNames[] = {"To", "CC", "BCC"};
+  return kNames[list];
+}
+
+// What the user reads when the server took the message for some recipient
+// lists and refused it for another: it is not sent, it stays in its mailbox,
+// and sending it again reaches the first recipients a second time.
+std::string PartlySentText(const SmtpSendResult& result, int number) {
+  const SmtpTransactionResult* lists[] = {&result.to, &result.cc, &result.bcc};
+  std::string accepted, refused;
+  for (int i = 0; i < 3; ++i) {
+    SmtpTransactionOutcome outcome = lists[i]->outcome;
+    if (outcome != SmtpTransactionOutcome::kAccepted && outcome != SmtpTransactionOutcome::kRefused) continue;
+    std::string& names = outcome == SmtpTransactionOutcome::kAccepted ? accepted : refused;
+    names += (names.empty() ? "" : " and ") + std::string(ListName(i));
+  }
+  if (accepted.empty()) return "";
+  return "Message #" + std::to_string(number) + " reached its " + accepted + " recipients but was refused for its " +
+         refused + " recipients. It stays in its mailbox; sending it again sends it to the " + accepted +
+         " recipients a second time.";
+}
+
+// How soon a step that found the mailbox service busy tries again.
+constexpr int kBusyRetryMs = 10;
+
+}  // namespace
+
+// Marks the client's network work: the task counts as transferring, and the
+// mailbox service as busy, for its length.
+class TSendMailTask::Transfer {
+ public:
+  explicit Transfer(TSendMailTask& task) : task_(task), hold_(task.data_) { ++task_.transfers_; }
+  ~Transfer() { --task_.transfers_; }
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+
+ private:
+  TSendMailTask& task_;
+  TDataMain::BusyHold hold_;
+};
+
+TSendMailTask::TSendMailTask(TDataMain& data_main, std::string account, SendTaskSettings settings)
+    : data_(data_main), account_(std::move(account)), settings_(settings) {
+  smtp_.SendProgressStep = 5;
+  smtp_.EncodeProgressStep = 10;
+  smtp_.TimeOut = settings_.reply_timeout_ms;
+  smtp_.ConnectTimeoutMs = settings_.connect_timeout_ms;
+  WireClient();
+}
+
+TSendMailTask::~TSendMailTask() { ReleaseHeldMailboxes(); }
+
+void TSendMailTask::WireClient() {
+  smtp_.OnConnecting = [this](TPimSMTP&, TcpSocket&) {
+    observer_->ConnectionChanged("Connecting...");
+    observer_->MainStatus("Connecting...");
+  };
+  smtp_.OnConnect = [this](TPimSMTP&) {
+    observer_->ConnectionChanged("Connected");
+    observer_->MainStatus("Connected");
+  };
+  smtp_.OnQuit = [this](TPimSMTP&) {
+    observer_->ConnectionChanged("Disconnected");
+    observer_->MainStatus("Disconnected");
+  };
+  smtp_.OnSendProgress = [this](TPimSMTP&, uint16_t percent) {
+    observer_->ProgressChanged(percent);
+    CurrentEventLoop().ProcessPendingEvents();
+  };
+  smtp_.OnAfterSend = [this](TPimSMTP&) { observer_->ProgressChanged(0); };
+  smtp_.OnError = [this](TPimSMTP&, int error, const std::string& msg) {
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "Err #%d: ", error);
+    AddError(prefix + msg);
+    if (index_ >= 0 && index_ < queue_.Count()) SetRow(index_, SendRowState::kFailed);
+  };
+  smtp_.OnSendTextToSocket = [this](TPimSMTP&, const std::string& text) {
+    if (!logging_paused_) Log(WithoutLineEnd(text), SendLogColour::kBlue);
+  };
+  smtp_.OnReceiveTextFromSocket = [this](TPimSMTP&, const std::string& text) {
+    if (!logging_paused_) Log(WithoutLineEnd(text), SendLogColour::kGreen);
+  };
+}
+
+void TSendMailTask::Created() {
+  LoadOutgoingRules();
+  observer_->TrayState(29, "Sending mail - Corvane Tidewing");
+}
+
+std::string TSendMailTask::CounterText(int current, int total) {
+  return "Sending message #" + std::to_string(current) + " out of a total of " + std::to_string(total) + ".";
+}
+
+bool TSendMailTask::AcceptsMessages() const {
+  if (state_ == SendTaskState::kCreated) return true;
+  return state_ == SendTaskState::kSending && !stop_requested_ && !smtp_.Failed();
+}
+
+bool TSendMailTask::CanClose() const {
+  if (TransferRunning()) return false;
+  return state_ == SendTaskState::kCreated || state_ == SendTaskState::kClosed ||
+         state_ == SendTaskState::kShowingErrors;
+}
+
+void TSendMailTask::QueueMessage(const std::string& mailbox_path, const std::string& key,
+                                 const cTW3Message& message) {
+  if (!queue_.Add(mailbox_path, key, message)) return;
+  int row = queue_.Count() - 1;
+  observer_->RowAdded(row, message.Subject, queue_.Count());
+  observer_->CounterChanged(CounterText(std::max(index_ + 1, 0), queue_.Count()), index_ + 1, queue_.Count());
+}
+
+void TSendMailTask::Stop() {
+  stop_requested_ = true;
+  Log("Stopping all tasks", SendLogColour::kRed);
+}
+
+void TSendMailTask::StartSendingMail() {
+  if (started_) return;
+  started_ = true;
+  state_ = SendTaskState::kSending;
+  auto keep = shared_from_this();
+  try {
+    observer_->AccountShown(account_);
+    observer_->ShowWindow();
+    CurrentEventLoop().ProcessPendingEvents();
+    if (!LoadSmtpSettings()) {
+      ScheduleEnd();
+      return;
+    }
+    {
+      Transfer transfer(*this);
+      smtp_.Connect();
+    }
+    if (!smtp_.Connected() || smtp_.Failed()) {
+      AddError("Could not connect: " + smtp_.ReplyText());
+      ScheduleEnd();
+      return;
+    }
+    SendNextQueued();
+  } catch (const std::exception& error) {
+    ReportError(QuoteForReport(ExceptionText(error)) + " has occured in unitSendMail -> StartSendingMail");
+    ScheduleEnd();
+  }
+}
+
+bool TSendMailTask::LoadSmtpSettings() {
+  try {
+    AccountRecord account = ReadAccount(account_);
+    if (account.SMTPServer.empty()) {
+      AddError(account_ + " has missing vital info.");
+      return false;
+    }
+    smtp_.Host = account.SMTPServer;
+    smtp_.Port = std::to_string(account.SmtpPortNumber());
+    return true;
+  } catch (const std::exception& error) {
+    ReportError(ErrorWhile(ExceptionText(error), "loading settings for the account " + account_));
+    return false;
+  }
+}
+
+void TSendMailTask::SendNextQueued() {
+  if (index_ != -1 && queue_.RowState(index_) != SendRowState::kFailed) SetRow(index_, SendRowState::kDone);
+  ++index_;
+  if (index_ >= queue_.Count() || smtp_.Failed()) {
+    observer_->OperationChanged("All tasks completed, quitting...");
+    QuitClient();
+    ScheduleEnd();
+  } else if (stop_requested_) {
+    AddError(kTransferCancelledText);
+    QuitClient();
+    ScheduleEnd();
+  } else {
+    observer_->OperationChanged("Proceeding to next message...");
+    After(settings_.next_message_delay_ms, &TSendMailTask::SendQueuedMessage);
+  }
+}
+
+void TSendMailTask::SendQueuedMessage() {
+  int number = index_ + 1;
+  observer_->CounterChanged(CounterText(number, queue_.Count()), number, queue_.Count());
+  observer_->OperationChanged("Sending message...");
+  SetRow(index_, SendRowState::kWorking);
+  try {
+    if (stop_requested_) {
+      SetRow(index_, SendRowState::kFailed);
+      QuitClient();
+    } else {
+      SendItem(index_);
+    }
+  } catch (const std::exception& error) {
+    logging_paused_ = false;
+    char text[64];
+    std::snprintf(text, sizeof text, " has occured when sending message #%d on account ", number);
+    std::string report = QuoteForReport(ExceptionText(error)) + text + account_;
+    ReportError(report);
+    // The message did not go out: its row fails and the window ends on its
+    // errors, instead of counting it as sent.
+    SetRow(index_, SendRowState::kFailed);
+    AddError(report);
+  }
+  SendNextQueued();
+}
+
+void TSendMailTask::SendItem(int index) {
+  cQueuedItem& item = queue_.Item(index);
+  int number = index + 1;
+  TPimMsg outgoing;
+  BuildOutgoingMsg(item.Message, outgoing);
+  Log("Sending queued msg #" + std::to_string(number), SendLogColour::kBlack);
+  // The message itself is not logged, only the commands around it.
+  logging_paused_ = true;
+  SmtpSendResult result;
+  {
+    Transfer transfer(*this);
+    result = smtp_.SendMailReport(outgoing);
+  }
+  logging_paused_ = false;
+  if (result.sent && !smtp_.Failed()) {
+    FileSentMessage(item);
+    observer_->MessageSent(index, item.MailboxPath, item.Key);
+  } else {
+    SetRow(index, SendRowState::kFailed);
+    std::string partly = PartlySentText(result, number);
+    if (!partly.empty()) AddError(partly);
+  }
+  // The lines are no longer needed; the texts stay for the rows.
+  tw3m_Dispose(item.Message);
+}
+
+void TSendMailTask::FileSentMessage(const cQueuedItem& item) {
+  const std::string sent_items = FullMailboxPath(kSentItemsMailbox);
+  HoldMailbox(item.MailboxPath);
+  HoldMailbox(sent_items);
+  ProcessMessagesAfterSend(data_, item.Message, item.MailboxPath, item.Key);
+  // Where the message went is on disk before the mailbox it left: a crash
+  // in between leaves it in both (sent again at worst), never in neither.
+  FlushIfOpen(sent_items);
+  for (const cOutgoingRule& rule : OutgoingRules())
+    if (rule.ActionType == kOutgoingMoveTo || rule.ActionType == kOutgoingCopyTo)
+      FlushIfOpen(FullMailboxPath(rule.MoveDestination));
+  FlushIfOpen(item.MailboxPath);
+}
+
+void TSendMailTask::FlushIfOpen(const std::string& path) {
+  // A mailbox nobody holds was written back when the filing let it go.
+  if (path.empty() || !data_.IsOpenAt(path)) return;
+  TQDB* database = nullptr;
+  if (!data_.OpenMailbox(path, kSendOwnerTag, database)) return;
+  data_.FlushMailbox(*database);
+  data_.ReleaseMailbox(database);
+}
+
+void TSendMailTask::HoldMailbox(const std::string& path) {
+  if (std::find(held_paths_.begin(), held_paths_.end(), path) != held_paths_.end()) return;
+  TQDB* database = nullptr;
+  held_paths_.push_back(path);  // tried once, even when the open fails
+  if (data_.OpenMailbox(path, kSendOwnerTag, database)) held_.push_back(database);
+}
+
+void TSendMailTask::ReleaseHeldMailboxes() {
+  for (TQDB*& database : held_) data_.ReleaseMailbox(database);
+  held_.clear();
+  held_paths_.clear();
+}
+
+void TSendMailTask::QuitClient() {
+  Transfer transfer(*this);
+  smtp_.Quit();
+}
+
+void TSendMailTask::AddError(const std::string& text) {
+  errors_.push_back(text);
+  observer_->ErrorRow(text);
+  if (OptionsFile().ReadBool("Logging", "LogErrors", false))
+    AppendToLog(AppLocations().errors_log, {"While Sending mail:", text});
+}
+
+void TSendMailTask::Log(const std::string& text, SendLogColour colour) {
+  log_.push_back(text);
+  observer_->LogLine(text, colour);
+}
+
+void TSendMailTask::SetRow(int index, SendRowState state) {
+  if (queue_.RowState(index) == state) return;
+  queue_.SetRowState(index, state);
+  observer_->RowChanged(index, state);
+}
+
+void TSendMailTask::After(int milliseconds, void (TSendMailTask::*step)()) {
+  std::weak_ptr<TSendMailTask> task = weak_from_this();
+  CurrentEventLoop().SingleShot(milliseconds, [task, step] {
+    auto alive = task.lock();
+    if (!alive) return;
+    // A timer also fires inside somebody's wait (a mailbox being written, a
+    // client waiting for its server). A step opens and files mailboxes, so
+    // it runs only from the top of the event loop.
+    if (alive->data_.InOperation())
+      alive->After(kBusyRetryMs, step);
+    else
+      ((*alive).*step)();
+  });
+}
+
+void TSendMailTask::ScheduleEnd() {
+  state_ = SendTaskState::kEnding;
+  After(settings_.end_delay_ms, &TSendMailTask::End);
+}
+
+void TSendMailTask::End() {
+  auto keep = shared_from_this();
+  ReleaseHeldMailboxes();
+  IniFile options = OptionsFile();
+  if (options.ReadBool("Logging", "LogSMTP", false)) AppendToLog(AppLocations().smtp_log, log_);
+  observer_->OperationChanged("Closing window...");
+  if (errors_.empty() || options.ReadBool("Options", "Advanced_SuppressErrors", false)) {
+    observer_->TrayState(28, "Corvane Tidewing");
+    observer_->OperationChanged("All tasks completed.");
+    // Counts what went out; with errors suppressed, the rest did not.
+    observer_->MainStatus(" " + std::to_string(queue_.CountInState(SendRowState::kDone)) + " email(s) sent.");
+    After(settings_.close_delay_ms, &TSendMailTask::CloseAfterSuccess);
+    return;
+  }
+  state_ = SendTaskState::kShowingErrors;
+  observer_->ShowErrorsPage();
+  observer_->TrayState(31, "Errors during mail sending - Tidewing");
+  observer_->MainStatus("Error sending mail");
+  observer_->PlaySound("MailErrorSound");
+}
+
+void TSendMailTask::CloseAfterSuccess() {
+  auto keep = shared_from_this();
+  state_ = SendTaskState::kClosed;
+  observer_->WindowClosed();
+  observer_->PlaySound("MailSentSound");
+  if (on_closed) on_closed(*this);
+}
+
+}  // namespace tw

@@ -1,0 +1,145 @@
+// TSendMailTask: the work of one send window, without the window. One task
+// per account being sent from: it connects once with its own SMTP client,
+// sends its queue in order, files each message that the server took for all
+// its recipient lists by the outgoing rules (out of Unsent, by default into
+// Sent Items), quits, and then closes itself or stays with its errors. The
+// steps are chained through one-shot timers of the current event loop, so
+// other tasks and the windows run between messages.
+//
+// A message leaves its mailbox only after every recipient list was accepted;
+// the mailboxes it left and entered are written to disk right after, so a
+// crash can at worst send a message again, never lose one. The first message
+// the server refuses ends the task's work: it and the rest of the queue stay
+// where they are and go out with the next sending.
+//
+// Ownership: created by a SendTaskRegistry (always held by a shared_ptr; its
+// timers hold only weak references). The window must not destroy a task
+// while TransferRunning(); it asks CanClose() and otherwise calls Stop().
+// While the client waits on the network the task holds a TDataMain::BusyHold.
+// User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/data_main.h"
+#include "tasks/outgoing_queue.h"
+#include "tasks/send_task_observer.h"
+#include "transport/pim_smtp.h"
+
+namespace tw {
+
+inline constexpr const char* kSendCaption = "Corvane Tidewing - Sending mail";
+inline constexpr const char* kSendTitle = "Sending mail...";
+inline constexpr const char* kSendText = "Please wait while Tidewing is sending your e-mail to its recipients.";
+inline constexpr const char* kSendAccountLabel = "Account used to send:";
+inline constexpr const char* kNoAccountInUse = "No account in use";
+inline constexpr const char* kSendQueuePage = "Send queue";
+inline constexpr const char* kCommunicationsLogPage = "Communications log";
+inline constexpr const char* kErrorsPage = "Errors";
+inline constexpr const char* kTransferCancelledText = "Mail transfer cancelled.";
+inline constexpr const char* kSendOwnerTag = "SendMailWindow";
+
+// The timings and limits of a task. The defaults are the send window's; the
+// command-line tool, with no window to keep alive, does not pause between
+// messages.
+struct SendTaskSettings {
+  int next_message_delay_ms = 50;
+  int end_delay_ms = 1200;
+  int close_delay_ms = 1200;
+  uint32_t reply_timeout_ms = 60000;
+  int connect_timeout_ms = 30000;
+};
+
+enum class SendTaskState {
+  kCreated,        // invisible, the queue filling
+  kSending,        // connecting, then item by item
+  kEnding,         // the work is over; the end step runs from its timer
+  kClosed,         // ended without errors and closed itself
+  kShowingErrors,  // ended with errors; open until the user closes it
+};
+
+class TSendMailTask : public std::enable_shared_from_this<TSendMailTask> {
+ public:
+  TSendMailTask(TDataMain& data_main, std::string account, SendTaskSettings settings);
+  ~TSendMailTask();
+  TSendMailTask(const TSendMailTask&) = delete;
+  TSendMailTask& operator=(const TSendMailTask&) = delete;
+
+  // Not owned; nullptr for none. The window detaches before it goes.
+  void SetObserver(SendTaskObserver* observer) { observer_ = observer ? observer : &silent_; }
+  // Called once by the registry after the observer is attached: loads the
+  // outgoing rules and sets the tray's sending state.
+  void Created();
+  // Called by the registry when the task has closed itself.
+  std::function<void(TSendMailTask&)> on_closed;
+
+  const std::string& AccountName() const { return account_; }
+  // Appends the message unless the same mailbox and key are queued already.
+  void QueueMessage(const std::string& mailbox_path, const std::string& key, const cTW3Message& message);
+  // Starts sending; only the first call does anything.
+  void StartSendingMail();
+  // "&Stop": the task ends after the step that runs now.
+  void Stop();
+
+  SendTaskState State() const { return state_; }
+  bool Started() const { return started_; }
+  // True while a task can still take a message and send it.
+  bool AcceptsMessages() const;
+  // True while the client is inside a network operation.
+  bool TransferRunning() const { return transfers_ > 0; }
+  // A window may close (and so destroy) the task only when this holds.
+  bool CanClose() const;
+
+  const cOutgoingQueue& Queue() const { return queue_; }
+  const std::vector<std::string>& Errors() const { return errors_; }
+  const std::vector<std::string>& CommunicationsLog() const { return log_; }
+  // The counter line for message n of m.
+  static std::string CounterText(int current, int total);
+
+ private:
+  class Transfer;
+
+  void WireClient();
+  bool LoadSmtpSettings();
+  void SendNextQueued();
+  void SendQueuedMessage();
+  void SendItem(int index);
+  void FileSentMessage(const cQueuedItem& item);
+  void FlushIfOpen(const std::string& path);
+  void HoldMailbox(const std::string& path);
+  void ReleaseHeldMailboxes();
+  void QuitClient();
+  void AddError(const std::string& text);
+  void Log(const std::string& text, SendLogColour colour);
+  void SetRow(int index, SendRowState state);
+  void ScheduleEnd();
+  void End();
+  void CloseAfterSuccess();
+  void After(int milliseconds, void (TSendMailTask::*step)());
+
+  TDataMain& data_;
+  std::string account_;
+  SendTaskSettings settings_;
+  SendTaskObserver silent_;
+  SendTaskObserver* observer_ = &silent_;
+  TPimSMTP smtp_;
+  cOutgoingQueue queue_;
+  int index_ = -1;
+  bool started_ = false;
+  bool stop_requested_ = false;
+  bool logging_paused_ = false;
+  int transfers_ = 0;
+  SendTaskState state_ = SendTaskState::kCreated;
+  std::vector<std::string> errors_;
+  std::vector<std::string> log_;
+  // Mailboxes kept open while the task files messages, so that each filing
+  // does not read and write whole files again.
+  std::vector<TQDB*> held_;
+  std::vector<std::string> held_paths_;
+};
+
+}  // namespace tw

@@ -1,0 +1,16 @@
+// BuildOutgoingMsg: the mail components' message object for one stored
+// message that is to be sent. The record's attachment paths become attached
+// files (read only when the message is written), its extra header lines (the
+// ones the composition put there) become ExtraHeaders; the Bcc value is
+// handed on for the envelope only, since the writer never puts it in the
+// header.
+#pragma once
+
+#include "mime/pim_msg.h"
+#include "store/tw3_message.h"
+
+namespace tw {
+
+void BuildOutgoingMsg(const cTW3Message& message, TPimMsg& outgoing);
+
+}  // namespace tw

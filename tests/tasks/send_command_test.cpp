@@ -1,0 +1,232 @@
+// tidewing-cli compose and send, run as the real binary on a test home: the
+// stored record, refused input, the summary and exit code of a send against a
+// scripted server, and the hand-over to a running program.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <future>
+
+#include <nlohmann/json.hpp>
+
+#include "app/single_instance.h"
+#include "platform/home_lock.h"
+#include "tasks/send_fixture.h"
+#include "transport/scripted_server.h"
+
+namespace tw {
+namespace {
+
+using Keys = std::vector<std::string>;
+using testing::ScriptedConnection;
+using testing::ScriptedServer;
+
+struct CliRun {
+  int exit_code;
+  std::string out, err;
+};
+
+// Takes one connection on a Unix socket and returns the bytes it sent.
+class SocketListener {
+ public:
+  explicit SocketListener(const std::string& path) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ::unlink(path.c_str());
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 1) != 0)
+      ADD_FAILURE() << "cannot listen on " << path;
+    received_ = std::async(std::launch::async, [this] {
+      int connection = ::accept(fd_, nullptr, nullptr);
+      std::string bytes;
+      char chunk[256];
+      for (ssize_t n; connection >= 0 && (n = ::read(connection, chunk, sizeof chunk)) > 0;) bytes.append(chunk, n);
+      if (connection >= 0) ::close(connection);
+      return bytes;
+    });
+  }
+  ~SocketListener() {
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+  }
+  std::string Received() { return received_.get(); }
+
+ private:
+  int fd_ = -1;
+  std::future<std::string> received_;
+};
+
+void WillingServer(ScriptedConnection& connection) {
+  connection.Send("220 test\r\n");
+  for (std::string line = connection.ReadLine(); !connection.Closed(); line = connection.ReadLine()) {
+    if (line == "DATA") {
+      connection.Send("354 go\r\n");
+      while (!connection.Closed() && connection.ReadLine() != ".") {
+      }
+      connection.Send("250 queued\r\n");
+    } else if (line.rfind("RCPT TO:<refused", 0) == 0) {
+      connection.Send("550 unknown user\r\n");
+    } else {
+      connection.Send(line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
+    }
+  }
+}
+
+class SendCommandTest : public testing::SendFixture {
+ protected:
+  void SetUp() override {
+    SendFixture::SetUp();
+    runtime_ = home_.File("run");
+    ASSERT_TRUE(CreateDirectory(runtime_));
+    ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    testing::WriteTestFile(home_.File("body.txt"), "Hello,\n.\nbye\n");
+  }
+  void TearDown() override {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    SendFixture::TearDown();
+  }
+
+  CliRun Cli(const std::string& arguments) {
+    std::string command = std::string(TIDEWING_CLI) + " --home '" + home_.Path() + "' " + arguments + " >" +
+                          home_.File("stdout") + " 2>" + home_.File("stderr");
+    int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing::ReadTestFile(home_.File("stdout")),
+            testing::ReadTestFile(home_.File("stderr"))};
+  }
+
+  std::string Compose(const std::string& to, const std::string& more = "") {
+    CliRun run = Cli("compose --account work --to '" + to + "' --subject 'Hi there' --body " +
+                     home_.File("body.txt") + " " + more);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    return run.out.substr(0, run.out.find('\n'));
+  }
+
+  cTW3Message StoredInUnsent(const std::string& key) {
+    cTW3Message message;
+    TQDB* unsent = nullptr;
+    EXPECT_TRUE(data_.OpenMailbox(unsent_, "test", unsent));
+    EXPECT_TRUE(data_.FetchMessage(*unsent, key, -1, true, message));
+    data_.ReleaseMailbox(unsent);
+    return message;
+  }
+
+  std::string runtime_;
+};
+
+TEST_F(SendCommandTest, ComposeStoresTheMessageAsSendLaterDoes) {
+  AddAccount("Work", 25);
+  IniFile(AppLocations().accounts_file).WriteString("Work", "Organization", "Corvane Ltd");
+  IniFile(AppLocations().accounts_file).WriteString("Work", "ReplyAddress", "replies@example.org");
+  testing::WriteTestFile(home_.File("notes.txt"), "notes");
+  std::string key = Compose("bob@example.org", "--cc cc@example.org --bcc bcc@example.org --attach " +
+                                                   home_.File("notes.txt"));
+  ASSERT_TRUE(key.starts_with("TW35Msg_"));
+
+  cTW3Message message = StoredInUnsent(key);
+  EXPECT_EQ(message.Account, "Work");  // spelled as the accounts file spells it
+  EXPECT_EQ(message.From, "Alice Work <alice@Work.example.org>");
+  EXPECT_EQ(message.FromName, "Alice Work");
+  EXPECT_EQ(message.FromAddress, "alice@Work.example.org");
+  EXPECT_EQ(message.ReplyTo, "replies@example.org");
+  EXPECT_EQ(message.SendTo, "bob@example.org");
+  EXPECT_EQ(message.CC, "cc@example.org");
+  EXPECT_EQ(message.BCC, "bcc@example.org");
+  EXPECT_EQ(message.Subject, "Hi there");
+  EXPECT_EQ(message.Body, (Keys{"Hello,", ".", "bye"}));
+  EXPECT_EQ(message.Headers, (Keys{"X-Mailer-Version: v3.57", "Organization: Corvane Ltd"}));
+  EXPECT_EQ(message.Attachments, Keys{home_.File("notes.txt")});
+  EXPECT_TRUE(message.HasAttachments);
+  EXPECT_TRUE(message.IsRead);
+}
+
+TEST_F(SendCommandTest, ComposeRefusesBadInputAndStoresNothing) {
+  AddAccount("Work", 25);
+  const std::string body = " --body " + home_.File("body.txt");
+  struct BadCompose {
+    std::string arguments;
+    int exit_code;
+  } const cases[] = {
+      {"compose --account Nobody --to a@example.org --subject S" + body, 1},
+      {"compose --account Work --to a@example.org --subject S --attach /no/such/file" + body, 1},
+      {"compose --account Work --to a@example.org --subject 'two\nlines'" + body, 2},
+      {"compose --account Work --subject S" + body, 2},
+      {"compose --account Work --to a@example.org --subject S --body /no/such/body", 1},
+  };
+  for (const BadCompose& c : cases) {
+    CliRun run = Cli(c.arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.arguments << "\n" << run.err;
+    EXPECT_FALSE(run.err.empty()) << c.arguments;
+  }
+  EXPECT_EQ(KeysInFile(unsent_), Keys{});
+}
+
+TEST_F(SendCommandTest, SendPrintsWhatWentOutAndFailsWhenAnythingFailed) {
+  // Two accounts, so that each message has a task of its own whatever the
+  // order of their keys.
+  ScriptedServer work_server(WillingServer), home_server(WillingServer);
+  AddAccount("Work", work_server.Port());
+  AddAccount("Home", home_server.Port());
+  std::string sent = Compose("bob@example.org");
+  CliRun composed = Cli("compose --account Home --to refused@example.org --subject Lost --body " + home_.File("body.txt"));
+  std::string refused = composed.out.substr(0, composed.out.find('\n'));
+
+  CliRun run = Cli("--json send");
+  EXPECT_EQ(run.exit_code, 1);
+  nlohmann::json summary = nlohmann::json::parse(run.out);
+  EXPECT_EQ(summary["sent"], 1);
+  EXPECT_EQ(summary["failed"], 1);
+  EXPECT_EQ(summary["errors"], nlohmann::json::array({"Err #550: unknown user"}));
+  EXPECT_NE(run.err.find("sent " + sent + " (Work): Hi there\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("failed " + refused + " (Home): Lost\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("failed " + refused, run.err.find("failed " + refused) + 1), std::string::npos) << run.err;
+  EXPECT_EQ(KeysInFile(unsent_), Keys{refused});
+  EXPECT_EQ(KeysInFile(sent_items_), Keys{sent});
+}
+
+TEST_F(SendCommandTest, SendWithNothingWaitingSucceeds) {
+  AddAccount("Work", testing::ClosedPort());
+  CliRun run = Cli("send");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "sent 0, failed 0\n");
+}
+
+TEST_F(SendCommandTest, SendOfOneAccountLeavesTheOthersMessages) {
+  ScriptedServer server(WillingServer);
+  AddAccount("Work", server.Port());
+  AddAccount("Home", testing::ClosedPort());
+  std::string work = Compose("bob@example.org");
+  std::string home = Cli("compose --account Home --to a@example.org --subject S --body " + home_.File("body.txt")).out;
+  home = home.substr(0, home.find('\n'));
+
+  CliRun run = Cli("send --account WORK");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(KeysInFile(unsent_), Keys{home});
+  EXPECT_EQ(KeysInFile(sent_items_), Keys{work});
+}
+
+TEST_F(SendCommandTest, WhileTheProgramRunsSendIsHandedOverAndComposeRefuses) {
+  AddAccount("Work", testing::ClosedPort());
+  HomeLock program;
+  ASSERT_EQ(program.Take(home_.Path()), HomeLock::Outcome::kTaken);
+
+  // Nobody answers on the socket: refused like any writing command.
+  EXPECT_EQ(Cli("send").exit_code, 75);
+
+  std::string error;
+  SocketListener listener(InstanceSocketPath(home_.Path(), error));
+  CliRun run = Cli("send");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(listener.Received(), InstanceRequestLine(kSendUnsentRequest));
+
+  EXPECT_EQ(Cli("send --account Work").exit_code, 75);  // the request carries no account
+  EXPECT_EQ(Cli("compose --account Work --to a@example.org --subject S --body " + home_.File("body.txt")).exit_code,
+            75);
+  EXPECT_EQ(KeysInFile(unsent_), Keys{});
+}
+
+}  // namespace
+}  // namespace tw

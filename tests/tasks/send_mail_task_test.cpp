@@ -1,0 +1,328 @@
+// The send task against scripted SMTP servers: what is filed and what stays
+// in Unsent when the server refuses, breaks off or misbehaves, the queue's
+// rules (one send per message, one task per account, offline batches), and
+// the durable filing.
+#include "tasks/send_mail_task.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "tasks/send_fixture.h"
+#include "transport/scripted_server.h"
+
+namespace tw {
+namespace {
+
+using testing::ScriptedConnection;
+using testing::ScriptedServer;
+using Keys = std::vector<std::string>;
+
+// A willing server until QUIT; a recipient that begins with "refused" gets a
+// 550. Serves any number of messages on its one connection.
+void WillingServer(ScriptedConnection& connection) {
+  connection.Send("220 test ESMTP\r\n");
+  for (;;) {
+    std::string line = connection.ReadLine();
+    if (connection.Closed()) return;
+    if (line == "DATA") {
+      connection.Send("354 go ahead\r\n");
+      while (!connection.Closed() && connection.ReadLine() != ".") {
+      }
+      connection.Send("250 queued\r\n");
+    } else if (line.rfind("RCPT TO:<refused", 0) == 0) {
+      connection.Send("550 5.1.1 Recipient address rejected\r\n");
+    } else if (line == "QUIT") {
+      connection.Send("221 bye\r\n");
+      return;
+    } else {
+      connection.Send("250 ok\r\n");
+    }
+  }
+}
+
+size_t CountLines(const std::vector<std::string>& lines, const std::string& wanted) {
+  return static_cast<size_t>(std::count(lines.begin(), lines.end(), wanted));
+}
+
+class SendMailTaskTest : public testing::SendFixture {};
+
+TEST_F(SendMailTaskTest, AcceptedMessagesLeaveUnsentForSentItems) {
+  ScriptedServer server(WillingServer);
+  AddAccount("Work", server.Port());
+  Queue({{"TW35Msg_1", Outgoing("Work", "bob@example.org", "one")},
+         {"TW35Msg_2", Outgoing("work", "carol@example.org", "two")}});
+  SendAll();
+
+  EXPECT_EQ(KeysInFile(unsent_), Keys{});
+  EXPECT_EQ(KeysInFile(sent_items_), (Keys{"TW35Msg_1", "TW35Msg_2"}));
+  ASSERT_EQ(tasks_.size(), 1u);  // account names meet without letter case
+  EXPECT_EQ(tasks_[0]->State(), SendTaskState::kClosed);
+  EXPECT_TRUE(Observer().closed);
+  EXPECT_EQ(Observer().status, " 2 email(s) sent.");
+  EXPECT_EQ(Observer().counter, "Sending message #2 out of a total of 2.");
+  EXPECT_EQ(Observer().sounds, Keys{"MailSentSound"});
+  EXPECT_TRUE(errors_.errors.empty());
+  EXPECT_EQ(CountLines(server.ReceivedLines(), "DATA"), 2u);
+  EXPECT_EQ(data_.OpenMailboxCount(), 0u);
+}
+
+TEST_F(SendMailTaskTest, SecondOfThreeRefusedFilesOnlyTheFirst) {
+  ScriptedServer server(WillingServer);
+  AddAccount("Work", server.Port());
+  Queue({{"TW35Msg_1", Outgoing("Work", "bob@example.org", "one")},
+         {"TW35Msg_2", Outgoing("Work", "refused@example.org", "two")},
+         {"TW35Msg_3", Outgoing("Work", "carol@example.org", "three")}});
+  SendAll();
+
+  EXPECT_EQ(KeysInFile(sent_items_), Keys{"TW35Msg_1"});
+  EXPECT_EQ(KeysInFile(unsent_), (Keys{"TW35Msg_2", "TW35Msg_3"}));
+  ASSERT_EQ(tasks_.size(), 1u);
+  EXPECT_EQ(tasks_[0]->State(), SendTaskState::kShowingErrors);
+  EXPECT_TRUE(Observer().errors_page);
+  EXPECT_EQ(Observer().errors, Keys{"Err #550: 5.1.1 Recipient address rejected"});
+  EXPECT_EQ(Observer().sounds, Keys{"MailErrorSound"});
+  EXPECT_EQ(Observer().status, "Error sending mail");
+  const cOutgoingQueue& queue = tasks_[0]->Queue();
+  EXPECT_EQ(queue.RowState(0), SendRowState::kDone);
+  EXPECT_EQ(queue.RowState(1), SendRowState::kFailed);
+  EXPECT_EQ(queue.RowState(2), SendRowState::kWaiting);
+  EXPECT_EQ(CountLines(server.ReceivedLines(), "DATA"), 1u);
+}
+
+TEST_F(SendMailTaskTest, RefusedCcAfterAcceptedToIsNotSentAndSaysSo) {
+  ScriptedServer server(WillingServer);
+  AddAccount("Work", server.Port());
+  cTW3Message message = Outgoing("Work", "bob@example.org", "half");
+  message.CC = "refused@example.org";
+  message.BCC = "dave@example.org";
+  Queue({{"TW35Msg_1", message}});
+  SendAll();
+
+  EXPECT_EQ(KeysInFile(unsent_), Keys{"TW35Msg_1"});
+  EXPECT_EQ(KeysInFile(sent_items_), Keys{});
+  EXPECT_TRUE(Observer().sent.empty());
+  ASSERT_EQ(Observer().errors.size(), 2u);
+  EXPECT_EQ(Observer().errors[1],
+            "Message #1 reached its To recipients but was refused for its CC recipients. It stays in its mailbox; "
+            "sending it again sends it to the To recipients a second time.");
+  EXPECT_EQ(tasks_[0]->Queue().RowState(0), SendRowState::kFailed);
+  std::vector<std::string> lines = server.ReceivedLines();
+  EXPECT_EQ(CountLines(lines, "RCPT TO:<dave@example.org>"), 0u);  // BCC never tried
+}
+
+TEST_F(SendMailTaskTest, MissingAttachmentFailsThatMessageAndTheNextGoesOn) {
+  ScriptedServer server(WillingServer);
+  AddAccount("Work", server.Port());
+  cTW3Message broken = Outgoing("Work", "bob@example.org", "with attachment");
+  broken.HasAttachments = true;
+  broken.Attachments = {home_.File("gone.pdf")};
+  Queue({{"TW35Msg_1", broken}, {"TW35Msg_2", Outgoing("Work", "carol@example.org", "plain")}});
+  SendAll();
+
+  EXPECT_EQ(KeysInFile(unsent_), Keys{"TW35Msg_1"});
+  EXPECT_EQ(KeysInFile(sent_items_), Keys{"TW35Msg_2"});
+  std::string expected = "'Cannot open file \"" + home_.File("gone.pdf") +
+                         "\". No such file or directory' has occured when sending message #1 on account Work";
+  EXPECT_EQ(errors_.errors, Keys{expected});
+  EXPECT_EQ(Observer().errors, Keys{expected});  // and the window ends on its errors
+  EXPECT_EQ(tasks_[0]->Queue().RowState(0), SendRowState::kFailed);
+  EXPECT_EQ(tasks_[0]->State(), SendTaskState::kShowingErrors);
+}
+
+// Hostile servers: each gives a clear error within the time limit, and the
+// message stays in Unsent.
+TEST_F(SendMailTaskTest, HostileServersLeaveTheMessageInUnsent) {
+  auto up_to = [](const std::string& command) {
+    return [command](ScriptedConnection& connection) {
+      connection.Send("220 test\r\n");
+      for (std::string line = connection.ReadLine(); !connection.Closed() && line.rfind(command, 0) != 0;
+           line = connection.ReadLine()) {
+        connection.Send(line == "DATA" ? "354 go\r\n" : "250 ok\r\n");
+      }
+    };
+  };
+  struct HostileCase {
+    const char* name;
+    ScriptedServer::Script script;
+    std::string error;
+  } const cases[] = {
+      {"silence after MAIL FROM",
+       [&](ScriptedConnection& c) {
+         up_to("MAIL FROM")(c);
+         c.WaitForClose(5000);
+       },
+       "Err #-1: A timeout has occured."},
+      {"disconnect after DATA",
+       [&](ScriptedConnection& c) {
+         up_to("DATA")(c);
+         c.Send("354 go\r\n");
+         while (!c.Closed() && c.ReadLine() != ".") {
+         }
+         c.Close();
+       },
+       ""},
+      {"550 to RCPT",
+       [&](ScriptedConnection& c) {
+         up_to("RCPT")(c);
+         c.Send("550 no such user\r\n");
+         c.WaitForClose(5000);
+       },
+       "Err #550: no such user"},
+      {"a reply line of megabytes",
+       [&](ScriptedConnection& c) {
+         up_to("MAIL FROM")(c);
+         c.Send("250 " + std::string(3 * 1024 * 1024, 'x'));
+         c.WaitForClose(5000);
+       },
+       "Err #-2: The server sent a reply line that is too long."},
+  };
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveFile(unsent_);
+    RemoveFile(sent_items_);
+    registry_.reset();
+    tasks_.clear();
+    observers_.clear();
+    errors_.errors.clear();
+    ScriptedServer server(c.script);
+    AddAccount("Work", server.Port());
+    Queue({{"TW35Msg_1", Outgoing("Work", "bob@example.org", "one")}});
+    auto started = std::chrono::steady_clock::now();
+    SendAll();
+    auto took = std::chrono::steady_clock::now() - started;
+
+    EXPECT_LT(took, std::chrono::milliseconds(settings_.reply_timeout_ms + 1500));
+    EXPECT_EQ(KeysInFile(unsent_), Keys{"TW35Msg_1"});
+    EXPECT_EQ(KeysInFile(sent_items_), Keys{});
+    ASSERT_FALSE(Observer().errors.empty());
+    if (!c.error.empty()) {
+      EXPECT_EQ(Observer().errors.front(), c.error);
+    }
+    EXPECT_EQ(tasks_[0]->State(), SendTaskState::kShowingErrors);
+  }
+}
+
+TEST_F(SendMailTaskTest, ServerThatDoesNotAnswerTheConnectionIsReported) {
+  AddAccount("Work", testing::ClosedPort());
+  AddAccount("Empty", 25, "");
+  Queue({{"TW35Msg_1", Outgoing("Work", "bob@example.org", "one")},
+         {"TW35Msg_2", Outgoing("Empty", "bob@example.org", "two")}});
+  SendAll();
+
+  ASSERT_EQ(tasks_.size(), 2u);
+  EXPECT_EQ(Observer(0).errors, Keys{"Could not connect: "});
+  EXPECT_EQ(Observer(1).errors, Keys{"Empty has missing vital info."});
+  EXPECT_EQ(KeysInFile(unsent_), (Keys{"TW35Msg_1", "TW35Msg_2"}));
+}
+
+TEST_F(SendMailTaskTest, SameMessageQueuedTwiceIsSentOnce) {
+  ScriptedServer server(WillingServer);
+  AddAccount("Work", server.Port());
+  Queue({{"TW35Msg_1", Outgoing("Work", "bob@example.org", "one")}});
+  // The second "Send Now" spells the same mailbox differently.
+  ASSERT_TRUE(DoSendMessage(Registry(), unsent_, "TW35Msg_1"));
+  ASSERT_TRUE(DoSendMessage(Registry(), mail_root_ + "./" + kUnsentMailbox, "TW35Msg_1"));
+  RunTasks();
+
+  ASSERT_EQ(tasks_.size(), 1u);
+  EXPECT_EQ(tasks_[0]->Queue().Count(), 1);
+  EXPECT_EQ(CountLines(server.ReceivedLines(), "DATA"), 1u);
+  EXPECT_EQ(KeysInFile(sent_items_), Keys{"TW35Msg_1"});
+}
+
+TEST_F(SendMailTaskTest, TwoAccountsSendOverTheirOwnConnections) {
+  ScriptedServer first(WillingServer), second(WillingServer);
+  AddAccount("Home", first.Port());
+  AddAccount("Work", second.Port());
+  Queue({{"TW35Msg_1", Outgoing("Home", "bob@example.org", "home")},
+         {"TW35Msg_2", Outgoing("Work", "carol@example.org", "work")}});
+  SendAll();
+
+  ASSERT_EQ(tasks_.size(), 2u);
+  EXPECT_EQ(Observer(0).counter, "Sending message #1 out of a total of 1.");
+  EXPECT_EQ(Observer(1).counter, "Sending message #1 out of a total of 1.");
+  EXPECT_EQ(CountLines(first.ReceivedLines(), "RCPT TO:<bob@example.org>"), 1u);
+  EXPECT_EQ(CountLines(second.ReceivedLines(), "RCPT TO:<carol@example.org>"), 1u);
+  EXPECT_EQ(KeysInFile(sent_items_), (Keys{"TW35Msg_1", "TW35Msg_2"}));
+}
+
+TEST_F(SendMailTaskTest, OfflineBatchAnsweredYesSendsOnlyTheLastMessage) {
+  ScriptedServer server(WillingServer);
+  AddAccount("Work", server.Port());
+  Queue({{"TW35Msg_1", Outgoing("Work", "a@example.org", "one")},
+         {"TW35Msg_2", Outgoing("Work", "b@example.org", "two")},
+         {"TW35Msg_3", Outgoing("Work", "c@example.org", "three")}});
+  bool offline = true;
+  Registry().is_offline = [&] { return offline; };
+  Registry().go_online = [&] { offline = false; };
+  prompt_.answers = {PromptAnswer::kYes};
+  SendAll();
+
+  EXPECT_EQ(prompt_.asked, Keys{std::string(kWorkingOfflineCaption) + ": " + kWorkingOfflineText});
+  EXPECT_FALSE(offline);
+  EXPECT_EQ(KeysInFile(sent_items_), Keys{"TW35Msg_3"});
+  EXPECT_EQ(KeysInFile(unsent_), (Keys{"TW35Msg_1", "TW35Msg_2"}));
+}
+
+TEST_F(SendMailTaskTest, OfflineAnsweredNoSendsNothing) {
+  AddAccount("Work", testing::ClosedPort());
+  Queue({{"TW35Msg_1", Outgoing("Work", "a@example.org", "one")}});
+  Registry().is_offline = [] { return true; };
+  SendAll();
+
+  EXPECT_TRUE(tasks_.empty());
+  EXPECT_EQ(KeysInFile(unsent_), Keys{"TW35Msg_1"});
+}
+
+// While the main window holds Unsent and Sent Items open, their files are
+// written only when they close: the task writes them after each filing.
+TEST_F(SendMailTaskTest, FilingReachesTheDiskWhileOthersHoldTheMailboxes) {
+  ScriptedServer server(WillingServer);
+  AddAccount("Work", server.Port());
+  Queue({{"TW35Msg_1", Outgoing("Work", "bob@example.org", "one")}});
+  TQDB* unsent = nullptr;
+  TQDB* sent_items = nullptr;
+  ASSERT_TRUE(data_.OpenMailbox(unsent_, "main window", unsent));
+  ASSERT_TRUE(data_.OpenMailbox(sent_items_, "main window", sent_items));
+  SendAll();
+
+  EXPECT_EQ(KeysInFile(unsent_), Keys{});
+  EXPECT_EQ(KeysInFile(sent_items_), Keys{"TW35Msg_1"});
+  data_.ReleaseMailbox(unsent);
+  data_.ReleaseMailbox(sent_items);
+}
+
+TEST_F(SendMailTaskTest, StopEndsTheWorkWithTheRestStillInUnsent) {
+  ScriptedServer server(WillingServer);
+  AddAccount("Work", server.Port());
+  Queue({{"TW35Msg_1", Outgoing("Work", "a@example.org", "one")},
+         {"TW35Msg_2", Outgoing("Work", "b@example.org", "two")}});
+  SendAllUnsent(Registry());
+  ASSERT_EQ(tasks_.size(), 1u);
+  EXPECT_FALSE(Registry().Close(*tasks_[0]));  // refused while sending: asks it to stop
+  RunTasks();
+
+  EXPECT_EQ(KeysInFile(unsent_), (Keys{"TW35Msg_1", "TW35Msg_2"}));
+  EXPECT_EQ(Observer().errors, Keys{kTransferCancelledText});
+  EXPECT_TRUE(tasks_[0]->CanClose());
+  EXPECT_TRUE(Registry().Close(*tasks_[0]));
+  EXPECT_TRUE(Registry().Tasks().empty());
+}
+
+TEST_F(SendMailTaskTest, AFinishedTaskTakesNoMoreMessages) {
+  AddAccount("Work", testing::ClosedPort());
+  Queue({{"TW35Msg_1", Outgoing("Work", "a@example.org", "one")}});
+  SendAll();
+  ASSERT_EQ(tasks_.size(), 1u);
+  ASSERT_EQ(tasks_[0]->State(), SendTaskState::kShowingErrors);
+
+  // Its errors are still on show; the next send gets a task of its own.
+  TSendMailTask& next = Registry().FindOrCreateSendWindow("Work");
+  EXPECT_NE(&next, tasks_[0].get());
+  EXPECT_EQ(Registry().Tasks().size(), 2u);
+}
+
+}  // namespace
+}  // namespace tw
