@@ -14,15 +14,15 @@
 
 namespace tw {
 
-class TBase64EncodingStream : public ByteStream {
+class TBase64EncodingStream : public DataStream {
  public:
-  explicit TBase64EncodingStream(ByteStream& target) : target_(target) {}
+  explicit TBase64EncodingStream(DataStream& target) : target_(target) {}
   ~TBase64EncodingStream() override;
   TBase64EncodingStream(const TBase64EncodingStream&) = delete;
   TBase64EncodingStream& operator=(const TBase64EncodingStream&) = delete;
 
   size_t Write(const char* data, size_t count) override;
-  using ByteStream::Write;
+  using DataStream::Write;
   // Always raises MimeError "Invalid stream operation".
   size_t Read(char* buffer, size_t count) override;
   // Only asking for the current position works (it returns the number of
@@ -37,7 +37,7 @@ class TBase64EncodingStream : public ByteStream {
   void EncodeBlock(const unsigned char* in, size_t count);
   void AppendGroup(const unsigned char* group);
 
-  ByteStream& target_;
+  DataStream& target_;
   std::string scratch_;  // the characters of one block, reused
   char* cursor_ = nullptr;  // where the next character goes in scratch_
   unsigned char pending_[2] = {0, 0};
@@ -47,15 +47,15 @@ class TBase64EncodingStream : public ByteStream {
   bool finished_ = false;
 };
 
-class TBase64DecodingStream : public ByteStream {
+class TBase64DecodingStream : public DataStream {
  public:
-  explicit TBase64DecodingStream(ByteStream& target) : target_(target) {}
+  explicit TBase64DecodingStream(DataStream& target) : target_(target) {}
   TBase64DecodingStream(const TBase64DecodingStream&) = delete;
   TBase64DecodingStream& operator=(const TBase64DecodingStream&) = delete;
 
   // Returns the number of bytes written to the target during this call.
   size_t Write(const char* data, size_t count) override;
-  using ByteStream::Write;
+  using DataStream::Write;
   // Both always raise MimeError "Invalid stream operation".
   size_t Read(char* buffer, size_t count) override;
   int64_t Seek(int64_t offset, SeekOrigin origin) override;
@@ -63,7 +63,7 @@ class TBase64DecodingStream : public ByteStream {
  private:
   size_t DecodeBlock(const unsigned char* in, size_t count);
 
-  ByteStream& target_;
+  DataStream& target_;
   std::string scratch_;  // the bytes of one block, reused
   char group_[4] = {0, 0, 0, 0};
   int group_count_ = 0;

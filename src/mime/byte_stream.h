@@ -1,4 +1,4 @@
-// The small stream interface under the base64 streams: bytes in, bytes out,
+// DataStream, the small stream interface under the base64 streams: bytes in, bytes out,
 // and a seek that reports the position. MemoryByteStream keeps everything in
 // a std::string (zero bytes included); it is what attachment data lives in.
 // Not thread-safe; a stream belongs to the code that made it.
@@ -12,9 +12,9 @@ namespace tw {
 
 enum class SeekOrigin { kBeginning, kCurrent, kEnd };
 
-class ByteStream {
+class DataStream {
  public:
-  virtual ~ByteStream() = default;
+  virtual ~DataStream() = default;
   // Returns the number of bytes read (0 at the end).
   virtual size_t Read(char* buffer, size_t count) = 0;
   // Returns the number of bytes taken.
@@ -25,7 +25,7 @@ class ByteStream {
   size_t Write(const std::string& data) { return Write(data.data(), data.size()); }
 };
 
-class MemoryByteStream : public ByteStream {
+class MemoryByteStream : public DataStream {
  public:
   MemoryByteStream() = default;
   explicit MemoryByteStream(std::string bytes) : bytes_(std::move(bytes)) {}
@@ -33,7 +33,7 @@ class MemoryByteStream : public ByteStream {
   size_t Read(char* buffer, size_t count) override;
   size_t Write(const char* data, size_t count) override;
   int64_t Seek(int64_t offset, SeekOrigin origin) override;
-  using ByteStream::Write;
+  using DataStream::Write;
 
   const std::string& Bytes() const { return bytes_; }
   std::string& Bytes() { return bytes_; }
