@@ -38,6 +38,7 @@ size_t MultilineReplyCollector::Add(std::string_view piece) {
   if (finished_) return 0;
   size_t end = FindReplyTerminator(tail_, piece);
   std::string_view used = piece.substr(0, end == std::string_view::npos ? piece.size() : end);
+  bytes_ += used.size();
   for (size_t start = 0; start < used.size();) {
     size_t line_end = used.find('\n', start);
     if (line_end == std::string_view::npos) {
@@ -47,18 +48,31 @@ size_t MultilineReplyCollector::Add(std::string_view piece) {
     partial_line_.append(used.substr(start, line_end - start));
     if (!partial_line_.empty() && partial_line_.back() == '\r') partial_line_.pop_back();
     if (partial_line_.size() > 1 && partial_line_[0] == '.') partial_line_.erase(0, 1);
-    lines_.push_back(std::move(partial_line_));
+    Keep(std::move(partial_line_));
     partial_line_.clear();
     start = line_end + 1;
   }
   tail_.append(used);
   if (tail_.size() > 4) tail_.erase(0, tail_.size() - 4);
   if (end != std::string_view::npos) {
-    lines_.pop_back();  // the terminating "."
+    if (!over_budget_) lines_.pop_back();  // the terminating "."
     finished_ = true;
   }
   return used.size();
 }
+
+void MultilineReplyCollector::Keep(std::string line) {
+  ++line_count_;
+  if (over_budget_) return;
+  if (!FitsLineBudget(line_count_, bytes_)) {
+    over_budget_ = true;
+    std::vector<std::string>().swap(lines_);
+    return;
+  }
+  lines_.push_back(std::move(line));
+}
+
+std::string MultilineReplyCollector::OverLineBudgetText() const { return TooManyLinesText(line_count_, bytes_); }
 
 int64_t RoundedPercent(uint64_t part, uint64_t whole) {
   whole = std::max<uint64_t>(whole, 1);

@@ -26,6 +26,12 @@ std::vector<std::string> MessageLinesOfReply(std::string_view reply);
 // lines as pieces arrive, so the data is held once, as lines, and never as
 // one long text besides. Lines lose their CR LF (or lone LF) and the
 // dot-stuffing; the terminating "." line is not kept.
+//
+// The line budget (mime/raw_mail.h) is kept as the data arrives: once the
+// lines so far are over it for the bytes so far, they are let go and no more
+// are kept (OverLineBudget), but the reply is still read to its end so the
+// session stays in step. Judged on the data so far, a reply whose first
+// part alone breaks the budget is refused even if longer lines follow.
 class MultilineReplyCollector {
  public:
   explicit MultilineReplyCollector(std::vector<std::string>& lines) : lines_(lines) {}
@@ -33,10 +39,19 @@ class MultilineReplyCollector {
   // all of them until the piece that holds the terminating line.
   size_t Add(std::string_view piece);
   bool Finished() const { return finished_; }
+  // True once the lines broke the budget; the lines are then empty.
+  bool OverLineBudget() const { return over_budget_; }
+  // The refusal of a reply over the budget, with its lines and bytes so far.
+  std::string OverLineBudgetText() const;
 
  private:
+  void Keep(std::string line);
+
   std::vector<std::string>& lines_;
   std::string partial_line_;
+  size_t bytes_ = 0;
+  size_t line_count_ = 0;
+  bool over_budget_ = false;
   std::string tail_ = "\r\n";  // the status line ended just before the data
   bool finished_ = false;
 };

@@ -127,6 +127,8 @@ bool TPimPOP::ReadMultilineData(std::vector<std::string>& lines, int64_t size, b
     case ReadOutcome::kDone:
       break;
   }
+  // Read to its end, so the session is still in step for the next command.
+  if (collector.OverLineBudget()) throw MimeError(collector.OverLineBudgetText());
   if (progress && last_percent < 100 && OnRetrieveProgress) OnRetrieveProgress(*this, 100);
   return true;
 }

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "app/single_instance.h"
@@ -52,10 +55,24 @@ class SecondStartTest : public ::testing::Test {
     return ::stat(socket_.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
   }
 
-  // Starts the copy that keeps running; returns once it listens.
+  // True when a copy accepts connections on the socket. A killed copy's
+  // socket file is still there but refuses them.
+  bool SocketAnswers() const {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_.c_str());
+    bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+  }
+
+  // Starts the copy that keeps running; returns once it listens (and so holds
+  // the home), so that a later start can never be the one that takes it.
   void StartRunningCopy() {
     running_ = Start({});
-    bool listening = WaitFor([&] { return SocketExists(); });
+    bool listening = WaitFor([&] { return SocketAnswers(); });
     ASSERT_TRUE(listening) << "the first copy never listened on " << socket_;
   }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mime/raw_mail.h"
+
 namespace tw {
 namespace {
 
@@ -57,6 +59,45 @@ TEST(MultilineReplyCollectorTest, GivesTheSameLinesWhereverThePiecesSplit) {
   MultilineReplyCollector collector(empty);
   EXPECT_EQ(collector.Add(".\r\n"), 3u);  // the data of an empty reply ends at once
   EXPECT_TRUE(empty.empty());
+}
+
+// Lines cost far more than their bytes when they are short, so the collector
+// lets go of them as soon as the data so far is over the line budget, instead
+// of holding a hostile reply's millions of empty lines until it has ended. It
+// still reads the reply to its end, so the session stays in step.
+TEST(MultilineReplyCollectorTest, LetsGoOfTheLinesOnceOverTheLineBudget) {
+  struct Case {
+    const char* name;
+    std::string line;
+    size_t count;
+    bool over_budget;
+  };
+  const Case cases[] = {
+      {"line ends only, past the lines always read", "\r\n", kLinesAlwaysRead * 2, true},
+      {"bare line feeds", "\n", kLinesAlwaysRead * 2, true},
+      {"line ends only, within the lines always read", "\r\n", kLinesAlwaysRead - 1, false},
+      {"ordinary text lines", std::string(70, 'x') + "\r\n", kLinesAlwaysRead * 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string data;
+    for (size_t i = 0; i < c.count; ++i) data += c.line;
+    data += ".\r\nafter";
+    std::vector<std::string> lines;
+    MultilineReplyCollector collector(lines);
+    size_t used = 0;
+    for (size_t at = 0; at < data.size() && !collector.Finished(); at += 4096)
+      used += collector.Add(std::string_view(data).substr(at, 4096));
+    EXPECT_TRUE(collector.Finished());
+    EXPECT_EQ(used, data.size() - 5);  // read to its end either way
+    EXPECT_EQ(collector.OverLineBudget(), c.over_budget);
+    if (c.over_budget) {
+      EXPECT_TRUE(lines.empty());
+      EXPECT_LE(lines.capacity(), kLinesAlwaysRead);
+    } else {
+      EXPECT_EQ(lines.size(), c.count);
+    }
+  }
 }
 
 TEST(RoundedPercentTest, RoundsHalvesToEven) {

@@ -357,6 +357,22 @@ TEST_F(PopClientTest, EndlessMessageDataStopsAtTheSizeLimit) {
   EXPECT_FALSE(client.Connected());
 }
 
+// A message of nothing but line ends is refused by the line budget, after its
+// data has been read to the end: the next command gets its own reply.
+TEST_F(PopClientTest, MessageOverTheLineBudgetIsRefusedAndTheSessionGoesOn) {
+  std::string data = "+OK\r\n";
+  for (int i = 0; i < 300000; ++i) data += "\r\n";
+  data += ".\r\n";
+  ScriptedServer server(ServeRetrieve("+OK 1 600005\r\n", {data}));
+  Attach(server.Port());
+  client.Connect();
+  ASSERT_TRUE(client.Login());
+  EXPECT_THROW(client.RetrieveMsg(1), MimeError);
+  client.Quit();
+  EXPECT_TRUE(errors.empty());
+  EXPECT_FALSE(client.Connected());
+}
+
 TEST_F(PopClientTest, ServerClosingInTheMiddleOfDataRaisesAfterReporting) {
   ScriptedServer server([](ScriptedConnection& connection) {
     GreetAndLogin(connection);
