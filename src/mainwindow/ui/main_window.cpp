@@ -58,12 +58,13 @@ QLabel* MakeValueLabel() {
 
 }  // namespace
 
-TfrmMain::TfrmMain(TDataMain& data, QWidget* parent)
+TfrmMain::TfrmMain(ProgramState& state, QWidget* parent)
     : QMainWindow(parent),
-      data_(data),
+      state_(state),
+      data_(state.Data()),
+      tree_(state.Tree()),
       commands_(tree_, data_, [this](FolderNode& node) { SelectNode(&node); }) {
   setWindowTitle(QString::fromLatin1(kProductTitle));
-  data_.SetFolderTree(&tree_);
   data_.SetViewListener(this);
   tree_.SetListener(this);
 
@@ -74,7 +75,7 @@ TfrmMain::TfrmMain(TDataMain& data, QWidget* parent)
   BuildTray();
 
   // 1. The folder tree.
-  tree_.BuildFolderTree();
+  state_.BuildFolderTree();
   folder_view_->expand(folder_model_->index(0, 0));
   // 2. No row yet: every message command disabled.
   MessageChangeAction();
@@ -88,8 +89,10 @@ TfrmMain::TfrmMain(TDataMain& data, QWidget* parent)
   ApplyTray();
   SetTrayState(kTrayIdleImage, QString::fromLatin1(kApplicationTitle));
   // 9. Offline flag, shown but not written back.
+  offline_listener_ = state_.OfflineChanged().Add([this](bool) { ShowOffline(); });
+  state_.ReadOfflineFlag();
+  ShowOffline();
   IniFile options = OptionsFile();
-  SetOffline(options.ReadBool("Offline", "WorkOfflineValue", false), false);
   // 10. Check marks, flags and timers; 11. toolbar images; 12. colours.
   headers_when_maximized_action_->setChecked(options.ReadBool("Options", "ShowHeadersWhenMaximized", false));
   ApplyTimers();
@@ -100,8 +103,8 @@ TfrmMain::TfrmMain(TDataMain& data, QWidget* parent)
 
 TfrmMain::~TfrmMain() {
   SetOptionsAppliedHandler(nullptr);
+  state_.OfflineChanged().Remove(offline_listener_);
   data_.SetViewListener(nullptr);
-  data_.SetFolderTree(nullptr);
   tree_.SetListener(nullptr);
 }
 
@@ -473,28 +476,25 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  if (data_.InOperation()) {
-    // Called from inside a running operation's wait: closing now would free
-    // the mailboxes (and this window) it works on. Close once it returns.
+  ProgramState::ShutdownSteps steps;
+  steps.before_mailboxes_close = [this] {
+    mark_read_timer_->stop();
+    SaveColumnLayout();
+  };
+  steps.after_bolded_folders = [this] {
+    if (tray_) tray_->hide();
+    SavePositions();
+  };
+  // Asked from inside a running operation's wait, the state closes nothing
+  // (that would free the mailboxes, and this window, the operation works
+  // on): the window closes once the operation has returned.
+  auto close_later = [window = QPointer<TfrmMain>(this)] {
+    if (window) window->close();
+  };
+  if (state_.Shutdown(steps, close_later) == ProgramState::ShutdownResult::kDeferred) {
     event->ignore();
-    if (!close_queued_) {
-      close_queued_ = true;
-      data_.RunWhenIdle([window = QPointer<TfrmMain>(this)] {
-        if (!window) return;
-        window->close_queued_ = false;
-        window->close();
-      });
-    }
     return;
   }
-  mark_read_timer_->stop();
-  SaveColumnLayout();
-  data_.CloseCurrentMailbox();
-  data_.ReleaseAllMailboxes();
-  tree_.SaveBoldedFolders();
-  if (tray_) tray_->hide();
-  SavePositions();
-  if (OptionsFile().ReadBool("Options", "EmptyTrashOnQuit", false)) commands_.EmptyTrash(false);
   closed_ = true;
   event->accept();
   emit Closed();
@@ -606,7 +606,7 @@ void TfrmMain::ListMailbox(const std::string& path) {
   setWindowTitle(ToQt(MailboxCaption(path)));
   bool has_rows = !listing.rows.empty();
   list_model_->SetRows(std::move(listing.rows));
-  if (FolderNode* node = tree_.FindMailboxNode(path)) tree_.AdjustUnread(node, listing.unread - node->info.unread);
+  state_.SetUnreadCount(path, listing.unread);
   ShowCounts();
   if (has_rows) SelectRowAt(0);
 }

@@ -4,8 +4,9 @@
 // the store's and the message commands' operations; it decides nothing about
 // mail itself. It is the store's MailboxViewListener and FolderTreeListener,
 // so messages added by any task appear in the list and the unread marks of the
-// tree stay drawn. The mailbox service is the program's, not the window's.
-// User-interface thread only.
+// tree stay drawn. The folder tree, the offline flag and the shutdown steps
+// are the program's (ProgramState), as is the mailbox service; the window
+// shows them and calls them. User-interface thread only.
 #pragma once
 
 #include <QFrame>
@@ -23,6 +24,7 @@
 #include "store/folder_commands.h"
 #include "store/folder_tree.h"
 #include "store/mailbox_view_listener.h"
+#include "store/program_state.h"
 
 class QAction;
 class QLabel;
@@ -44,8 +46,8 @@ class MessageView;
 class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTreeListener {
   Q_OBJECT
  public:
-  // Builds the window in its creation order; `data` must outlive it.
-  explicit TfrmMain(TDataMain& data, QWidget* parent = nullptr);
+  // Builds the window in its creation order; `state` must outlive it.
+  explicit TfrmMain(ProgramState& state, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
   // Selects the Inbox and lists it, as start-up does.
@@ -77,7 +79,7 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   bool InFullScreen() const { return full_screen_; }
   void ShowAdjacentMessage(int step);
   void ToggleOffline();
-  bool Offline() const { return offline_; }
+  bool Offline() const { return state_.Offline(); }
   void MinimizeToTray();
   void ShowFromTray();
   // The message list's column chooser (the header's menu), one check item per
@@ -173,8 +175,8 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void ShowAttachments(const cTW3Message& message);
   // Hiding into the tray needs the tray icon on and a tray on the desktop.
   bool TrayHoldsWindow() const;
-  void SetOffline(bool offline, bool write);
-  void UpdateOfflinePanel();
+  // The offline flag in the "&Work offline" check mark and the status bar.
+  void ShowOffline();
   void RestoreTreeState();
   void ShowContextMenuForList(const QPoint& position);
   void ShowContextMenuForTree(const QPoint& position);
@@ -188,16 +190,16 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void SetPaneVisible(QWidget* pane, const char* key, bool visible);
   void UpdateHeaderPane();
 
+  ProgramState& state_;
   TDataMain& data_;
-  FolderTree tree_;
+  FolderTree& tree_;
+  ProgramState::OfflineListeners::Id offline_listener_ = 0;
   FolderCommands commands_;
   RowOptions row_options_;
-  bool offline_ = false;
   bool mark_read_ = true;
   bool full_screen_ = false;
   bool tray_shown_ = false;
   bool closed_ = false;
-  bool close_queued_ = false;  // asked to close during an operation
   bool folder_change_suspended_ = false;
   bool relist_pending_ = false;
   bool new_mail_ = false;

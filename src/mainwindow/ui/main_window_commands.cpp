@@ -456,24 +456,16 @@ void TfrmMain::ShowAdjacentMessage(int step) {
   if (full_screen_) view_->setFocus();
 }
 
-void TfrmMain::ToggleOffline() { SetOffline(!offline_, true); }
+void TfrmMain::ToggleOffline() { state_.SetOffline(!state_.Offline()); }
 
-void TfrmMain::SetOffline(bool offline, bool write) {
-  offline_ = offline;
-  if (write) {
-    IniFile options = OptionsFile();
-    options.WriteBool("Offline", "WorkOfflineValue", offline_);
-  }
-  offline_action_->setChecked(offline_);
-  UpdateOfflinePanel();
-}
-
-void TfrmMain::UpdateOfflinePanel() {
-  int image = offline_ ? kOfflineImage : kOnlineImage;
+void TfrmMain::ShowOffline() {
+  bool offline = state_.Offline();
+  offline_action_->setChecked(offline);
+  int image = offline ? kOfflineImage : kOnlineImage;
   QLabel* panel = status_panels_[2];
   panel->setPixmap(WindowImage(image).pixmap(16, 16));
   panel->setProperty("image", image);
-  panel->setToolTip(offline_ ? QStringLiteral("Working offline") : QStringLiteral("Online"));
+  panel->setToolTip(offline ? QStringLiteral("Working offline") : QStringLiteral("Online"));
 }
 
 bool TfrmMain::TrayHoldsWindow() const { return tray_shown_ && SystemTrayPresent(); }
