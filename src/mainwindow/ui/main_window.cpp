@@ -21,6 +21,7 @@
 #include "app/column_layout.h"
 #include "app/error_report.h"
 #include "app/options.h"
+#include "app/options_listeners.h"
 #include "app/ui/options_window.h"
 #include "app/ui/qt_user_prompt.h"
 #include "mainwindow/mailbox_listing.h"
@@ -102,7 +103,7 @@ TfrmMain::TfrmMain(ProgramState& state, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
-  SetOptionsAppliedHandler(nullptr);
+  OptionsAppliedListenerList().Remove(options_listener_);
   state_.OfflineChanged().Remove(offline_listener_);
   data_.SetViewListener(nullptr);
   tree_.SetListener(nullptr);

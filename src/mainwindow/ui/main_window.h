@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/options_listeners.h"
 #include "mainwindow/message_operations.h"
 #include "mainwindow/message_row.h"
 #include "store/data_main.h"
@@ -55,7 +56,7 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   // Selects a node of the tree and runs the folder-change action for it.
   void SelectNode(FolderNode* node);
   // Re-reads fonts, colours, timers, the tray and the full-From flag from the
-  // options file; the Options window calls it after "&OK".
+  // options file; it hears the Options window's "&OK" as an options listener.
   void ApplyOptions();
 
   // Listing and showing.
@@ -194,6 +195,7 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   TDataMain& data_;
   FolderTree& tree_;
   ProgramState::OfflineListeners::Id offline_listener_ = 0;
+  OptionsAppliedListeners::Id options_listener_ = 0;
   FolderCommands commands_;
   RowOptions row_options_;
   bool mark_read_ = true;

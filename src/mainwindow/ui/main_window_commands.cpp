@@ -20,6 +20,7 @@
 #include "app/error_report.h"
 #include "app/locations.h"
 #include "app/options.h"
+#include "app/options_listeners.h"
 #include "app/ui/about_window.h"
 #include "app/ui/options_window.h"
 #include "app/ui/qt_user_prompt.h"
@@ -166,7 +167,7 @@ void TfrmMain::BuildActions() {
   QAction* options = MakeAction(this, "options", QStringLiteral("Options"), QKeySequence(Qt::CTRL | Qt::Key_O));
   connect(options, &QAction::triggered, this, [this] { ShowOptionsWindow(this); });
   addAction(options);
-  SetOptionsAppliedHandler([this](const OptionsApplied&) { ApplyOptions(); });
+  options_listener_ = OptionsAppliedListenerList().Add([this](const OptionsApplied&) { ApplyOptions(); });
   connect(MakeAction(this, "about", QStringLiteral("&About...")), &QAction::triggered, this,
           [this] { ShowAboutWindow(this); });
   connect(MakeAction(this, "exit", QStringLiteral("Exit")), &QAction::triggered, this, [this] { close(); });
