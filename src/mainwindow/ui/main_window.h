@@ -21,6 +21,7 @@
 #include "app/options_listeners.h"
 #include "mainwindow/message_operations.h"
 #include "mainwindow/message_row.h"
+#include "mainwindow/ui/main_window_command_table.h"
 #include "store/data_main.h"
 #include "store/folder_commands.h"
 #include "store/folder_tree.h"
@@ -86,6 +87,11 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   // The message list's column chooser (the header's menu), one check item per
   // column; the caller owns it.
   QMenu* BuildColumnMenu();
+  // A context menu of the command table (kListMenu, kViewMenu, ...), its
+  // commands enabled as they are now; the caller owns it.
+  QMenu* BuildContextMenu(CommandSurface surface);
+  // Every command of the window, one row each.
+  static const std::vector<MainCommand>& CommandTable();
 
   // Folder tree commands.
   void NewFolder();
@@ -113,8 +119,9 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   QLabel* StatusPanel(int number) const;
   QSystemTrayIcon* TrayIcon() const { return tray_; }
   QTimer* MarkReadTimer() const { return mark_read_timer_; }
-  // The action whose text is `text` ("&Delete", "Mark as &read", ...).
-  QAction* Action(const QString& text) const;
+  // The action of the command named `name` in the command table
+  // ("deleteMessage", "markRead", ...).
+  QAction* Action(const QString& name) const;
   FolderNode* SelectedNode() const;
   // The key of the focused row, or "".
   std::string FocusedKey() const;
@@ -142,9 +149,12 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
  private:
   // Creation, in order.
   void BuildPanes();
+  void BuildFolderPane();
+  void BuildMessageListPane();
+  void BuildMessageViewPane();
   void BuildStatusBar();
-  void BuildActions();
-  void BuildMenus();
+  // The actions, menus, toolbar and tray menu of the command table.
+  void BuildCommands();
   void BuildTray();
   void LoadColumnLayout();
   void StretchLastColumn();
@@ -156,7 +166,7 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void ApplyTimers();
   void ApplyTray();
   void LoadCustomGlyphs();
-  // Closing, in order; false when the close must not happen.
+  // The window's own closing steps (ProgramState::Shutdown runs them in order).
   void SaveColumnLayout();
   void SavePositions();
   std::vector<IniValue> WindowGeometryValues() const;
@@ -165,8 +175,12 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void RunFolderChange(FolderNode* node);
   void MessageChangeAction();
   void OnMarkReadTimer();
-  void EnableMessageCommands(bool enabled);
-  void EnableNodeCommands(FolderNode* node);
+  // Enables every command by its group, as things are now.
+  void UpdateCommands();
+  bool CommandEnabled(CommandGroup group) const;
+  void SelectAll();
+  void LaunchSelectedText();
+  void StartRenaming();
   std::vector<SelectedRow> SelectedRows() const;
   int FocusedRow() const;
   void SelectRowAt(int row);
@@ -179,17 +193,14 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   // The offline flag in the "&Work offline" check mark and the status bar.
   void ShowOffline();
   void RestoreTreeState();
-  void ShowContextMenuForList(const QPoint& position);
+  void ShowContextMenu(CommandSurface surface, QWidget* over, const QPoint& position);
   void ShowContextMenuForTree(const QPoint& position);
-  void ShowContextMenuForView(const QPoint& position);
-  void ShowContextMenuForAttachments(const QPoint& position);
   void ShowHeaderMenu(const QPoint& position);
   void OpenAttachment();
   void SaveAttachmentAs();
   void OpenAttachmentFolder();
   void RenameNode(FolderNode* node, const QString& caption);
   void SetPaneVisible(QWidget* pane, const char* key, bool visible);
-  void UpdateHeaderPane();
 
   ProgramState& state_;
   TDataMain& data_;
@@ -235,18 +246,8 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   QMenu* tray_menu_ = nullptr;
   QToolBar* tool_bar_ = nullptr;
   QTimer* mark_read_timer_ = nullptr;
-  QList<QAction*> message_actions_;
-  QList<QAction*> mailbox_actions_;
-  QList<QAction*> folder_actions_;
-  QAction* offline_action_ = nullptr;
-  QAction* headers_when_maximized_action_ = nullptr;
-  QAction* message_headers_action_ = nullptr;
-  QAction* status_bar_action_ = nullptr;
-  QAction* full_screen_action_ = nullptr;
-  QAction* copy_selection_action_ = nullptr;
-  QAction* launch_link_action_ = nullptr;
-  QAction* open_attachment_action_ = nullptr;
-  QAction* save_attachment_action_ = nullptr;
+  // Each command's action with its enablement group, in table order.
+  std::vector<std::pair<QAction*, CommandGroup>> command_actions_;
 };
 
 }  // namespace tw
