@@ -3,18 +3,22 @@
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/program_window.h"
 #include "store/data_main.h"
+#include "store/program_state.h"
 #include "store/stale_working_files.h"
 
 int main(int argc, char** argv) {
-  // The mailbox service outlives the main window that lists its mailboxes.
+  // The mailbox service and the program's state (the folder tree, the
+  // offline flag) outlive the main window that shows them; the state goes
+  // before the service it was made over.
   static tw::TDataMain data_main;
+  static tw::ProgramState program_state(data_main);
   tw::StartupHooks hooks;
   hooks.after_home_locked = [](const tw::Locations& locations) {
     // Working files that a crashed or failed write left in the mail folder
     // are cleared here: the lock says no other copy is using them.
     tw::RemoveStaleWorkingFiles(locations.mail_folder);
   };
-  hooks.create_main_window = [] { return tw::CreateProgramMainWindow(data_main); };
+  hooks.create_main_window = [] { return tw::CreateProgramMainWindow(program_state); };
   hooks.show_main_window = [](QMainWindow& window) {
     if (auto* main_window = dynamic_cast<tw::TfrmMain*>(&window))
       main_window->ShowFromTray();

@@ -16,12 +16,11 @@
 #include "platform/file_system.h"
 #include "store/data_main.h"
 #include "store/folder_tree.h"
+#include "store/program_state.h"
 #include "store/readable_messages.h"
 
 namespace tw::cli {
 namespace {
-
-constexpr const char* kSpecialNames[] = {"Inbox", "Unsent", "Sent Items", "Unfinished", "Trash"};
 
 // Collects what the store reports while a command runs, so that the first
 // report can end the command as its one-line error.
@@ -48,14 +47,14 @@ struct StoreSession {
       throw CliError{"no mail folder: [Locations] Mail is not set in " + AppLocations().options_file, 1};
     if (!DirectoryExists(AppLocations().mail_folder))
       throw CliError{"the mail folder " + AppLocations().mail_folder + " does not exist", 1};
-    tree.BuildFolderTree();
-    data.SetFolderTree(&tree);
+    state.BuildFolderTree();
   }
   ~StoreSession() { data.ReleaseAllMailboxes(); }
 
   CollectingErrorSink errors;
-  FolderTree tree;
   TDataMain data;
+  ProgramState state{data};
+  FolderTree& tree = state.Tree();
 };
 
 std::string MailboxPathFor(const StoreSession& session, const std::string& name) {
@@ -69,12 +68,6 @@ std::string MailboxPathFor(const StoreSession& session, const std::string& name)
   return path + name.substr(start) + kMailboxExtension;
 }
 
-bool IsSpecialMailboxPath(const StoreSession& session, const std::string& path) {
-  for (const char* name : kSpecialNames)
-    if (path == session.tree.MailRoot() + name + kMailboxExtension) return true;
-  return false;
-}
-
 // Whether something is at `path`: a mailbox file, or a folder in its place,
 // which opening then names as a folder.
 bool SomethingAt(const std::string& path) { return FileExists(path) || DirectoryExists(path); }
@@ -82,7 +75,8 @@ bool SomethingAt(const std::string& path) { return FileExists(path) || Directory
 // The path of an existing mailbox; a special mailbox exists before its file.
 std::string ExistingMailbox(const StoreSession& session, const std::string& name) {
   std::string path = MailboxPathFor(session, name);
-  if (!SomethingAt(path) && !IsSpecialMailboxPath(session, path)) throw CliError{"no mailbox " + name + " (" + path + ")", 1};
+  if (!SomethingAt(path) && !IsSpecialMailboxPath(session.tree.MailRoot(), path))
+    throw CliError{"no mailbox " + name + " (" + path + ")", 1};
   return path;
 }
 

@@ -5,11 +5,14 @@
 
 #include <string>
 
+#include "store/special_mailboxes.h"
+
 namespace tw {
 
-inline constexpr const char* kInboxMailbox = "Inbox.twm";
-inline constexpr const char* kUnsentMailbox = "Unsent.twm";
-inline constexpr const char* kSentItemsMailbox = "Sent Items.twm";
+// The special mailboxes as rules name them: relative to the mail root.
+inline const std::string kInboxMailbox = SpecialMailboxFileName(SpecialMailbox::kInbox);
+inline const std::string kUnsentMailbox = SpecialMailboxFileName(SpecialMailbox::kUnsent);
+inline const std::string kSentItemsMailbox = SpecialMailboxFileName(SpecialMailbox::kSentItems);
 
 // The mail root folder with a trailing '/', followed by `relative_path`.
 std::string FullMailboxPath(const std::string& relative_path);

@@ -297,8 +297,8 @@ bool FolderCommands::RemoveProtection() {
 }
 
 bool FolderCommands::EmptyTrash(bool prompt) {
-  FolderNode* trash = tree_.SpecialNode(FolderImage::kTrash);
-  std::string path = trash ? trash->info.path : WithTrailingSlash(tree_.MailRoot()) + "Trash" + kMailboxExtension;
+  FolderNode* trash = tree_.SpecialNode(SpecialMailbox::kTrash);
+  std::string path = trash ? trash->info.path : SpecialMailboxPath(tree_.MailRoot(), SpecialMailbox::kTrash);
   if (RefuseWhileBusy(path, "empty a mailbox.", false)) return false;
   IniFile options = OptionsFile();
   if (prompt && options.ReadBool("Options", "TrashPrompt", true)) {

@@ -16,25 +16,6 @@ namespace {
 constexpr int kMaxFolderDepth = 64;
 constexpr size_t kMaxFolders = 20000;
 
-struct SpecialMailbox {
-  const char* name;
-  FolderImage image;
-};
-
-constexpr SpecialMailbox kSpecialMailboxes[] = {
-    {"Inbox", FolderImage::kInbox},
-    {"Unsent", FolderImage::kUnsent},
-    {"Sent Items", FolderImage::kSentItems},
-    {"Unfinished", FolderImage::kUnfinished},
-    {"Trash", FolderImage::kTrash},
-};
-
-bool IsSpecialName(const std::string& caption) {
-  for (const SpecialMailbox& special : kSpecialMailboxes)
-    if (caption == special.name) return true;
-  return false;
-}
-
 bool InBoldedSet(const std::vector<std::string>& bolded, const std::string& path) {
   return std::any_of(bolded.begin(), bolded.end(),
                      [&path](const std::string& entry) { return EqualWithoutCase(entry, path); });
@@ -79,9 +60,10 @@ void FolderTree::BuildFolderTree(const std::string& mail_root, const IniFile& op
   root_->image = FolderImage::kRoot;
   root_->info = {FolderKind::kRoot, 0, WithTrailingSlash(ExpandPath(mail_root))};
   const std::string& root_path = root_->info.path;
-  for (const SpecialMailbox& special : kSpecialMailboxes) {
-    std::string path = root_path + special.name + kMailboxExtension;
-    AddChild(*root_, FolderKind::kMailbox, special.image, special.name, path, InBoldedSet(bolded, path) ? 1 : 0);
+  for (SpecialMailbox special : kSpecialMailboxes) {
+    std::string path = SpecialMailboxPath(root_path, special);
+    AddChild(*root_, FolderKind::kMailbox, FolderImageOf(special), SpecialMailboxName(special), path,
+             InBoldedSet(bolded, path) ? 1 : 0);
   }
   // Without a mail root there is nothing to scan (and the working folder
   // must not stand in for it).
@@ -99,7 +81,7 @@ void FolderTree::Scan(const std::string& directory, FolderNode& parent, const st
   for (const std::string& name : names) {
     if (!name.ends_with(kMailboxExtension) || !FileExists(directory + name)) continue;
     std::string caption = DisplayNameOf(name);
-    if (is_mail_root && IsSpecialName(caption)) continue;
+    if (is_mail_root && IsSpecialMailboxName(caption)) continue;
     std::string path = directory + name;
     AddChild(parent, FolderKind::kMailbox, FolderImage::kMailbox, caption, path, InBoldedSet(bolded, path) ? 1 : 0);
   }

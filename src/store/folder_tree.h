@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ini_file.h"
+#include "store/special_mailboxes.h"
 
 namespace tw {
 
@@ -31,9 +32,13 @@ enum class FolderImage {
   kFolder = 7,
 };
 
+// The image of a special mailbox's node: Inbox 1 to Trash 5, in tree order.
+constexpr FolderImage FolderImageOf(SpecialMailbox mailbox) {
+  return static_cast<FolderImage>(static_cast<int>(mailbox) + static_cast<int>(FolderImage::kInbox));
+}
+static_assert(FolderImageOf(SpecialMailbox::kTrash) == FolderImage::kTrash);
+
 inline constexpr const char* kRootCaption = "Tidewing Mail";
-inline constexpr const char* kMailboxExtension = ".twm";
-inline constexpr const char* kFolderExtension = ".FLD";
 inline constexpr const char* kBoldedFoldersSection = "BoldedFolders";
 
 struct cFolderInfo {
@@ -92,6 +97,7 @@ class FolderTree {
   FolderNode* Root() const { return root_.get(); }
   // The node of a special mailbox (kInbox ... kTrash), or nullptr before a build.
   FolderNode* SpecialNode(FolderImage image) const;
+  FolderNode* SpecialNode(SpecialMailbox mailbox) const { return SpecialNode(FolderImageOf(mailbox)); }
   const std::string& MailRoot() const;
 
   // The mailbox map: the node of a mailbox path, or nullptr. An exact match

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/options.h"
+#include "app/options_listeners.h"
 #include "platform/file_system.h"
 #include "platform/password_protection.h"
 #include "support/app_fixture.h"
@@ -79,7 +80,7 @@ TEST_F(OptionsWindowTest, MissingKeysShowWindowDefaultsAndOkWritesThem) {
 
 TEST_F(OptionsWindowTest, CancelWritesNothingAndOkTellsTheMainWindow) {
   int applied_calls = 0;
-  SetOptionsAppliedHandler([&](const OptionsApplied& applied) {
+  auto listener = OptionsAppliedListenerList().Add([&](const OptionsApplied& applied) {
     ++applied_calls;
     EXPECT_FALSE(applied.fonts_changed);
   });
@@ -95,7 +96,29 @@ TEST_F(OptionsWindowTest, CancelWritesNothingAndOkTellsTheMainWindow) {
     Control<QPushButton>(window, "btnOK")->click();
   }
   EXPECT_EQ(applied_calls, 1);
-  SetOptionsAppliedHandler(nullptr);
+  OptionsAppliedListenerList().Remove(listener);
+}
+
+TEST_F(OptionsWindowTest, OkTellsEveryListenerWhatChangedAndNoneThatLeft) {
+  std::vector<std::string> heard;
+  auto main_window = OptionsAppliedListenerList().Add([&](const OptionsApplied& applied) {
+    heard.push_back(std::string("main window, colours ") + (applied.colours_changed ? "changed" : "kept"));
+  });
+  auto task = OptionsAppliedListenerList().Add([&](const OptionsApplied&) { heard.push_back("task"); });
+  {
+    OptionsWindow window;
+    window.Form().colours_changed = true;
+    Control<QPushButton>(window, "btnOK")->click();
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"main window, colours changed", "task"}));
+  heard.clear();
+  OptionsAppliedListenerList().Remove(main_window);
+  {
+    OptionsWindow window;
+    Control<QPushButton>(window, "btnOK")->click();
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"task"}));
+  OptionsAppliedListenerList().Remove(task);
 }
 
 TEST_F(OptionsWindowTest, MarginsAreClampedOnlyWhenEdited) {

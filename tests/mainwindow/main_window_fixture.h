@@ -1,7 +1,7 @@
 // A home folder with a mail root for the main window's tests: mailboxes are
 // written through the store (the fixture's own TDataMain) before the window
-// opens, and the window runs on the offscreen platform against a TDataMain of
-// its own.
+// opens, and the window runs on the offscreen platform against a TDataMain and
+// a program state of its own.
 #pragma once
 
 #include <QApplication>
@@ -48,6 +48,7 @@ class MainWindowFixture : public StoreFixture {
     SetSystemTrayProbe(nullptr);
     if (window_) window_->close();
     window_.reset();
+    window_state_.reset();
     window_data_.reset();
     StoreFixture::TearDown();
   }
@@ -92,8 +93,10 @@ class MainWindowFixture : public StoreFixture {
 
   void OpenWindow() {
     window_.reset();
+    window_state_.reset();
     window_data_ = std::make_unique<TDataMain>();
-    window_ = std::make_unique<TfrmMain>(*window_data_);
+    window_state_ = std::make_unique<ProgramState>(*window_data_);
+    window_ = std::make_unique<TfrmMain>(*window_state_);
     window_->show();
     QApplication::processEvents();
   }
@@ -128,6 +131,7 @@ class MainWindowFixture : public StoreFixture {
   }
 
   std::unique_ptr<TDataMain> window_data_;
+  std::unique_ptr<ProgramState> window_state_;
   std::unique_ptr<TfrmMain> window_;
 };
 

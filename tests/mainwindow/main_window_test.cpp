@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QFileDialog>
@@ -19,6 +20,8 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include "app/options_listeners.h"
+#include "app/ui/options_window.h"
 #include "main_window_fixture.h"
 #include "mainwindow/ui/browse_folder_dialog.h"
 #include "mainwindow/ui/folder_tree_model.h"
@@ -524,6 +527,25 @@ TEST_F(MainWindowTest, OptionsAppliedAtOnceReachTheTimersTheTrayAndNewListings) 
   MessageListModel* model = window_->ListModel();
   EXPECT_EQ(model->data(model->index(0, static_cast<int>(MessageColumn::kFrom)), Qt::DisplayRole).toString(),
             "Ann Smith <ann@example.org>");
+}
+
+TEST_F(MainWindowTest, TheOptionsWindowsOkReachesTheOpenWindowAndNotOneThatIsGone) {
+  SeedInbox();
+  size_t listeners_before = OptionsAppliedListenerList().Size();
+  OpenWindow();
+  window_->SelectInbox();
+  ASSERT_TRUE(window_->MarkReadTimer()->isActive());
+  auto press_ok = [](bool mark_read) {
+    OptionsWindow options;
+    options.findChild<QCheckBox*>("chkMarkMsgRead")->setChecked(mark_read);
+    options.findChild<QPushButton*>("btnOK")->click();
+  };
+  press_ok(false);
+  EXPECT_FALSE(window_->MarkReadTimer()->isActive());
+  window_->close();
+  window_.reset();
+  EXPECT_EQ(OptionsAppliedListenerList().Size(), listeners_before);
+  press_ok(true);  // nobody left to tell
 }
 
 TEST_F(MainWindowTest, AMailboxThatCannotBeOpenedLeavesTheListEmptyAndSelectsTheRoot) {

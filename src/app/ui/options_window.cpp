@@ -21,16 +21,12 @@
 
 #include "app/option_keys.h"
 #include "app/options.h"
+#include "app/options_listeners.h"
 #include "app/ui/option_colours.h"
 #include "app/ui/qt_user_prompt.h"
 
 namespace tw {
 namespace {
-
-std::function<void(const OptionsApplied&)>& AppliedHandler() {
-  static std::function<void(const OptionsApplied&)> handler;
-  return handler;
-}
 
 std::string Name(const char* section, const char* key) { return std::string(section) + "/" + key; }
 
@@ -342,17 +338,13 @@ void OptionsWindow::SaveAndClose() {
   CollectControls();
   IniFile options = OptionsFile();
   OptionsApplied applied = SaveOptionsForm(options, form_);
-  if (AppliedHandler()) AppliedHandler()(applied);
+  OptionsAppliedListenerList().Notify(applied);
   accept();
 }
 
 void ShowOptionsWindow(QWidget* parent) {
   OptionsWindow window(parent);
   window.exec();
-}
-
-void SetOptionsAppliedHandler(std::function<void(const OptionsApplied&)> handler) {
-  AppliedHandler() = std::move(handler);
 }
 
 }  // namespace tw

@@ -1,11 +1,11 @@
 // The Options window: one control per key of the options file, named after
 // the key ("chkTrashPrompt" edits TrashPrompt). It moves values between its
-// controls and an OptionsForm; "&OK" saves the form and tells the main window
-// to re-apply what applies at once.
+// controls and an OptionsForm; "&OK" saves the form and tells everyone on the
+// options listener list (app/options_listeners.h) to re-apply what applies at
+// once.
 #pragma once
 
 #include <QDialog>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -28,7 +28,7 @@ class OptionsWindow : public QDialog {
  public:
   explicit OptionsWindow(QWidget* parent = nullptr);
 
-  // "&OK": writes every key, then calls the applied handler.
+  // "&OK": writes every key, then tells the options listeners.
   void SaveAndClose();
   OptionsForm& Form() { return form_; }
 
@@ -62,8 +62,5 @@ class OptionsWindow : public QDialog {
 
 // Shows the window modally.
 void ShowOptionsWindow(QWidget* parent);
-// Called after "&OK" with what must be re-applied at once; the main window
-// registers it.
-void SetOptionsAppliedHandler(std::function<void(const OptionsApplied&)> handler);
 
 }  // namespace tw

@@ -4,8 +4,9 @@
 // the store's and the message commands' operations; it decides nothing about
 // mail itself. It is the store's MailboxViewListener and FolderTreeListener,
 // so messages added by any task appear in the list and the unread marks of the
-// tree stay drawn. The mailbox service is the program's, not the window's.
-// User-interface thread only.
+// tree stay drawn. The folder tree, the offline flag and the shutdown steps
+// are the program's (ProgramState), as is the mailbox service; the window
+// shows them and calls them. User-interface thread only.
 #pragma once
 
 #include <QFrame>
@@ -17,12 +18,15 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/options_listeners.h"
 #include "mainwindow/message_operations.h"
 #include "mainwindow/message_row.h"
+#include "mainwindow/ui/main_window_command_table.h"
 #include "store/data_main.h"
 #include "store/folder_commands.h"
 #include "store/folder_tree.h"
 #include "store/mailbox_view_listener.h"
+#include "store/program_state.h"
 
 class QAction;
 class QLabel;
@@ -44,8 +48,8 @@ class MessageView;
 class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTreeListener {
   Q_OBJECT
  public:
-  // Builds the window in its creation order; `data` must outlive it.
-  explicit TfrmMain(TDataMain& data, QWidget* parent = nullptr);
+  // Builds the window in its creation order; `state` must outlive it.
+  explicit TfrmMain(ProgramState& state, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
   // Selects the Inbox and lists it, as start-up does.
@@ -53,7 +57,7 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   // Selects a node of the tree and runs the folder-change action for it.
   void SelectNode(FolderNode* node);
   // Re-reads fonts, colours, timers, the tray and the full-From flag from the
-  // options file; the Options window calls it after "&OK".
+  // options file; it hears the Options window's "&OK" as an options listener.
   void ApplyOptions();
 
   // Listing and showing.
@@ -77,12 +81,17 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   bool InFullScreen() const { return full_screen_; }
   void ShowAdjacentMessage(int step);
   void ToggleOffline();
-  bool Offline() const { return offline_; }
+  bool Offline() const { return state_.Offline(); }
   void MinimizeToTray();
   void ShowFromTray();
   // The message list's column chooser (the header's menu), one check item per
   // column; the caller owns it.
   QMenu* BuildColumnMenu();
+  // A context menu of the command table (kListMenu, kViewMenu, ...), its
+  // commands enabled as they are now; the caller owns it.
+  QMenu* BuildContextMenu(CommandSurface surface);
+  // Every command of the window, one row each.
+  static const std::vector<MainCommand>& CommandTable();
 
   // Folder tree commands.
   void NewFolder();
@@ -110,8 +119,9 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   QLabel* StatusPanel(int number) const;
   QSystemTrayIcon* TrayIcon() const { return tray_; }
   QTimer* MarkReadTimer() const { return mark_read_timer_; }
-  // The action whose text is `text` ("&Delete", "Mark as &read", ...).
-  QAction* Action(const QString& text) const;
+  // The action of the command named `name` in the command table
+  // ("deleteMessage", "markRead", ...).
+  QAction* Action(const QString& name) const;
   FolderNode* SelectedNode() const;
   // The key of the focused row, or "".
   std::string FocusedKey() const;
@@ -139,9 +149,12 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
  private:
   // Creation, in order.
   void BuildPanes();
+  void BuildFolderPane();
+  void BuildMessageListPane();
+  void BuildMessageViewPane();
   void BuildStatusBar();
-  void BuildActions();
-  void BuildMenus();
+  // The actions, menus, toolbar and tray menu of the command table.
+  void BuildCommands();
   void BuildTray();
   void LoadColumnLayout();
   void StretchLastColumn();
@@ -153,7 +166,7 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void ApplyTimers();
   void ApplyTray();
   void LoadCustomGlyphs();
-  // Closing, in order; false when the close must not happen.
+  // The window's own closing steps (ProgramState::Shutdown runs them in order).
   void SaveColumnLayout();
   void SavePositions();
   std::vector<IniValue> WindowGeometryValues() const;
@@ -162,8 +175,12 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void RunFolderChange(FolderNode* node);
   void MessageChangeAction();
   void OnMarkReadTimer();
-  void EnableMessageCommands(bool enabled);
-  void EnableNodeCommands(FolderNode* node);
+  // Enables every command by its group, as things are now.
+  void UpdateCommands();
+  bool CommandEnabled(CommandGroup group) const;
+  void SelectAll();
+  void LaunchSelectedText();
+  void StartRenaming();
   std::vector<SelectedRow> SelectedRows() const;
   int FocusedRow() const;
   void SelectRowAt(int row);
@@ -173,31 +190,29 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void ShowAttachments(const cTW3Message& message);
   // Hiding into the tray needs the tray icon on and a tray on the desktop.
   bool TrayHoldsWindow() const;
-  void SetOffline(bool offline, bool write);
-  void UpdateOfflinePanel();
+  // The offline flag in the "&Work offline" check mark and the status bar.
+  void ShowOffline();
   void RestoreTreeState();
-  void ShowContextMenuForList(const QPoint& position);
+  void ShowContextMenu(CommandSurface surface, QWidget* over, const QPoint& position);
   void ShowContextMenuForTree(const QPoint& position);
-  void ShowContextMenuForView(const QPoint& position);
-  void ShowContextMenuForAttachments(const QPoint& position);
   void ShowHeaderMenu(const QPoint& position);
   void OpenAttachment();
   void SaveAttachmentAs();
   void OpenAttachmentFolder();
   void RenameNode(FolderNode* node, const QString& caption);
   void SetPaneVisible(QWidget* pane, const char* key, bool visible);
-  void UpdateHeaderPane();
 
+  ProgramState& state_;
   TDataMain& data_;
-  FolderTree tree_;
+  FolderTree& tree_;
+  ProgramState::OfflineListeners::Id offline_listener_ = 0;
+  OptionsAppliedListeners::Id options_listener_ = 0;
   FolderCommands commands_;
   RowOptions row_options_;
-  bool offline_ = false;
   bool mark_read_ = true;
   bool full_screen_ = false;
   bool tray_shown_ = false;
   bool closed_ = false;
-  bool close_queued_ = false;  // asked to close during an operation
   bool folder_change_suspended_ = false;
   bool relist_pending_ = false;
   bool new_mail_ = false;
@@ -231,18 +246,8 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   QMenu* tray_menu_ = nullptr;
   QToolBar* tool_bar_ = nullptr;
   QTimer* mark_read_timer_ = nullptr;
-  QList<QAction*> message_actions_;
-  QList<QAction*> mailbox_actions_;
-  QList<QAction*> folder_actions_;
-  QAction* offline_action_ = nullptr;
-  QAction* headers_when_maximized_action_ = nullptr;
-  QAction* message_headers_action_ = nullptr;
-  QAction* status_bar_action_ = nullptr;
-  QAction* full_screen_action_ = nullptr;
-  QAction* copy_selection_action_ = nullptr;
-  QAction* launch_link_action_ = nullptr;
-  QAction* open_attachment_action_ = nullptr;
-  QAction* save_attachment_action_ = nullptr;
+  // Each command's action with its enablement group, in table order.
+  std::vector<std::pair<QAction*, CommandGroup>> command_actions_;
 };
 
 }  // namespace tw

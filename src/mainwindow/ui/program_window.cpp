@@ -7,8 +7,8 @@
 
 namespace tw {
 
-std::unique_ptr<QMainWindow> CreateProgramMainWindow(TDataMain& data_main) {
-  auto window = std::make_unique<TfrmMain>(data_main);
+std::unique_ptr<QMainWindow> CreateProgramMainWindow(ProgramState& state) {
+  auto window = std::make_unique<TfrmMain>(state);
   QApplication::setQuitOnLastWindowClosed(false);
   QObject::connect(window.get(), &TfrmMain::Closed, qApp, &QCoreApplication::quit);
   if (OptionsFile().ReadBool("Options", "SelectInbox", true)) window->SelectInbox();

@@ -1,5 +1,5 @@
-// The main window as the program starts it: created over the mailbox
-// service, the Inbox selected when the options say so, and the program ending
+// The main window as the program starts it: created over the program's
+// state (which outlives it), the Inbox selected when the options say so, and the program ending
 // when the window closes (not when the last visible window goes, since the
 // main window may sit in the tray while a dialog closes).
 #pragma once
@@ -9,8 +9,8 @@
 
 namespace tw {
 
-class TDataMain;
+class ProgramState;
 
-std::unique_ptr<QMainWindow> CreateProgramMainWindow(TDataMain& data_main);
+std::unique_ptr<QMainWindow> CreateProgramMainWindow(ProgramState& state);
 
 }  // namespace tw

@@ -1,0 +1,122 @@
+// The rows of the main window's commands. Within each menu, the toolbar and
+// the tray menu, commands appear in the order of these rows (the toolbar by
+// its slots); the order of the menus themselves is MainMenuPaths.
+#include <QFrame>
+#include <QStatusBar>
+#include <QStyle>
+
+#include "app/ui/qt_user_prompt.h"
+#include "app/ui/about_window.h"
+#include "app/ui/options_window.h"
+#include "mainwindow/ui/main_window.h"
+#include "mainwindow/ui/main_window_command_table.h"
+#include "mainwindow/ui/message_view.h"
+#include "mainwindow/ui/window_images.h"
+#include "platform/system_shell.h"
+
+namespace tw {
+
+const std::vector<const char*>& MainMenuPaths() {
+  static const std::vector<const char*> paths = {"&File", "&File/Folders", "&File/&Mailboxes", "&Message",
+                                                 "&View", "&Tools",        "&Help"};
+  return paths;
+}
+
+const std::vector<MainCommand>& TfrmMain::CommandTable() {
+  using enum CommandGroup;
+  using enum CommandSurface;
+  static const std::vector<MainCommand> commands = {
+      // The message view's own commands.
+      {"copySelection", "&Copy selection", "Ctrl+C", kSelectedText, {On(kViewMenu)},
+       [](TfrmMain& w, bool) { w.view_->copy(); }},
+      {"launchAsHyperlink", "&Launch as hyperlink", "", kSelectedText, {On(kViewMenu)},
+       [](TfrmMain& w, bool) { w.LaunchSelectedText(); }},
+      {"rewrap", "&Manually add wordwrapping", "", kFocusedMessage, {On(kViewMenu, kSeparated)},
+       [](TfrmMain& w, bool) { w.RewrapFocused(); }},
+      {"scanForLinks", "Scan for links", "", kFocusedMessage, {On(kViewMenu)},
+       [](TfrmMain& w, bool) { w.ScanForLinks(); }},
+
+      // Panes.
+      {"messageHeaders", "Message headers", "", kAlways, {InMenu("&View")},
+       [](TfrmMain& w, bool on) { w.SetPaneVisible(w.header_pane_, "MessageHeaders", on); }, true},
+      {"statusBar", "&Status bar", "", kAlways, {InMenu("&View")},
+       [](TfrmMain& w, bool on) { w.SetPaneVisible(w.statusBar(), "StatusBar", on); }, true},
+      {"showHeadersWhenMaximized", "Show headers when maximized", "", kAlways, {InMenu("&View"), On(kViewMenu)},
+       [](TfrmMain& w, bool on) {
+         if (w.full_screen_) w.header_pane_->setVisible(on);
+       },
+       true},
+
+      // Message commands.
+      {"markRead", "Mark as &read", "Alt+R", kFocusedMessage, {InMenu("&Message"), On(kListMenu), OnToolBar(3)},
+       [](TfrmMain& w, bool) { w.MarkSelected(true); }, false,
+       [](const QStyle&) { return WindowImage(kPlainReadImage); }},
+      {"markUnread", "Mark as &unread", "Alt+U", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
+       [](TfrmMain& w, bool) { w.MarkSelected(false); }},
+      {"deleteMessage", "&Delete", "Del", kFocusedMessage, {InMenu("&Message"), On(kListMenu), OnToolBar(1)},
+       [](TfrmMain& w, bool) { w.DeleteSelected(); }, false,
+       [](const QStyle& style) { return style.standardIcon(QStyle::SP_DialogDiscardButton); }},
+      {"copyMessageTo", "&Copy message to...", "", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
+       [](TfrmMain& w, bool) { w.CopyOrMoveWithDialog(false); }},
+      {"moveMessageTo", "&Move message to...", "", kFocusedMessage,
+       {InMenu("&Message"), On(kListMenu), OnToolBar(2)}, [](TfrmMain& w, bool) { w.CopyOrMoveWithDialog(true); },
+       false, [](const QStyle& style) { return style.standardIcon(QStyle::SP_DirOpenIcon); }},
+      {"viewFullScreen", "View full screen", "", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
+       [](TfrmMain& w, bool) { w.ToggleFullScreen(); }},
+      {"selectAll", "&Select all", "Ctrl+A", kFocusedMessage,
+       {InMenu("&Message"), On(kListMenu), On(kViewMenu, kSeparated)}, [](TfrmMain& w, bool) { w.SelectAll(); }},
+
+      // Window and program.
+      {"workOffline", "&Work offline", "Ctrl+W", kAlways, {InMenu("&View", kSeparated)},
+       [](TfrmMain& w, bool) { w.ToggleOffline(); }, true},
+      {"minimizeToTray", "&Minimize to tray", "Ctrl+Shift+Down", kAlways, {InMenu("&View")},
+       [](TfrmMain& w, bool) { w.MinimizeToTray(); }},
+      {"launchBrowser", "&Launch Browser", "", kAlways, {InMenu("&View")},
+       [](TfrmMain&, bool) { LaunchWebBrowser(); }},
+
+      // The folder tree.
+      {"newFolder", "&New folder", "", kAlways, {InMenu("&File/Folders"), On(kFolderMenu)},
+       [](TfrmMain& w, bool) { w.NewFolder(); }},
+      {"newMailbox", "&New mailbox", "", kAlways, {InMenu("&File/&Mailboxes"), On(kMailboxMenu), On(kFolderMenu)},
+       [](TfrmMain& w, bool) { w.NewMailbox(); }},
+      {"renameFolder", "&Rename", "", kFolderNode, {InMenu("&File/Folders"), On(kFolderMenu)},
+       [](TfrmMain& w, bool) { w.StartRenaming(); }},
+      {"deleteFolder", "&Delete", "", kFolderNode, {InMenu("&File/Folders"), On(kFolderMenu)},
+       [](TfrmMain& w, bool) { w.DeleteSelectedNode(); }},
+      {"renameMailbox", "&Rename", "", kOrdinaryMailboxNode, {InMenu("&File/&Mailboxes"), On(kMailboxMenu)},
+       [](TfrmMain& w, bool) { w.StartRenaming(); }},
+      {"deleteMailbox", "&Delete", "", kOrdinaryMailboxNode, {InMenu("&File/&Mailboxes"), On(kMailboxMenu)},
+       [](TfrmMain& w, bool) { w.DeleteSelectedNode(); }},
+      {"emptyMailbox", "Empty", "", kMailboxNode, {InMenu("&File/&Mailboxes"), On(kMailboxMenu)},
+       [](TfrmMain& w, bool) { w.EmptyMailboxCommand(); }},
+      {"compressMailbox", "Compress mailbox", "", kMailboxNode, {InMenu("&File/&Mailboxes"), On(kMailboxMenu)},
+       [](TfrmMain& w, bool) { w.commands_.CompressCurrentMailbox(); }},
+      {"protectMailbox", "Password-protect this mailbox", "", kMailboxNode,
+       {InMenu("&File/&Mailboxes"), On(kMailboxMenu)}, [](TfrmMain& w, bool) { w.commands_.ProtectCurrentMailbox(); }},
+      {"removeProtection", "&Remove password protection", "", kMailboxNode,
+       {InMenu("&File/&Mailboxes"), On(kMailboxMenu)}, [](TfrmMain& w, bool) { w.commands_.RemoveProtection(); }},
+      {"emptyTrash", "Empty Trash", "", kAlways, {InMenu("&File"), OnToolBar(4, kSeparated)},
+       [](TfrmMain& w, bool) { w.EmptyTrashCommand(); }, false,
+       [](const QStyle& style) { return style.standardIcon(QStyle::SP_TrashIcon); }},
+
+      // Attachments.
+      {"openAttachment", "Open", "", kSelectedAttachment, {On(kAttachmentMenu)},
+       [](TfrmMain& w, bool) { w.OpenAttachment(); }},
+      {"saveAttachmentAs", "Save as...", "", kSelectedAttachment, {On(kAttachmentMenu)},
+       [](TfrmMain& w, bool) { w.SaveAttachmentAs(); }},
+      {"openAttachmentFolder", "&Open the attachment folder", "Ctrl+G", kAlways,
+       {InMenu("&File", kSeparated), On(kAttachmentMenu, kSeparated)},
+       [](TfrmMain& w, bool) { w.OpenAttachmentFolder(); }},
+
+      {"exit", "Exit", "", kAlways, {InMenu("&File", kSeparated)}, [](TfrmMain& w, bool) { w.close(); }},
+      {"options", "Options", "Ctrl+O", kAlways, {InMenu("&Tools")}, [](TfrmMain& w, bool) { ShowOptionsWindow(&w); }},
+      {"about", "&About...", "", kAlways, {InMenu("&Help")}, [](TfrmMain& w, bool) { ShowAboutWindow(&w); }},
+
+      // The tray icon's menu.
+      {"trayShow", "&Show", "", kAlways, {On(kTray)}, [](TfrmMain& w, bool) { w.ShowFromTray(); }},
+      {"trayClose", "&Close", "", kAlways, {On(kTray, kSeparated)}, [](TfrmMain& w, bool) { w.close(); }},
+  };
+  return commands;
+}
+
+}  // namespace tw

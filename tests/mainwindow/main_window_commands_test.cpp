@@ -1,0 +1,192 @@
+// The main window's menus, toolbar and tray menu as the command table builds
+// them: every text, shortcut, separator and order the user sees, and the
+// commands enabled by their groups.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSystemTrayIcon>
+#include <QToolBar>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "main_window_fixture.h"
+#include "mainwindow/ui/folder_tree_model.h"
+#include "mainwindow/ui/message_view.h"
+
+namespace tw {
+namespace {
+
+using ::testing::ElementsAreArray;
+
+// One line per entry: "text [shortcut]", "---" for a separator, "title >"
+// for a sub-menu.
+std::vector<std::string> Describe(const QList<QAction*>& actions) {
+  std::vector<std::string> lines;
+  for (const QAction* action : actions) {
+    if (action->isSeparator()) {
+      lines.push_back("---");
+    } else if (action->menu()) {
+      lines.push_back(action->menu()->title().toStdString() + " >");
+    } else {
+      std::string line = action->text().toStdString();
+      if (!action->shortcut().isEmpty())
+        line += " [" + action->shortcut().toString(QKeySequence::PortableText).toStdString() + "]";
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+class MainWindowCommandsTest : public testing::MainWindowFixture {
+ protected:
+  QMenu* MenuBarMenu(const QString& path) {
+    QList<QAction*> level = window_->menuBar()->actions();
+    QMenu* menu = nullptr;
+    for (const QString& title : path.split('/')) {
+      menu = nullptr;
+      for (QAction* action : level)
+        if (action->menu() && action->menu()->title() == title) menu = action->menu();
+      if (menu == nullptr) return nullptr;
+      level = menu->actions();
+    }
+    return menu;
+  }
+};
+
+const std::vector<std::string> kMessageCommands = {
+    "Mark as &read [Alt+R]", "Mark as &unread [Alt+U]", "&Delete [Del]", "&Copy message to...",
+    "&Move message to...",   "View full screen",        "&Select all [Ctrl+A]"};
+const std::vector<std::string> kMailboxCommands = {
+    "&New mailbox", "&Rename", "&Delete", "Empty", "Compress mailbox", "Password-protect this mailbox",
+    "&Remove password protection"};
+
+TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
+  OpenWindow();
+  EXPECT_THAT(Describe(window_->menuBar()->actions()),
+              ElementsAreArray({"&File >", "&Message >", "&View >", "&Tools >", "&Help >"}));
+
+  struct Case {
+    const char* where;
+    std::function<QList<QAction*>()> entries;
+    std::vector<std::string> expected;
+  };
+  auto menu_bar = [this](const char* path) {
+    return [this, path] {
+      QMenu* menu = MenuBarMenu(QString::fromLatin1(path));
+      return menu ? menu->actions() : QList<QAction*>();
+    };
+  };
+  std::vector<std::unique_ptr<QMenu>> context_menus;
+  auto context = [&](CommandSurface surface) {
+    return [&, surface] {
+      context_menus.emplace_back(window_->BuildContextMenu(surface));
+      return context_menus.back()->actions();
+    };
+  };
+  const Case cases[] = {
+      {"&File", menu_bar("&File"),
+       {"Folders >", "&Mailboxes >", "Empty Trash", "---", "&Open the attachment folder [Ctrl+G]", "---", "Exit"}},
+      {"&File/Folders", menu_bar("&File/Folders"), {"&New folder", "&Rename", "&Delete"}},
+      {"&File/&Mailboxes", menu_bar("&File/&Mailboxes"), kMailboxCommands},
+      {"&Message", menu_bar("&Message"), kMessageCommands},
+      {"&View", menu_bar("&View"),
+       {"Message headers", "&Status bar", "Show headers when maximized", "---", "&Work offline [Ctrl+W]",
+        "&Minimize to tray [Ctrl+Shift+Down]", "&Launch Browser"}},
+      {"&Tools", menu_bar("&Tools"), {"Options [Ctrl+O]"}},
+      {"&Help", menu_bar("&Help"), {"&About..."}},
+      {"toolbar", [this] { return window_->findChild<QToolBar*>("mainToolbar")->actions(); },
+       {"&Delete [Del]", "&Move message to...", "Mark as &read [Alt+R]", "---", "Empty Trash"}},
+      {"tray", [this] { return window_->TrayIcon()->contextMenu()->actions(); }, {"&Show", "---", "&Close"}},
+      {"message list menu", context(CommandSurface::kListMenu), kMessageCommands},
+      {"folder menu", context(CommandSurface::kFolderMenu), {"&New folder", "&New mailbox", "&Rename", "&Delete"}},
+      {"mailbox menu", context(CommandSurface::kMailboxMenu), kMailboxCommands},
+      {"view menu", context(CommandSurface::kViewMenu),
+       {"&Copy selection [Ctrl+C]", "&Launch as hyperlink", "---", "&Manually add wordwrapping", "Scan for links",
+        "Show headers when maximized", "---", "&Select all [Ctrl+A]"}},
+      {"attachment menu", context(CommandSurface::kAttachmentMenu),
+       {"Open", "Save as...", "---", "&Open the attachment folder [Ctrl+G]"}},
+  };
+  for (const Case& c : cases) EXPECT_THAT(Describe(c.entries()), ElementsAreArray(c.expected)) << c.where;
+}
+
+TEST_F(MainWindowCommandsTest, EveryCommandHasItsOwnActionAndNoShortcutIsTakenTwice) {
+  OpenWindow();
+  std::map<std::string, std::string> owner_of_shortcut;
+  for (const MainCommand& command : TfrmMain::CommandTable()) {
+    QAction* action = window_->Action(command.name);
+    ASSERT_NE(action, nullptr) << command.name;
+    EXPECT_EQ(window_->findChildren<QAction*>(command.name).size(), 1) << command.name;
+    if (!*command.shortcut) continue;
+    // Two actions on one key would both do nothing.
+    auto [at, added] = owner_of_shortcut.emplace(command.shortcut, command.name);
+    EXPECT_TRUE(added) << command.shortcut << ": " << at->second << " and " << command.name;
+  }
+}
+
+TEST_F(MainWindowCommandsTest, CommandsOfTheShownMessageAndItsAttachmentsFollowWhatIsSelected) {
+  std::string file = home_.File("report.pdf");
+  testing::WriteTestFile(file, "%PDF");
+  cTW3Message with = Make({"", "with", true, 1});
+  with.HasAttachments = true;
+  with.Attachments = {file};
+  SeedMessages(Mailbox("Inbox"), {with}, {"TW35Msg_1"});
+  OpenWindow();
+  auto enabled = [this](std::initializer_list<const char*> names) {
+    std::vector<bool> states;
+    for (const char* name : names) states.push_back(window_->Action(name)->isEnabled());
+    return states;
+  };
+  auto shown_message_commands = {"rewrap", "scanForLinks", "markRead", "viewFullScreen"};
+  auto attachment_commands = {"openAttachment", "saveAttachmentAs", "openAttachmentFolder"};
+  std::unique_ptr<QMenu>(window_->BuildContextMenu(CommandSurface::kViewMenu));
+  EXPECT_THAT(enabled(shown_message_commands), ElementsAreArray({false, false, false, false}));
+  EXPECT_THAT(enabled({"copySelection", "launchAsHyperlink"}), ElementsAreArray({false, false}));
+
+  window_->SelectInbox();
+  EXPECT_THAT(enabled(shown_message_commands), ElementsAreArray({true, true, true, true}));
+  std::unique_ptr<QMenu>(window_->BuildContextMenu(CommandSurface::kAttachmentMenu));
+  EXPECT_THAT(enabled(attachment_commands), ElementsAreArray({false, false, true}));
+  window_->AttachmentList()->setCurrentRow(0);
+  EXPECT_THAT(enabled(attachment_commands), ElementsAreArray({true, true, true}));
+
+  window_->View()->selectAll();
+  EXPECT_THAT(enabled({"copySelection", "launchAsHyperlink"}), ElementsAreArray({true, true}));
+}
+
+TEST_F(MainWindowCommandsTest, FolderAndMailboxCommandsFollowTheSelectedNode) {
+  CreateDirectory(mail_root_ + "Work.FLD");
+  SeedMessages(mail_root_ + "Work.FLD/Projects.twm", {});
+  OpenWindow();
+  auto states = [this] {
+    std::vector<bool> on;
+    for (const char* name : {"renameFolder", "deleteFolder", "renameMailbox", "deleteMailbox", "emptyMailbox",
+                             "compressMailbox", "newFolder", "newMailbox"})
+      on.push_back(window_->Action(name)->isEnabled());
+    return on;
+  };
+  struct Case {
+    const char* node;
+    std::function<FolderNode*()> find;
+    std::vector<bool> expected;
+  } cases[] = {
+      {"root", [this] { return window_->Tree().Root(); },
+       {false, false, false, false, false, false, true, true}},
+      {"folder", [this] { return window_->FolderModel()->NodeWithPath(mail_root_ + "Work.FLD/"); },
+       {true, true, false, false, false, false, true, true}},
+      {"Trash", [this] { return Node(Mailbox("Trash")); }, {false, false, false, false, true, true, true, true}},
+      {"ordinary mailbox", [this] { return Node(mail_root_ + "Work.FLD/Projects.twm"); },
+       {false, false, true, true, true, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    window_->SelectNode(c.find());
+    EXPECT_THAT(states(), ElementsAreArray(c.expected)) << c.node;
+  }
+}
+
+}  // namespace
+}  // namespace tw
