@@ -20,7 +20,8 @@ void PrintHelp(std::ostream& out) {
     out << "  " << command.usage << "\n      " << command.summary << "\n";
   out << "\nCommands that write (move, copy, empty, accounts add, and qdb put, delete, pack, compress,\n"
          "set-password, remove-password) hold the home folder's lock while they run, and refuse while\n"
-         "Tidewing runs on the same home folder. Reading commands keep working.\n\n"
+         "Tidewing runs on the same home folder; get-mail hands its request to the running Tidewing\n"
+         "instead. Reading commands keep working.\n\n"
          "Exit status:\n"
          "  0    done\n"
          "  1    the command failed (one line on standard error says why)\n"
