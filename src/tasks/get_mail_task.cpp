@@ -168,6 +168,7 @@ GetMailTask::LoadOutcome GetMailTask::LoadAccount() {
       }
     }
     client->Port = std::to_string(account_.Pop3PortNumber());
+    client->ReplyTimeoutMs = reply_timeout_ms;
     leave_on_server_ = account_.LeaveMailOnServer;
     if (leave_on_server_ && !uidls_) {
       uidls_.emplace();

@@ -95,6 +95,8 @@ class GetMailTask {
   int step_delay_ms = 500;
   // How long a task without errors stays before it closes.
   int close_delay_ms = 800;
+  // How long the client waits for one reply (TPimPOP::ReplyTimeoutMs).
+  int reply_timeout_ms = 90000;
 
  private:
   enum class MessageOutcome { kNext, kFailed, kAccountEnded };
