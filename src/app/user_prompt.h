@@ -5,11 +5,27 @@
 // which is what the command-line tool wants.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tw {
 
 enum class PromptAnswer { kYes, kNo, kCancel };
+
+// How the get-mail task's password prompt ended: a typed password, the
+// user's Cancel, or nobody there to ask (a scheduled run without a window).
+enum class PasswordAnswer { kEntered, kCancelled, kNobodyToAsk };
+
+// The three answers of the size prompt; kSkipIt is also closing it.
+enum class SizePromptAnswer { kSkipIt, kFetch, kEraseFromServer };
+
+// What the size prompt shows of a retrieved message that exceeds the limit.
+struct ExceedingSizeQuestion {
+  int limit_kb = 0;
+  std::string from, subject, to;
+  std::string date;  // the Date header as received
+  int64_t size = 0;  // bytes, as the server reported them
+};
 
 class UserPrompt {
  public:
@@ -24,6 +40,19 @@ class UserPrompt {
                                           const std::string& opt_out_text, bool& dont_ask_again) = 0;
   virtual void Inform(const std::string& caption, const std::string& text) = 0;
   virtual void Warn(const std::string& caption, const std::string& text) = 0;
+
+  // The get-mail task's prompts. The defaults give the safe answer when no
+  // person can be asked: no password, and "Skip it" (the message stays on
+  // the server).
+  virtual PasswordAnswer AskPop3Password(const std::string& caption, const std::string& title,
+                                         const std::string& text, std::string& password) {
+    (void)caption, (void)title, (void)text, (void)password;
+    return PasswordAnswer::kNobodyToAsk;
+  }
+  virtual SizePromptAnswer AskExceedingSize(const ExceedingSizeQuestion& question) {
+    (void)question;
+    return SizePromptAnswer::kSkipIt;
+  }
 };
 
 UserPrompt& CurrentPrompt();

@@ -20,8 +20,8 @@ void PrintHelp(std::ostream& out) {
     out << "  " << command.usage << "\n      " << command.summary << "\n";
   out << "\nCommands that write (move, copy, empty, accounts add, compose, and qdb put, delete, pack,\n"
          "compress, set-password, remove-password) hold the home folder's lock while they run, and refuse\n"
-         "while Tidewing runs on the same home folder; send hands its request to the running Tidewing\n"
-         "instead. Reading commands keep working.\n\n"
+         "while Tidewing runs on the same home folder; get-mail and send hand their request to the running\n"
+         "Tidewing instead. Reading commands keep working.\n\n"
          "Exit status:\n"
          "  0    done\n"
          "  1    the command failed (one line on standard error says why)\n"

@@ -26,25 +26,24 @@ bool NeedsExistingDestination(int action) {
   return action == kIncomingDownloadTo || action == kIncomingDownloadAndKeep || action == kIncomingForward;
 }
 
-void WarnInvalidFolder(const std::string& full_path) {
-  CurrentPrompt().Warn(kInvalidRuleCaption,
-                       "A rule corresponding to a received message points to an invalid folder:\n" + full_path +
-                           "\nPlease review the rule from (menu) Configure -> incoming rules");
-}
-
-void InformInvalidAction(int action) {
-  CurrentPrompt().Inform("Tidewing", "cIncomingRule.Action has an invalid (" + std::to_string(action) + ") value!");
+void AskThePrompt(bool is_warning, const std::string& caption, const std::string& text) {
+  if (is_warning)
+    CurrentPrompt().Warn(caption, text);
+  else
+    CurrentPrompt().Inform(caption, text);
 }
 
 // The result of the rule that matched, after its checks.
-cIncomingRule ResultOfRule(const cIncomingRule& rule) {
+cIncomingRule ResultOfRule(const cIncomingRule& rule, const RuleProblemSink& problems) {
   cIncomingRule result = rule;
   result.DownloadDestination = FullMailboxPath(rule.DownloadDestination);
   if (NeedsExistingDestination(result.ActionType) && !FileExists(result.DownloadDestination)) {
-    WarnInvalidFolder(result.DownloadDestination);
+    problems(true, kInvalidRuleCaption,
+             "A rule corresponding to a received message points to an invalid folder:\n" +
+                 result.DownloadDestination + "\nPlease review the rule from (menu) Configure -> incoming rules");
     FallBackToInbox(result);
   } else if (result.ActionType < kIncomingDeleteFromServer || result.ActionType > kIncomingForward) {
-    InformInvalidAction(result.ActionType);
+    problems(false, "Tidewing", "cIncomingRule.Action has an invalid (" + std::to_string(result.ActionType) + ") value!");
     FallBackToInbox(result);
   }
   return result;
@@ -53,13 +52,17 @@ cIncomingRule ResultOfRule(const cIncomingRule& rule) {
 }  // namespace
 
 IncomingMatch MatchIncomingRulesWithIndex(const cTW3Message& message) {
+  return MatchIncomingRulesWithIndex(message, AskThePrompt);
+}
+
+IncomingMatch MatchIncomingRulesWithIndex(const cTW3Message& message, const RuleProblemSink& problems) {
   // The list may change while a warning waits for the user, so nothing of it
   // is touched after a rule has matched.
   const std::vector<cIncomingRule>& rules = IncomingRules();
   for (size_t i = 0; i < rules.size(); ++i) {
     if (!RuleTestMatches(message, rules[i].CriteriaField, rules[i].CriteriaType, rules[i].Criteria)) continue;
     cIncomingRule matched = rules[i];
-    return {ResultOfRule(matched), static_cast<int>(i), matched};
+    return {ResultOfRule(matched, problems), static_cast<int>(i), matched};
   }
   return {InboxDefault(), -1, {}};
 }

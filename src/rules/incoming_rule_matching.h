@@ -5,6 +5,9 @@
 // waits) and the message goes to the Inbox instead. User-interface thread.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "rules/incoming_rule.h"
 #include "store/tw3_message.h"
 
@@ -24,5 +27,11 @@ struct IncomingMatch {
   cIncomingRule deciding_rule;  // as it stood in the list
 };
 IncomingMatch MatchIncomingRulesWithIndex(const cTW3Message& message);
+
+// Where the boxes about a rule that cannot be evaluated go: a warning for a
+// mailbox that is gone, an information box for a bad action number. A task
+// that matches many messages passes its own, to show each box once.
+using RuleProblemSink = std::function<void(bool is_warning, const std::string& caption, const std::string& text)>;
+IncomingMatch MatchIncomingRulesWithIndex(const cTW3Message& message, const RuleProblemSink& problems);
 
 }  // namespace tw

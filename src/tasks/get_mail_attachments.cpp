@@ -1,0 +1,58 @@
+#include "tasks/get_mail_attachments.h"
+
+#include "app/error_report.h"
+#include "mime/mime_error.h"
+#include "platform/file_handle.h"
+#include "platform/file_system.h"
+
+namespace tw {
+namespace {
+
+// Writes the file without fsync (SyncSavedAttachments does that later). The
+// path is new, so nothing is replaced half-way.
+void WriteAttachment(const TAttachedFile& item, const std::string& path) {
+  if (!item.Data) throw MimeError(kInvalidOp);
+  FileHandle file;
+  bool written = file.Open(path, FileHandle::Mode::kCreate) && file.Write(item.Data->data(), item.Data->size());
+  if (!file.Close() || !written) throw MimeError("Cannot create file \"" + path + "\". " + LastSystemError());
+}
+
+}  // namespace
+
+std::string UniqueAttachmentPath(const std::string& folder, const std::string& name) {
+  std::string path = folder + name;
+  if (!FileExists(path)) return path;
+  size_t dot = name.rfind('.');
+  std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+  for (int k = 1;; ++k) {
+    path = folder + stem + " (" + std::to_string(k) + ")" + extension;
+    if (!FileExists(path)) return path;
+  }
+}
+
+void AttachmentSaver::SaveAttachments(const TPimMsg& parsed, cTW3Message& record) {
+  for (int i = 0; i < parsed.AttachedFiles.Count(); ++i) {
+    std::string path = UniqueAttachmentPath(folder_, parsed.AttachedFiles[i].FileName);
+    try {
+      WriteAttachment(parsed.AttachedFiles[i], path);
+    } catch (const std::exception& error) {
+      RemoveFile(path);
+      ReportError(QuoteForReport(error.what()) + " has occured while saving an attachment to " + path);
+      return;
+    }
+    unsynced_.push_back(path);
+    record.Attachments.push_back(path);
+  }
+}
+
+bool AttachmentSaver::SyncSavedAttachments() {
+  if (unsynced_.empty()) return true;
+  bool synced = true;
+  for (const std::string& path : unsynced_) synced = FsyncFile(path) && synced;
+  synced = FsyncDirectory(folder_) && synced;
+  unsynced_.clear();
+  return synced;
+}
+
+}  // namespace tw

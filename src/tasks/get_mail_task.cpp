@@ -1,0 +1,557 @@
+#include "tasks/get_mail_task.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "app/error_report.h"
+#include "app/locations.h"
+#include "app/log_file.h"
+#include "app/options.h"
+#include "app/user_prompt.h"
+#include "mime/text_helpers.h"
+#include "platform/event_loop.h"
+#include "platform/file_system.h"
+#include "rules/forwarding.h"
+#include "rules/incoming_rule_matching.h"
+#include "rules/incoming_rules.h"
+#include "rules/mailbox_paths.h"
+#include "rules/received_message_conversion.h"
+#include "tasks/get_mail_new_mail.h"
+#include "tasks/get_mail_texts.h"
+#include "tasks/popuidl_file.h"
+
+namespace tw {
+namespace {
+
+constexpr int kRefusedConnection = 10061;
+constexpr int kHostLookupFailed = 11001;
+
+std::string WithoutLineEnd(std::string text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  return text;
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::string RowText(const std::string& account) { return "Check mail on account " + Quoted(account); }
+
+bool Stores(int action) {
+  return action == kIncomingDownloadTo || action == kIncomingDownloadAndKeep || action == kIncomingPlaySound ||
+         action == kIncomingForward;
+}
+
+bool DeletesOnServer(int action) {
+  return action == kIncomingDeleteFromServer || action == kIncomingDownloadTo || action == kIncomingPlaySound ||
+         action == kIncomingForward;
+}
+
+}  // namespace
+
+std::string Pop3ErrorRow(const std::string& account, int code, const std::string& text) {
+  std::string shown = code == kRefusedConnection ? "Port not responding."
+                      : code == kHostLookupFailed ? "Host lookup failed."
+                                                  : text;
+  return "(" + account + ") Error #" + std::to_string(code) + ": " + shown;
+}
+
+GetMailTask::GetMailTask(TDataMain& data, GetMailObserver& observer, GetMailFollowUp follow_up)
+    : data_(data),
+      observer_(observer),
+      follow_up_(std::move(follow_up)),
+      busy_hold_(std::make_unique<TDataMain::BusyHold>(data)),
+      mailboxes_(data),
+      attachments_(WithTrailingSlash(AppLocations().attachments_folder)) {
+  IniFile options = OptionsFile();
+  size_limit_exists_ = options.ReadBool("Options", "FetchSizeLimitExists", false);
+  size_limit_kb_ = options.ReadInteger("Options", "FetchSizeLimit", 500);
+  LoadIncomingRules();
+  observer_.TrayState(kTrayCheckingImage, kCheckingTrayText);
+}
+
+GetMailTask::~GetMailTask() {
+  // Dropped without QUIT: the server keeps whatever this session deleted.
+  client_.reset();
+  mailboxes_.ReleaseAll();
+}
+
+// --- Steps ------------------------------------------------------------------
+
+void GetMailTask::After(int milliseconds, void (GetMailTask::*step)()) {
+  step_pending_ = true;
+  std::weak_ptr<int> alive = alive_;
+  CurrentEventLoop().SingleShot(milliseconds, [this, alive, step] {
+    if (alive.expired()) return;
+    step_pending_ = false;
+    (this->*step)();
+  });
+}
+
+void GetMailTask::Start(const GetMailRequest& request) {
+  single_account_mode_ = !request.account.empty() || !request.message_numbers.empty();
+  if (!request.account.empty()) {
+    accounts_ = {request.account};
+  } else {
+    for (const std::string& name : ListAccounts())
+      if (!ReadAccount(name).DoNotCheckMail) accounts_.push_back(name);
+  }
+  message_numbers_ = request.message_numbers;
+  rows_.resize(accounts_.size());
+  for (size_t row = 0; row < accounts_.size(); ++row) observer_.RowAdded(row, RowText(accounts_[row]));
+  current_ = -1;
+  if (accounts_.empty()) {
+    After(step_delay_ms, &GetMailTask::End);
+    return;
+  }
+  NextAccount();
+}
+
+void GetMailTask::NextAccount() {
+  for (;;) {
+    ++current_;
+    if (current_ >= static_cast<int>(accounts_.size())) {
+      After(step_delay_ms, &GetMailTask::End);
+      return;
+    }
+    if (stop_requested_) {
+      AddErrorRow(kTransferCancelledText);
+      After(step_delay_ms, &GetMailTask::End);
+      return;
+    }
+    const std::string& name = accounts_[current_];
+    LoadOutcome loaded = LoadAccount();
+    if (loaded == LoadOutcome::kLoaded) {
+      SetRow(TaskRowState::kWorking);
+      observer_.CurrentAccount(name);
+      After(step_delay_ms, &GetMailTask::AccountWork);
+      return;
+    }
+    SetRow(TaskRowState::kFailed);
+    // Its identifiers stay known: the account could not say which are gone.
+    if (account_.LeaveMailOnServer) every_uidl_list_read_ = false;
+    if (loaded == LoadOutcome::kNoPassword)
+      AddErrorRow("Account " + Quoted(name) + " " + kNoPasswordText);
+    else
+      AddErrorRow("Account " + Quoted(name) + " is missing information. Skipped.");
+  }
+}
+
+GetMailTask::LoadOutcome GetMailTask::LoadAccount() {
+  client_.reset();
+  account_ = {};
+  account_ended_ = false;
+  client_reported_error_ = false;
+  log_texts_ = true;
+  uidl_by_number_.clear();
+  uidl_list_read_ = false;
+  const std::string& name = accounts_[current_];
+  try {
+    account_ = ReadAccount(name);
+    auto client = std::make_unique<TPimPOP>();
+    ConnectClientEvents(*client);
+    client->Host = account_.POP3Server;
+    if (client->Host.empty()) return LoadOutcome::kMissingInformation;
+    client->UserId = account_.UserID;
+    if (client->UserId.empty()) return LoadOutcome::kMissingInformation;
+    client->UserPasswd = account_.Password;
+    if (client->UserPasswd.empty()) {
+      std::string typed;
+      switch (CurrentPrompt().AskPop3Password(kPop3PromptCaption, "Password for " + Quoted(name), kPop3PromptText,
+                                              typed)) {
+        case PasswordAnswer::kEntered:
+          client->UserPasswd = typed;  // for this task only; never saved
+          break;
+        case PasswordAnswer::kCancelled:
+          break;  // the server refuses the empty password
+        case PasswordAnswer::kNobodyToAsk:
+          return LoadOutcome::kNoPassword;
+      }
+    }
+    client->Port = std::to_string(account_.Pop3PortNumber());
+    client->ReplyTimeoutMs = reply_timeout_ms;
+    leave_on_server_ = account_.LeaveMailOnServer;
+    if (leave_on_server_ && !uidls_) {
+      uidls_.emplace();
+      std::vector<std::string> loaded;
+      const std::string& path = AppLocations().uidl_file;
+      if (!LoadUidlFile(path, loaded)) ReportError("Error loading UIDL list from file " + path);
+      for (const std::string& uidl : loaded) uidls_->known.Add(uidl);
+    }
+    client_ = std::move(client);
+    return LoadOutcome::kLoaded;
+  } catch (const std::exception& error) {
+    ReportError(QuoteForReport(error.what()) + " has occured while loading account settings for: " + Quoted(name));
+    return LoadOutcome::kMissingInformation;
+  }
+}
+
+void GetMailTask::AccountWork() {
+  const std::string name = accounts_[current_];
+  try {
+    if (stop_requested_) return EndAccount();
+    client_->Connect();
+    if (!client_->Connected()) {
+      AddErrorRow(kCouldNotConnectText);
+      return EndAccount();
+    }
+    if (stop_requested_) return EndAccount();
+    Status("Authenticating...");
+    if (!client_->Login()) {
+      AddErrorRow(client_->ReplyText());
+      return EndAccount();
+    }
+    if (stop_requested_) return EndAccount();
+    Status("Getting message count");
+    client_->GetMessageCount();
+    if (client_->Failed()) {
+      AddErrorRow(client_->ReplyText());
+      return EndAccount();
+    }
+    if (stop_requested_) return EndAccount();
+    // The messages themselves are not logged.
+    log_texts_ = false;
+    uint32_t total = client_->MessageCount();
+    bool listed = !leave_on_server_ || ReadUidlList(total);
+    if (listed && MessageLoop(total)) return;
+    log_texts_ = true;
+    Status("Disconnecting...");
+    SetRow(client_reported_error_ ? TaskRowState::kFailed : TaskRowState::kDone);
+    QuitSafely();
+    DiscardClient();
+    Status(kNoOperationText);
+  } catch (const std::exception& error) {
+    log_texts_ = true;
+    AddErrorRow(QuoteForReport(error.what()) + " has occured while checking mail on " + name);
+    SetRow(TaskRowState::kFailed);
+    // What is stored is written; without QUIT the server deletes nothing.
+    MakeReceivedMailDurable();
+    DiscardClient();
+  }
+  NextAccount();
+}
+
+bool GetMailTask::ReadUidlList(uint32_t total) {
+  if (total > 0) {
+    std::vector<Pop3Uidl> list = client_->GetUIDLList();
+    if (!client_->Connected()) return false;
+    uidl_by_number_.assign(size_t{total} + 1, "");
+    for (Pop3Uidl& entry : list) {
+      if (entry.uidl.empty()) continue;
+      // Seen means "still on the server", whether this task fetches it or not.
+      uidls_->seen.Add(entry.uidl);
+      if (entry.number >= uidl_by_number_.size()) uidl_by_number_.resize(size_t{entry.number} + 1);
+      uidl_by_number_[entry.number] = std::move(entry.uidl);
+    }
+  }
+  uidl_list_read_ = true;
+  return true;
+}
+
+std::string GetMailTask::UidlOf(uint32_t n) const {
+  return n < uidl_by_number_.size() ? uidl_by_number_[n] : std::string();
+}
+
+bool GetMailTask::MessageLoop(uint32_t total) {
+  size_t count = message_numbers_.empty() ? total : message_numbers_.size();
+  progress_ = {accounts_[current_], 0, static_cast<uint32_t>(count), 0, 0};
+  ReportProgress();
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t n = message_numbers_.empty() ? static_cast<uint32_t>(i + 1) : message_numbers_[i];
+    if (stop_requested_) {
+      EndAccount();
+      return true;
+    }
+    MessageOutcome outcome = OneMessage(n, total);
+    if (outcome == MessageOutcome::kAccountEnded) return true;
+    progress_.examined = static_cast<uint32_t>(i + 1);
+    ReportProgress();
+    if (outcome == MessageOutcome::kFailed || !client_->Connected()) break;
+  }
+  return false;
+}
+
+GetMailTask::MessageOutcome GetMailTask::OneMessage(uint32_t n, uint32_t total) {
+  std::unique_ptr<TPimMsg> parsed;
+  cTW3Message record;
+  cIncomingRule rule;
+  std::string uidl;
+  try {
+    Status("Retrieving message #" + std::to_string(n) + " out of " + std::to_string(total));
+    Log("Retrieving message #" + std::to_string(n), LogColour::kNote);
+    bool is_new = true;
+    if (leave_on_server_) {
+      uidl = UidlOf(n);
+      if (uidl.empty()) {
+        // From here on the account's mail is fetched and deleted as if it
+        // did not keep mail on the server.
+        Log(kUidlUnsupportedText, LogColour::kNote);
+        leave_on_server_ = false;
+      } else {
+        is_new = !uidls_->known.Contains(uidl);
+      }
+    }
+    if (stop_requested_) {
+      EndAccount();
+      return MessageOutcome::kAccountEnded;
+    }
+    if (!is_new) {
+      Log("Msg #" + std::to_string(n) + " already downloaded.", LogColour::kReceived);
+      return MessageOutcome::kNext;
+    }
+    ++new_mail_count_;
+    parsed = client_->RetrieveMsg(n);
+    if (!parsed || client_->Failed() || stop_requested_) return MessageOutcome::kNext;
+    ++rows_[current_].fetched;
+    ++progress_.fetched;
+    progress_.bytes += static_cast<uint64_t>(std::max<int64_t>(parsed->Size, 0));
+    observer_.Summary(parsed->From, parsed->Subject);
+    Log(Quoted(parsed->Subject) + " from " + parsed->From, LogColour::kSent);
+    record = ConvertToStoredMessage(*parsed, accounts_[current_]);
+    rule = MatchIncomingRulesWithIndex(record, [this](bool is_warning, const std::string& caption,
+                                                      const std::string& text) {
+             WarnAboutRule(is_warning, caption, text);
+           }).result;
+  } catch (const std::exception& error) {
+    ReportError(QuoteForReport(error.what()) + " has occured while fetching msg #" + std::to_string(n));
+    return MessageOutcome::kFailed;
+  }
+  // Told to stop while the rules asked the user: nothing is stored or deleted.
+  if (stop_requested_) return MessageOutcome::kNext;
+  try {
+    int action = rule.ActionType;
+    if (size_limit_exists_ && size_limit_kb_ < parsed->Size / 1024) {
+      ExceedingSizeQuestion question{size_limit_kb_, parsed->From, parsed->Subject, parsed->SendTo, parsed->Date,
+                                     parsed->Size};
+      switch (CurrentPrompt().AskExceedingSize(question)) {
+        case SizePromptAnswer::kSkipIt:
+          action = kIncomingIgnore;
+          break;
+        case SizePromptAnswer::kEraseFromServer:
+          action = kIncomingDeleteFromServer;
+          break;
+        case SizePromptAnswer::kFetch:
+          break;
+      }
+    }
+    CarryOut(rule, action, record, *parsed, n);
+    // Known once handled (whatever the action), but only when its mailbox
+    // is on disk: see MakeReceivedMailDurable.
+    if (leave_on_server_ && !uidl.empty()) pending_known_.push_back(uidl);
+  } catch (const std::exception& error) {
+    ReportError(QuoteForReport(error.what()) + " has occured applying an incoming rule for msg #" + std::to_string(n));
+    return MessageOutcome::kFailed;
+  }
+  return MessageOutcome::kNext;
+}
+
+void GetMailTask::CarryOut(const cIncomingRule& rule, int action, cTW3Message& record, const TPimMsg& parsed,
+                           uint32_t n) {
+  if (Stores(action)) Store(rule.DownloadDestination, record, parsed);
+  if (action == kIncomingPlaySound) observer_.SoundFile(rule.SoundFile);
+  if (action == kIncomingForward) Forward(record, rule.ForwardAddress);
+  if (DeletesOnServer(action) && !leave_on_server_) client_->DeleteMsg(n);
+}
+
+void GetMailTask::Store(const std::string& destination, cTW3Message& record, const TPimMsg& parsed) {
+  TQDB* mailbox = mailboxes_.GetQDBForFile(destination);
+  // A message that is not stored must not be deleted on the server.
+  if (!mailbox) throw std::runtime_error("The mailbox " + destination + " could not be opened.");
+  attachments_.SaveAttachments(parsed, record);
+  std::string key;
+  if (!data_.AddMessage(*mailbox, record, "", key))
+    throw std::runtime_error("The message could not be added to " + destination + ".");
+  mailboxes_.MarkReceived(mailbox);
+}
+
+void GetMailTask::Forward(const cTW3Message& record, const std::string& address) {
+  // Held open by the task, so the queued copy is written with the account's
+  // other mail before its QUIT.
+  TQDB* unsent = mailboxes_.GetQDBForFile(FullMailboxPath(kUnsentMailbox));
+  if (QueueForwardCopy(data_, record, address) && unsent) mailboxes_.MarkReceived(unsent);
+}
+
+void GetMailTask::EndAccount() {
+  if (account_ended_) return;
+  account_ended_ = true;
+  log_texts_ = true;
+  SetRow(TaskRowState::kFailed);
+  QuitSafely();
+  DiscardClient();
+  NextAccount();
+}
+
+// --- Writing before QUIT ------------------------------------------------------
+
+void GetMailTask::QuitSafely() {
+  bool durable = MakeReceivedMailDurable();
+  if (!client_ || !client_->Connected()) return;
+  if (durable) {
+    try {
+      client_->Quit();
+    } catch (const TcpSocketError&) {
+      // The client has reported the broken connection.
+    }
+    return;
+  }
+  AddErrorRow(kKeptOnServerText);
+  client_.reset();
+  observer_.ConnectionText("Disconnected");
+}
+
+bool GetMailTask::MakeReceivedMailDurable() {
+  bool synced = attachments_.SyncSavedAttachments();
+  bool flushed = mailboxes_.FlushReceived();
+  if (!synced || !flushed) {
+    // Not on disk: these messages must be fetched again.
+    pending_known_.clear();
+    return false;
+  }
+  bool changed = false;
+  for (const std::string& uidl : pending_known_) changed = uidls_->known.Add(uidl) || changed;
+  pending_known_.clear();
+  if (changed) SaveKnownUidls(false);
+  return true;
+}
+
+void GetMailTask::SaveKnownUidls(bool forget_unseen) {
+  if (forget_unseen) uidls_->known.KeepOnly(uidls_->seen);
+  const std::string& path = AppLocations().uidl_file;
+  std::string error;
+  if (!SaveUidlFile(path, uidls_->known.Items(), error))
+    ReportError(QuoteForReport(error) + " has occured while saving the UIDL to file " + path);
+}
+
+void GetMailTask::DiscardClient() {
+  if (account_.LeaveMailOnServer && leave_on_server_ && !uidl_list_read_) every_uidl_list_read_ = false;
+  client_.reset();
+}
+
+void GetMailTask::SetRow(TaskRowState state) {
+  rows_[current_].state = state;
+  observer_.RowChanged(static_cast<size_t>(current_), state);
+}
+
+// --- End and closing ----------------------------------------------------------
+
+void GetMailTask::End() {
+  observer_.Summary("", "");
+  if (OptionsFile().ReadBool("Logging", "LogPOP3", false))
+    AppendToLog(AppLocations().pop3_log, communication_log_);
+  FinishWork();
+  ended_ = true;
+  if (error_rows_.empty() || OptionsFile().ReadBool("Options", "Advanced_SuppressErrors", false)) {
+    ended_without_errors_ = true;
+    Status(kAllTasksCompletedText);
+    ReportNewMail();
+    observer_.Ended(false);
+    After(close_delay_ms, &GetMailTask::AfterClose);
+    return;
+  }
+  observer_.Ended(true);
+  observer_.TrayState(kTrayErrorsImage, kErrorsTrayText);
+  observer_.Sound("MailErrorSound");
+}
+
+void GetMailTask::FinishWork() {
+  MakeReceivedMailDurable();
+  if (uidls_) {
+    // A task over all accounts forgets the identifiers no server listed any
+    // more, unless an account could not list its own.
+    bool forget_unseen = !single_account_mode_ && every_uidl_list_read_ && !stop_requested_;
+    SaveKnownUidls(forget_unseen);
+  }
+  Status("Closing all opened mailboxes...");
+  // Nothing waits on the network any more: the mailboxes may close now.
+  busy_hold_.reset();
+  mailboxes_.ReleaseAll();
+}
+
+void GetMailTask::ReportNewMail() {
+  NewMailIndicator& indicator = NewMail();
+  if (new_mail_count_ > 0 || indicator.pending) {
+    if (new_mail_count_ > 0) observer_.Sound("NewMailSound");
+    indicator.total += new_mail_count_;
+    indicator.pending = true;
+    observer_.MainStatusText(std::to_string(indicator.total) + " new emails");
+    observer_.TrayState(kTrayNewMailImage, std::to_string(indicator.total) + " new email(s) - Corvane Tidewing");
+  } else {
+    observer_.MainStatusText(kNoNewEmailsText);
+    observer_.TrayState(kTrayIdleImage, kNoNewMailTrayText);
+  }
+  observer_.NewMailCounts(indicator.total, indicator.pending);
+}
+
+void GetMailTask::AfterClose() { Close(); }
+
+bool GetMailTask::Close() {
+  if (closed_) return true;
+  if (!ended_ || client_) {
+    // Work is still to do: it ends at its next check, then the window closes.
+    stop_requested_ = true;
+    return false;
+  }
+  closed_ = true;
+  bool follow = ended_without_errors_;
+  GetMailFollowUp follow_up = follow_up_;
+  std::function<void()> on_closed = OnClosed;
+  observer_.Closed();
+  if (on_closed) on_closed();
+  // Nothing of the task is touched from here: its owner may let it go.
+  if (!follow) return true;
+  bool send_took_over = false;
+  if (OptionsFile().ReadBool("Options", "SendMailAfterFetch", false) && follow_up.send_all_unsent)
+    send_took_over = follow_up.send_all_unsent();
+  if (!send_took_over && follow_up.hang_up) follow_up.hang_up();
+  return true;
+}
+
+void GetMailTask::Stop() {
+  stop_requested_ = true;
+  Log(kStoppingText, LogColour::kStop);
+}
+
+// --- What the task shows --------------------------------------------------------
+
+void GetMailTask::AddErrorRow(const std::string& text) {
+  error_rows_.push_back(text);
+  observer_.ErrorRow(text);
+  if (OptionsFile().ReadBool("Logging", "LogErrors", false)) AppendToLog(AppLocations().errors_log, {text});
+}
+
+void GetMailTask::Log(const std::string& text, LogColour colour) {
+  communication_log_.push_back(text);
+  observer_.LogLine(text, colour);
+}
+
+void GetMailTask::ReportProgress() { observer_.AccountProgressed(progress_); }
+
+void GetMailTask::WarnAboutRule(bool is_warning, const std::string& caption, const std::string& text) {
+  // One box per broken rule and task, not one per message it meets.
+  if (!rule_problems_shown_.insert(caption + "\n" + text).second) return;
+  if (is_warning)
+    CurrentPrompt().Warn(caption, text);
+  else
+    CurrentPrompt().Inform(caption, text);
+}
+
+void GetMailTask::ConnectClientEvents(TPimPOP& client) {
+  client.OnConnecting = [this](TPimPOP&, TcpSocket&) { observer_.ConnectionText("Connecting..."); };
+  client.OnConnect = [this](TPimPOP&) { observer_.ConnectionText("Connected"); };
+  client.OnQuit = [this](TPimPOP&) { observer_.ConnectionText("Disconnected"); };
+  client.OnRetrieveProgress = [this](TPimPOP&, uint16_t percent) { observer_.Progress(percent); };
+  client.OnAfterRetrieve = [this](TPimPOP&) { observer_.Progress(0); };
+  client.OnError = [this](TPimPOP&, int code, const std::string& text) {
+    client_reported_error_ = true;
+    AddErrorRow(Pop3ErrorRow(accounts_[current_], code, text));
+  };
+  client.OnSendTextToSocket = [this](TPimPOP& sender, const std::string& text) {
+    if (!log_texts_) return;
+    bool is_password = !sender.LoggedIn() && LowerCase(text.substr(0, 4)) == "pass";
+    Log(is_password ? "PASS <PASSWORD>" : WithoutLineEnd(text), LogColour::kSent);
+  };
+  client.OnReceiveTextFromSocket = [this](TPimPOP&, const std::string& text) {
+    if (log_texts_) Log(WithoutLineEnd(text), LogColour::kReceived);
+  };
+}
+
+}  // namespace tw

@@ -1,0 +1,196 @@
+// The get-mail task: fetches new mail from the POP3 accounts into the local
+// mailboxes, one account after the other. For each account it connects a
+// fresh TPimPOP, logs in, counts the messages and, for accounts that keep
+// mail on the server, compares the server's identifiers with popUIDL.dat;
+// each new message is retrieved, converted, given to the incoming rules (and
+// to the user when it is larger than the size limit), stored with its
+// attachments and deleted on the server unless it stays there. Everything it
+// shows goes to a GetMailObserver; questions go through CurrentPrompt().
+//
+// The steps are chained through 500 ms timers of CurrentEventLoop(), so each
+// account's work starts from the event loop, on the Qt loop and on
+// PlainEventLoop alike. While the client waits for the server the event loop
+// runs: Stop and Close may be called then and only set a flag that the task
+// tests between its steps.
+//
+// What a crash can cost: before the QUIT of each account (the moment the
+// server deletes what was DELEted), the attachment files and every mailbox
+// that received a message are written to disk (fsynced), then popUIDL.dat is
+// replaced atomically; when that writing fails, the session ends without
+// QUIT and the server keeps everything. An identifier becomes known only
+// when its message was stored or deliberately handled. So after a crash at
+// any instant every message is still on the server or in a mailbox file that
+// opens; a message is fetched twice only when the crash falls between that
+// writing and the server's answer to QUIT.
+//
+// The task holds a TDataMain::BusyHold from its creation to its end, so no
+// mailbox it uses is freed while it waits. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "rules/incoming_rule.h"
+#include "store/data_main.h"
+#include "tasks/get_mail_attachments.h"
+#include "tasks/get_mail_mailboxes.h"
+#include "tasks/get_mail_observer.h"
+#include "tasks/uidl_lists.h"
+#include "transport/account_store.h"
+#include "transport/pim_pop.h"
+
+namespace tw {
+
+struct GetMailRequest {
+  std::string account;                    // "" for every account that checks mail
+  std::vector<uint32_t> message_numbers;  // empty: every message of the account
+};
+
+// What may follow a task that ended without errors.
+struct GetMailFollowUp {
+  // Sends the unsent mail ([Options] SendMailAfterFetch); true when a send
+  // task took over (it hangs up itself when it ends).
+  std::function<bool()> send_all_unsent;
+  // The dial-up hang-up step.
+  std::function<void()> hang_up;
+};
+
+class GetMailTask {
+ public:
+  // Reads the size limit, loads the incoming rules and sets the tray to
+  // "checking". `data` and `observer` must outlive the task.
+  GetMailTask(TDataMain& data, GetMailObserver& observer, GetMailFollowUp follow_up = {});
+  ~GetMailTask();
+  GetMailTask(const GetMailTask&) = delete;
+  GetMailTask& operator=(const GetMailTask&) = delete;
+
+  void Start(const GetMailRequest& request);
+  // "&Stop".
+  void Stop();
+  // An attempt to close the window. Refused (and the task told to stop)
+  // while the task still has work to do; true once it has closed.
+  bool Close();
+
+  bool Ended() const { return ended_; }
+  bool IsClosed() const { return closed_; }
+  int NewMailCount() const { return new_mail_count_; }
+  bool SingleAccountMode() const { return single_account_mode_; }
+  const std::vector<std::string>& Accounts() const { return accounts_; }
+  TaskRowState RowState(size_t row) const { return rows_.at(row).state; }
+  // Messages retrieved on each account, by row.
+  uint32_t FetchedOn(size_t row) const { return rows_.at(row).fetched; }
+  const std::vector<std::string>& ErrorRows() const { return error_rows_; }
+  const std::vector<std::string>& CommunicationLog() const { return communication_log_; }
+
+  GetMailObserver& Observer() const { return observer_; }
+  // Called once the task has closed, after the observer heard of it.
+  std::function<void()> OnClosed;
+
+  // The pause between two steps; tests of many accounts may shorten it.
+  int step_delay_ms = 500;
+  // How long a task without errors stays before it closes.
+  int close_delay_ms = 800;
+  // How long the client waits for one reply (TPimPOP::ReplyTimeoutMs).
+  int reply_timeout_ms = 90000;
+
+ private:
+  enum class MessageOutcome { kNext, kFailed, kAccountEnded };
+  struct Row {
+    TaskRowState state = TaskRowState::kWaiting;
+    uint32_t fetched = 0;
+  };
+
+  void After(int milliseconds, void (GetMailTask::*step)());
+  void NextAccount();
+  enum class LoadOutcome { kLoaded, kMissingInformation, kNoPassword };
+  LoadOutcome LoadAccount();
+  void AccountWork();
+  // Reads the server's identifiers of every message; false when the
+  // connection ended (the client reported why).
+  bool ReadUidlList(uint32_t total);
+  // True when the account was ended inside (a stop).
+  bool MessageLoop(uint32_t total);
+  MessageOutcome OneMessage(uint32_t n, uint32_t total);
+  // The identifier of message n, "" when the server gives none.
+  std::string UidlOf(uint32_t n) const;
+  void CarryOut(const cIncomingRule& rule, int action, cTW3Message& record, const TPimMsg& parsed, uint32_t n);
+  void Store(const std::string& destination, cTW3Message& record, const TPimMsg& parsed);
+  void Forward(const cTW3Message& record, const std::string& address);
+  void EndAccount();
+  // Writes what the account received; then QUIT, or, when that failed, the
+  // connection dropped without QUIT so that the server deletes nothing.
+  void QuitSafely();
+  bool MakeReceivedMailDurable();
+  void SaveKnownUidls(bool forget_unseen);
+  void DiscardClient();
+  void SetRow(TaskRowState state);
+  void End();
+  void FinishWork();
+  void ReportNewMail();
+  void AfterClose();
+
+  void AddErrorRow(const std::string& text);
+  void Log(const std::string& text, LogColour colour);
+  void Status(const std::string& text) { observer_.StatusText(text); }
+  void ReportProgress();
+  void ConnectClientEvents(TPimPOP& client);
+  void WarnAboutRule(bool is_warning, const std::string& caption, const std::string& text);
+
+  TDataMain& data_;
+  GetMailObserver& observer_;
+  GetMailFollowUp follow_up_;
+  std::unique_ptr<TDataMain::BusyHold> busy_hold_;
+  GetMailMailboxes mailboxes_;
+  AttachmentSaver attachments_;
+
+  bool size_limit_exists_ = false;
+  int size_limit_kb_ = 500;
+
+  std::vector<std::string> accounts_;
+  std::vector<Row> rows_;
+  int current_ = -1;
+  bool single_account_mode_ = false;
+  std::vector<uint32_t> message_numbers_;
+  bool stop_requested_ = false;
+  int new_mail_count_ = 0;
+
+  std::unique_ptr<TPimPOP> client_;
+  AccountRecord account_;
+  bool leave_on_server_ = false;
+  bool account_ended_ = false;
+  bool client_reported_error_ = false;
+  bool log_texts_ = true;
+  AccountProgress progress_;
+  // The server's identifiers by message number, for an account that keeps mail.
+  std::vector<std::string> uidl_by_number_;
+  bool uidl_list_read_ = false;
+
+  std::optional<UidlLists> uidls_;
+  // Identifiers of messages handled since the account's mail was last
+  // written to disk: they become known only once it has been.
+  std::vector<std::string> pending_known_;
+  // Identifiers of messages gone from the servers are forgotten only when
+  // every account that keeps mail on the server listed its identifiers:
+  // otherwise the next task would fetch an unreachable account's mail again.
+  bool every_uidl_list_read_ = true;
+
+  std::set<std::string> rule_problems_shown_;
+  std::vector<std::string> error_rows_;
+  std::vector<std::string> communication_log_;
+  bool step_pending_ = false;
+  bool ended_ = false;
+  bool ended_without_errors_ = false;
+  bool closed_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+// Format ("(%s) Error #%d: %s"): the row of a POP3 client error, with the
+// texts of the refused connection (10061) and the failed lookup (11001).
+std::string Pop3ErrorRow(const std::string& account, int code, const std::string& text);
+
+}  // namespace tw

@@ -1,0 +1,285 @@
+// The get-mail task against scripted POP3 servers on 127.0.0.1: what a real
+// server will not do (refuse UIDL, fall silent, break off a RETR, answer with
+// a line of megabytes), and the order of the writing before QUIT.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "tasks/get_mail_fixture.h"
+#include "transport/scripted_server.h"
+
+namespace tw {
+namespace {
+
+using testing::GetMailFixture;
+using testing::PlainMessage;
+using testing::ScriptedConnection;
+using testing::ScriptedServer;
+using testing::TestAccount;
+
+// A POP3 mailbox played by a script: the messages, and hooks that replace
+// the answer to one command. What the client deleted and whether it said
+// QUIT are recorded.
+struct ScriptedMailbox {
+  std::vector<std::string> messages;
+  bool refuse_uidl = false;
+  // Answers a command itself when it returns true (the conversation ends
+  // when it closed the connection).
+  std::function<bool(ScriptedConnection&, const std::string& command)> hostile;
+  // Runs when QUIT arrives, before it is answered.
+  std::function<void()> at_quit;
+
+  std::set<int> deleted;
+  bool quit = false;
+
+  std::string Uidl(size_t n) const { return "uid-" + std::to_string(n); }
+
+  void Serve(ScriptedConnection& c) {
+    c.Send("+OK ready\r\n");
+    while (!c.Closed()) {
+      std::string line = c.ReadLine(10000);
+      if (c.Closed()) return;
+      if (hostile && hostile(c, line)) {
+        if (c.Closed()) return;
+        continue;
+      }
+      std::string verb = line.substr(0, line.find(' '));
+      int n = line.size() > verb.size() ? std::atoi(line.c_str() + verb.size() + 1) : 0;
+      bool valid = n >= 1 && n <= static_cast<int>(messages.size());
+      if (verb == "USER" || verb == "PASS") {
+        c.Send("+OK\r\n");
+      } else if (verb == "STAT") {
+        c.Send("+OK " + std::to_string(messages.size()) + " 0\r\n");
+      } else if (verb == "LIST" && valid) {
+        c.Send("+OK " + std::to_string(n) + " " + std::to_string(messages[n - 1].size()) + "\r\n");
+      } else if (verb == "RETR" && valid) {
+        c.Send("+OK\r\n" + messages[n - 1] + ".\r\n");
+      } else if (verb == "UIDL" && !refuse_uidl) {
+        if (n > 0) {
+          c.Send("+OK " + std::to_string(n) + " " + Uidl(n) + "\r\n");
+        } else {
+          std::string list = "+OK\r\n";
+          for (size_t i = 1; i <= messages.size(); ++i) list += std::to_string(i) + " " + Uidl(i) + "\r\n";
+          c.Send(list + ".\r\n");
+        }
+      } else if (verb == "DELE" && valid) {
+        deleted.insert(n);
+        c.Send("+OK\r\n");
+      } else if (verb == "QUIT") {
+        if (at_quit) at_quit();
+        quit = true;
+        c.Send("+OK bye\r\n");
+        c.WaitForClose(5000);
+        return;
+      } else {
+        c.Send("-ERR no\r\n");
+      }
+    }
+  }
+};
+
+class GetMailTaskTest : public GetMailFixture {
+ protected:
+  // Runs one task over one account served by `mailbox`.
+  void RunAgainst(ScriptedMailbox& mailbox, bool leave_on_server = false) {
+    ScriptedServer server([&](ScriptedConnection& c) { mailbox.Serve(c); });
+    AddAccount({.name = "Scripted", .port = std::to_string(server.Port()), .leave_on_server = leave_on_server});
+    RunTask();
+    server.ReceivedLines();
+  }
+
+  bool HasErrorContaining(const std::string& text) const {
+    return std::any_of(observer_.errors.begin(), observer_.errors.end(),
+                       [&](const std::string& row) { return row.find(text) != std::string::npos; });
+  }
+};
+
+TEST_F(GetMailTaskTest, NoAccountThatChecksMailEndsAtOnceWithoutConnecting) {
+  AddAccount({.name = "Quiet", .port = std::to_string(testing::ClosedPort()), .do_not_check = true});
+  RunTask();
+  EXPECT_TRUE(observer_.rows.empty());
+  EXPECT_TRUE(observer_.errors.empty());
+  EXPECT_EQ(observer_.main_status, kNoNewEmailsText);
+  EXPECT_EQ(observer_.tray_image, kTrayIdleImage);
+  EXPECT_TRUE(observer_.closed);
+}
+
+TEST_F(GetMailTaskTest, RefusedUidlIsNotedOnceAndEveryMessageIsFetchedAndDeleted) {
+  ScriptedMailbox mailbox;
+  mailbox.messages = {PlainMessage("one"), PlainMessage("two"), PlainMessage("three")};
+  mailbox.refuse_uidl = true;
+  RunAgainst(mailbox, /*leave_on_server=*/true);
+  EXPECT_EQ(std::count_if(observer_.log.begin(), observer_.log.end(),
+                          [](const auto& line) { return line.text == kUidlUnsupportedText; }),
+            1);
+  EXPECT_EQ(Subjects("Inbox"), (std::vector<std::string>{"one", "three", "two"}));
+  EXPECT_EQ(mailbox.deleted, (std::set<int>{1, 2, 3}));
+  EXPECT_TRUE(mailbox.quit);
+  EXPECT_TRUE(KnownUidls().empty());
+}
+
+// Each hostile answer comes at message 2 of 3: message 1 is stored once and
+// deleted, nothing else is stored or deleted, and the task ends in time with
+// the error row.
+struct HostileCase {
+  const char* name;
+  std::function<bool(ScriptedConnection&, const std::string&)> answer;
+  const char* error_row;
+};
+
+bool BreakOffRetr(ScriptedConnection& c, const std::string& command) {
+  if (command != "RETR 2") return false;
+  c.Send("+OK\r\nFrom: x@example.org\r\nSubject: cut\r\n\r\nhalf a mess");
+  c.Close();
+  return true;
+}
+
+bool RefuseRetr(ScriptedConnection& c, const std::string& command) {
+  if (command != "RETR 2") return false;
+  c.Send("-ERR message is locked\r\n");
+  return true;
+}
+
+bool HugeReplyLine(ScriptedConnection& c, const std::string& command) {
+  if (command != "LIST 2") return false;
+  c.Send("+OK 2 " + std::string(4 << 20, '9'));
+  c.WaitForClose(10000);
+  c.Close();
+  return true;
+}
+
+bool SilenceAtRetr(ScriptedConnection& c, const std::string& command) {
+  if (command != "RETR 2") return false;
+  c.WaitForClose(10000);
+  c.Close();
+  return true;
+}
+
+class HostileServerTest : public GetMailTaskTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileServerTest, GivesItsErrorRowAndStoresAndDeletesOnlyWhatArrived) {
+  ScriptedMailbox mailbox;
+  mailbox.messages = {PlainMessage("one"), PlainMessage("two"), PlainMessage("three")};
+  mailbox.hostile = GetParam().answer;
+  auto started = std::chrono::steady_clock::now();
+  RunAgainst(mailbox);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_TRUE(HasErrorContaining(GetParam().error_row)) << ::testing::PrintToString(observer_.errors);
+  EXPECT_EQ(Subjects("Inbox"), (std::vector<std::string>{"one"}));
+  EXPECT_EQ(mailbox.deleted, (std::set<int>{1}));
+  EXPECT_TRUE(observer_.ended_with_errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileServerTest,
+    ::testing::Values(HostileCase{"DisconnectInRetr", BreakOffRetr, "(Scripted) Error #"},
+                      HostileCase{"ErrToRetr", RefuseRetr, "(Scripted) Error #2004: message is locked"},
+                      HostileCase{"MegabyteReplyLine", HugeReplyLine, kReplyTooLongText},
+                      HostileCase{"SilenceAtRetr", SilenceAtRetr, kReplyTimeoutText}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GetMailTaskTest, SilenceAfterTheGreetingFailsTheAccountWithinTheTimeout) {
+  ScriptedServer server([](ScriptedConnection& c) {
+    c.Send("+OK ready\r\n");
+    c.WaitForClose(10000);
+  });
+  AddAccount({.name = "Silent", .port = std::to_string(server.Port())});
+  RunTask();
+  EXPECT_EQ(observer_.errors.front(), "(Silent) Error #-1: A timeout has occured.");
+  EXPECT_EQ(observer_.states.at(0), TaskRowState::kFailed);
+  EXPECT_TRUE(Stored("Inbox").empty());
+}
+
+TEST_F(GetMailTaskTest, MailboxesAndIdentifiersAreOnDiskBeforeQuit) {
+  ScriptedMailbox mailbox;
+  mailbox.messages = {PlainMessage("one"), PlainMessage("two")};
+  std::string inbox_at_quit = home_.File("inbox-at-quit.twm");
+  std::vector<std::string> uidls_at_quit;
+  mailbox.at_quit = [&] {
+    CopyFile(MailboxPath("Inbox"), inbox_at_quit);
+    LoadUidlFile(AppLocations().uidl_file, uidls_at_quit);
+  };
+  RunAgainst(mailbox, /*leave_on_server=*/true);
+  ASSERT_TRUE(mailbox.quit);
+  std::sort(uidls_at_quit.begin(), uidls_at_quit.end());
+  EXPECT_EQ(uidls_at_quit, (std::vector<std::string>{"uid-1", "uid-2"}));
+  ASSERT_TRUE(RenamePath(inbox_at_quit, MailboxPath("Snapshot")));
+  EXPECT_EQ(Subjects("Snapshot"), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(GetMailTaskTest, AMessageThatCouldNotBeStoredIsNeitherDeletedNorKnown) {
+  ScriptedMailbox mailbox;
+  mailbox.messages = {PlainMessage("one")};
+  // A folder where the mailbox file should be: it cannot be opened.
+  ASSERT_TRUE(CreateDirectory(MailboxPath("Inbox")));
+  RunAgainst(mailbox, /*leave_on_server=*/true);
+  EXPECT_TRUE(mailbox.deleted.empty());
+  EXPECT_TRUE(KnownUidls().empty());
+  ASSERT_FALSE(errors_.errors.empty());
+  EXPECT_NE(errors_.errors.back().find("has occured applying an incoming rule for msg #1"), std::string::npos);
+}
+
+TEST_F(GetMailTaskTest, ABrokenRuleWarnsOncePerTask) {
+  cIncomingRule rule;
+  rule.Criteria = "";
+  rule.CriteriaType = 3;  // does not contain "": every message
+  rule.ActionType = kIncomingDownloadTo;
+  rule.DownloadDestination = "Gone.twm";
+  AddRule(rule);
+  ScriptedMailbox mailbox;
+  mailbox.messages = {PlainMessage("one"), PlainMessage("two"), PlainMessage("three")};
+  RunAgainst(mailbox);
+  EXPECT_EQ(prompt_.boxes.size(), 1u);
+  EXPECT_EQ(Subjects("Inbox"), (std::vector<std::string>{"one", "three", "two"}));
+}
+
+TEST_F(GetMailTaskTest, WithNobodyToAskForAPasswordTheAccountFailsWithoutConnecting) {
+  AddAccount({.name = "NoPassword", .port = std::to_string(testing::ClosedPort()), .password = ""});
+  RunTask();
+  EXPECT_EQ(observer_.errors, (std::vector<std::string>{"Account 'NoPassword' " + std::string(kNoPasswordText)}));
+  EXPECT_EQ(observer_.states.at(0), TaskRowState::kFailed);
+}
+
+class TypedPasswordPrompt : public testing::ScriptedPrompt {
+ public:
+  PasswordAnswer AskPop3Password(const std::string& caption, const std::string& title, const std::string&,
+                                 std::string& password) override {
+    asked.push_back(caption + ": " + title);
+    password = "typed";
+    return PasswordAnswer::kEntered;
+  }
+};
+
+TEST_F(GetMailTaskTest, ATypedPasswordIsUsedForThisTaskAndNeverLogged) {
+  TypedPasswordPrompt prompt;
+  InstallPrompt(&prompt);
+  ScriptedMailbox mailbox;
+  ScriptedServer server([&](ScriptedConnection& c) { mailbox.Serve(c); });
+  AddAccount({.name = "Ask", .port = std::to_string(server.Port()), .password = ""});
+  RunTask();
+  std::vector<std::string> lines = server.ReceivedLines();
+  EXPECT_EQ(prompt.asked, (std::vector<std::string>{"POP3 Prompt: Password for 'Ask'"}));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "PASS typed"), lines.end());
+  EXPECT_TRUE(observer_.Logged("PASS <PASSWORD>"));
+  EXPECT_FALSE(ReadAccount("Ask").Password.size());
+  InstallPrompt(&prompt_);
+}
+
+TEST_F(GetMailTaskTest, ErrorRowsGoToErrorsLogWhenAsked) {
+  SetOption("Logging", "LogErrors", "1");
+  AddAccount({.name = "Closed", .port = std::to_string(testing::ClosedPort())});
+  RunTask();
+  EXPECT_EQ(observer_.errors, (std::vector<std::string>{"(Closed) Error #10061: Port not responding.",
+                                                        kCouldNotConnectText}));
+  std::string log = testing::ReadTestFile(AppLocations().errors_log);
+  EXPECT_NE(log.find("(Closed) Error #10061: Port not responding.\r\n"), std::string::npos);
+  EXPECT_NE(log.find(std::string(kCouldNotConnectText) + "\r\n"), std::string::npos);
+  EXPECT_EQ(observer_.tray_image, kTrayErrorsImage);
+  EXPECT_EQ(observer_.sounds, (std::vector<std::string>{"MailErrorSound"}));
+}
+
+}  // namespace
+}  // namespace tw
