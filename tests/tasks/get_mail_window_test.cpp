@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/ui/qt_event_loop.h"
+#include "app/ui/qt_user_prompt.h"
 #include "support/qt_app.h"
 #include "tasks/get_mail_fixture.h"
 #include "tasks/get_mail_new_mail.h"
