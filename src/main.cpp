@@ -25,8 +25,22 @@ int main(int argc, char** argv) {
     else
       window.show();
   };
-  // Composition and the get-mail task take a later start's requests through
-  // new_message_from_later_start and check_mail_from_later_start once they
-  // exist; until then the running copy shows itself for both.
+  // The first run has set up the folders; the user's first account follows.
+  hooks.after_first_run = [](QMainWindow& window) {
+    if (auto* main_window = dynamic_cast<tw::TfrmMain*>(&window)) main_window->CreateFirstAccount();
+  };
+  // The start-up check ("-checkmail" or CheckForMailOnStartup). A new message
+  // asked for on the command line joins here once composition exists.
+  hooks.handle_request = [](QMainWindow& window, const tw::StartupRequest& request, bool window_shown) {
+    if (auto* main_window = dynamic_cast<tw::TfrmMain*>(&window))
+      main_window->StartupMailCheck(request.check_mail, window_shown);
+  };
+  // A later start's "-checkmail" (request 3022): as "Check for new mail".
+  hooks.check_mail_from_later_start = [](QMainWindow& window) {
+    if (auto* main_window = dynamic_cast<tw::TfrmMain*>(&window)) main_window->CheckMailFromLaterStart();
+  };
+  // Composition takes a later start's new message through
+  // new_message_from_later_start once it exists; until then the running copy
+  // shows itself.
   return tw::RunTidewing(argc, argv, hooks);
 }

@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "app/ui/exceeding_size_prompt.h"
+#include "app/ui/pop3_password_dialog.h"
+
 namespace tw {
 namespace {
 
@@ -54,6 +57,20 @@ void QtUserPrompt::Inform(const std::string& caption, const std::string& text) {
 
 void QtUserPrompt::Warn(const std::string& caption, const std::string& text) {
   QMessageBox::warning(QApplication::activeWindow(), ToQt(caption), ToQt(text));
+}
+
+PasswordAnswer QtUserPrompt::AskPop3Password(const std::string& caption, const std::string& title,
+                                             const std::string& text, std::string& password) {
+  Pop3PasswordDialog dialog(ToQt(caption), ToQt(title), ToQt(text), QApplication::activeWindow());
+  if (dialog.exec() != QDialog::Accepted) return PasswordAnswer::kCancelled;
+  password = FromQt(dialog.Entry()->text());
+  return PasswordAnswer::kEntered;
+}
+
+SizePromptAnswer QtUserPrompt::AskExceedingSize(const ExceedingSizeQuestion& question) {
+  TfrmExceedingSizePrompt prompt(question, QApplication::activeWindow());
+  prompt.exec();
+  return prompt.Answer();
 }
 
 }  // namespace tw

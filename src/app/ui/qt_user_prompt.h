@@ -1,4 +1,5 @@
-// The user prompts of the windowed program: message boxes and a password box.
+// The user prompts of the windowed program: message boxes, the password
+// boxes and the get-mail task's size prompt.
 #pragma once
 
 #include <QString>
@@ -15,6 +16,9 @@ class QtUserPrompt : public UserPrompt {
                                   const std::string& opt_out_text, bool& dont_ask_again) override;
   void Inform(const std::string& caption, const std::string& text) override;
   void Warn(const std::string& caption, const std::string& text) override;
+  PasswordAnswer AskPop3Password(const std::string& caption, const std::string& title, const std::string& text,
+                                 std::string& password) override;
+  SizePromptAnswer AskExceedingSize(const ExceedingSizeQuestion& question) override;
 };
 
 // 8-bit text to and from the windows.

@@ -17,6 +17,7 @@
 #include "mainwindow/ui/folder_tree_view.h"
 #include "mainwindow/ui/message_view.h"
 #include "mainwindow/ui/window_images.h"
+#include "tasks/ui/get_mail_window.h"
 
 namespace tw {
 
@@ -63,6 +64,9 @@ TfrmMain::TfrmMain(ProgramState& state, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
+  // A task that ended with errors waits for its window, which goes with this
+  // one: it closes now (saving its identifiers) rather than outlive its view.
+  if (GetMailTask* task = RunningGetMailTask(); task && task->Ended()) task->Close();
   OptionsAppliedListenerList().Remove(options_listener_);
   state_.OfflineChanged().Remove(offline_listener_);
   data_.SetViewListener(nullptr);
@@ -158,6 +162,10 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonDblClick && watched == status_panels_[2]) {
     ToggleOffline();
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonDblClick && watched == status_panels_[0]) {
+    if (TfrmGetMail* window = GetMailWindow()) window->ShowRequested();
     return true;
   }
   if (event->type() == QEvent::KeyPress && (watched == message_list_ || watched == view_)) {

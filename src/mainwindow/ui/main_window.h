@@ -27,6 +27,7 @@
 #include "store/folder_tree.h"
 #include "store/mailbox_view_listener.h"
 #include "store/program_state.h"
+#include "tasks/get_mail_start.h"
 
 class QAction;
 class QLabel;
@@ -44,6 +45,7 @@ class FolderTreeModel;
 class FolderTreeView;
 class MessageListModel;
 class MessageView;
+class TfrmGetMail;
 
 class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTreeListener {
   Q_OBJECT
@@ -68,8 +70,38 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void SetTrayState(int image, const QString& tooltip);
   bool MessageSummary(bool raw_headers, std::vector<std::string>& lines);
   void ScanForLinks();
-  // The new-mail indicator that the get-mail task sets.
-  void SetNewMail(int new_messages);
+  // The first status-bar panel (the get-mail task's status texts).
+  void SetMainStatus(const QString& text);
+
+  // Getting mail. Every start goes through StartGetMail, so at most one task
+  // runs; its window is TfrmGetMail.
+  GetMailStartOutcome StartMail(const GetMailStart& start);
+  // "Check for new mail": over all accounts, shown; with Shift held it is
+  // "Check mail using...".
+  void CheckForNewMail(bool shift_held);
+  void CheckMailUsing();
+  void FetchFromDefaultAccount();
+  // The tray's item of one account.
+  void CheckAccount(const std::string& account);
+  // The periodic check: over all accounts, hidden, asking nothing.
+  void OnMailCheckTimer();
+  // The start-up check: when the command line asked for it or the options say
+  // so; hidden when the main window was not shown.
+  void StartupMailCheck(bool check_mail_flag, bool window_shown);
+  // A later start's "-checkmail" (request 3022).
+  void CheckMailFromLaterStart();
+  // What follows a fetch without errors when [Options] SendMailAfterFetch is
+  // on: sends the unsent messages; true when a send task took over.
+  bool SendUnsentAfterFetch();
+  // The running task's window, or nullptr.
+  TfrmGetMail* GetMailWindow() const;
+  QTimer* MailCheckTimer() const { return mail_check_timer_; }
+  // The tray's "&Receive new mail" sub-menu, filled as it opens.
+  QMenu* ReceiveMenu() const { return receive_menu_; }
+  void FillReceiveMenu(QMenu* menu);
+  // "Manage accounts", and "Create new account" after the first-run wizard.
+  void ShowAccounts();
+  void CreateFirstAccount();
 
   // Message commands.
   void DeleteSelected();
@@ -164,6 +196,7 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   QRect RestoreWindowGeometry(const IniFile& options);
   void ApplyColours();
   void ApplyTimers();
+  void ApplyMailCheckTimer(const IniFile& options);
   void ApplyTray();
   void LoadCustomGlyphs();
   // The window's own closing steps (ProgramState::Shutdown runs them in order).
@@ -215,8 +248,9 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   bool closed_ = false;
   bool folder_change_suspended_ = false;
   bool relist_pending_ = false;
-  bool new_mail_ = false;
-  int new_mail_total_ = 0;
+  class MailHost;
+  std::shared_ptr<MailHost> mail_host_;  // shared: its type is complete only in its own file
+  QPointer<TfrmGetMail> get_mail_window_;
   std::string selected_path_;
   QSet<QString> expanded_paths_;
   std::string last_selected_group_;
@@ -246,6 +280,8 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   QMenu* tray_menu_ = nullptr;
   QToolBar* tool_bar_ = nullptr;
   QTimer* mark_read_timer_ = nullptr;
+  QTimer* mail_check_timer_ = nullptr;
+  QMenu* receive_menu_ = nullptr;
   // Each command's action with its enablement group, in table order.
   std::vector<std::pair<QAction*, CommandGroup>> command_actions_;
 };

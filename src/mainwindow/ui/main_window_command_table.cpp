@@ -2,6 +2,7 @@
 // the tray menu, commands appear in the order of these rows (the toolbar by
 // its slots); the order of the menus themselves is MainMenuPaths.
 #include <QFrame>
+#include <QGuiApplication>
 #include <QStatusBar>
 #include <QStyle>
 
@@ -107,6 +108,17 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
       {"openAttachmentFolder", "&Open the attachment folder", "Ctrl+G", kAlways,
        {InMenu("&File", kSeparated), On(kAttachmentMenu, kSeparated)},
        [](TfrmMain& w, bool) { w.OpenAttachmentFolder(); }},
+
+      // Mail and accounts.
+      {"checkMail", "Check for new mail", "Ctrl+M", kAlways, {InMenu("&Tools"), OnToolBar(0)},
+       [](TfrmMain& w, bool) { w.CheckForNewMail(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); },
+       false, [](const QStyle&) { return WindowImage(kTrayNewMailImage); }},
+      {"checkMailUsing", "Check mail using...", "Ctrl+Shift+M", kAlways, {InMenu("&Tools")},
+       [](TfrmMain& w, bool) { w.CheckMailUsing(); }},
+      {"fetchDefaultAccount", "Fetch mail from default account", "", kAlways, {InMenu("&Tools")},
+       [](TfrmMain& w, bool) { w.FetchFromDefaultAccount(); }},
+      {"manageAccounts", "Manage accounts", "Ctrl+L", kAlways, {InMenu("&Tools", kSeparated)},
+       [](TfrmMain& w, bool) { w.ShowAccounts(); }},
 
       {"exit", "Exit", "", kAlways, {InMenu("&File", kSeparated)}, [](TfrmMain& w, bool) { w.close(); }},
       {"options", "Options", "Ctrl+O", kAlways, {InMenu("&Tools")}, [](TfrmMain& w, bool) { ShowOptionsWindow(&w); }},

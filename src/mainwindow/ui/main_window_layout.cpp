@@ -164,6 +164,7 @@ void TfrmMain::ApplyTimers() {
   int seconds = options.ReadInteger("Options", "MarkMsgReadTimeout", 3);
   mark_read_timer_->setInterval(std::clamp(seconds, 1, 60) * 1000);
   if (!mark_read_) mark_read_timer_->stop();
+  ApplyMailCheckTimer(options);
   row_options_.full_from = options.ReadBool("Options", "ShowFullFrom", false);
 }
 

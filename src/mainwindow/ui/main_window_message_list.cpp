@@ -21,6 +21,7 @@
 #include "mainwindow/ui/folder_tree_model.h"
 #include "mainwindow/ui/folder_tree_view.h"
 #include "mainwindow/ui/main_window.h"
+#include "tasks/get_mail_new_mail.h"
 #include "mainwindow/ui/message_list_model.h"
 #include "mainwindow/ui/message_view.h"
 #include "mainwindow/ui/window_images.h"
@@ -41,6 +42,8 @@ void TfrmMain::BuildMessageListPane() {
   mark_read_timer_ = new QTimer(this);
   mark_read_timer_->setSingleShot(true);
   connect(mark_read_timer_, &QTimer::timeout, this, &TfrmMain::OnMarkReadTimer);
+  mail_check_timer_ = new QTimer(this);
+  connect(mail_check_timer_, &QTimer::timeout, this, &TfrmMain::OnMailCheckTimer);
 
   list_model_ = new MessageListModel(this);
   message_list_ = new QTreeView;
@@ -218,8 +221,7 @@ void TfrmMain::MessageChangeAction() {
   mark_read_timer_->stop();
   if (focused && mark_read_) mark_read_timer_->start();
   if (focused && list_model_->Row(row).Unread()) {
-    new_mail_ = false;
-    new_mail_total_ = 0;
+    ResetNewMailIndicator();
     SetTrayState(kTrayIdleImage, QString::fromLatin1(kApplicationTitle));
   }
 }

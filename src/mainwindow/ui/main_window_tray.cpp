@@ -17,6 +17,13 @@ namespace tw {
 void TfrmMain::BuildTray() {
   tray_ = new QSystemTrayIcon(WindowImage(kTrayIdleImage), this);
   tray_menu_ = BuildContextMenu(CommandSurface::kTray);
+  receive_menu_ = new QMenu("&Receive new mail", tray_menu_);
+  receive_menu_->setObjectName("receiveNewMail");
+  connect(receive_menu_, &QMenu::aboutToShow, this, [this] { FillReceiveMenu(receive_menu_); });
+  FillReceiveMenu(receive_menu_);
+  // After "&Show", before the program's own items.
+  QList<QAction*> items = tray_menu_->actions();
+  tray_menu_->insertMenu(items.size() > 1 ? items[1] : nullptr, receive_menu_);
   tray_->setContextMenu(tray_menu_);
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) ShowFromTray();
@@ -33,11 +40,6 @@ void TfrmMain::SetTrayState(int image, const QString& tooltip) {
   tray_->setIcon(WindowImage(image));
   tray_->setToolTip(tooltip);
   tray_->setProperty("image", image);
-}
-
-void TfrmMain::SetNewMail(int new_messages) {
-  new_mail_ = new_messages > 0;
-  new_mail_total_ += new_messages;
 }
 
 bool TfrmMain::TrayHoldsWindow() const { return tray_shown_ && SystemTrayPresent(); }

@@ -60,6 +60,9 @@ QIcon MakeImage(int number) {
     case 34: return QIcon(Envelope(true, QColor(200, 60, 60)));      // read, HTML
     case kStatusTextImage: return Standard(QStyle::SP_MessageBoxInformation);
     case kTrayIdleImage: return QIcon(Envelope(false, QColor(40, 120, 220)));
+    case kTrayCheckingImage: return QIcon(Envelope(false, QColor(240, 200, 0)));
+    case kTrayNewMailImage: return QIcon(Envelope(false, QColor(40, 180, 60)));
+    case kTrayErrorsImage: return QIcon(Envelope(false, QColor(220, 40, 40)));
     case kOnlineImage: return QIcon(Dot(QColor(60, 180, 60)));
     case kOfflineImage: return QIcon(Dot(QColor(200, 60, 60)));
     default: return QIcon();

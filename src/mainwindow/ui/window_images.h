@@ -5,10 +5,11 @@
 
 #include <QIcon>
 
+#include "tasks/get_mail_texts.h"  // the tray states 28-31
+
 namespace tw {
 
 inline constexpr int kStatusTextImage = 27;
-inline constexpr int kTrayIdleImage = 28;
 inline constexpr int kOnlineImage = 32;
 inline constexpr int kOfflineImage = 33;
 
