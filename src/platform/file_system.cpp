@@ -148,6 +148,14 @@ bool FsyncFile(const std::string& path) {
   return ok;
 }
 
+bool SyncFileSystemOf(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::syncfs(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 bool FsyncDirectory(const std::string& folder) {
   std::string trimmed = folder.empty() ? "." : WithoutTrailingSlash(folder);
   if (trimmed.empty()) trimmed = "/";

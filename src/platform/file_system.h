@@ -50,6 +50,10 @@ bool MoveFileReplacing(const std::string& from, const std::string& to);
 bool CopyFile(const std::string& from, const std::string& to);
 bool FsyncFile(const std::string& path);
 bool FsyncDirectory(const std::string& folder);
+// Writes everything waiting for the file system that holds `path` (syncfs):
+// one call in place of an fsync per file when many new files must reach the
+// disk together. False when some write failed.
+bool SyncFileSystemOf(const std::string& path);
 
 // The folder part of a path (without the trailing '/'), and the last part.
 std::string DirectoryOf(const std::string& path);

@@ -8,6 +8,10 @@
 namespace tw {
 namespace {
 
+// Above this many new files, one sync of their file system costs less than
+// an fsync each (every fsync waits for its own journal commit).
+constexpr size_t kFilesSyncedOneByOne = 16;
+
 // Writes the file without fsync (SyncSavedAttachments does that later). The
 // path is new, so nothing is replaced half-way.
 void WriteAttachment(const TAttachedFile& item, const std::string& path) {
@@ -49,8 +53,13 @@ void AttachmentSaver::SaveAttachments(const TPimMsg& parsed, cTW3Message& record
 bool AttachmentSaver::SyncSavedAttachments() {
   if (unsynced_.empty()) return true;
   bool synced = true;
-  for (const std::string& path : unsynced_) synced = FsyncFile(path) && synced;
-  synced = FsyncDirectory(folder_) && synced;
+  if (unsynced_.size() > kFilesSyncedOneByOne) {
+    // Covers the files and the folder entries that name them.
+    synced = SyncFileSystemOf(folder_);
+  } else {
+    for (const std::string& path : unsynced_) synced = FsyncFile(path) && synced;
+    synced = FsyncDirectory(folder_) && synced;
+  }
   unsynced_.clear();
   return synced;
 }

@@ -50,6 +50,11 @@ std::string PartlySentText(const SmtpSendResult& result, int number) {
 // How soon a step that found the mailbox service busy tries again.
 constexpr int kBusyRetryMs = 10;
 
+// How many filings the mailboxes the messages left wait before they are
+// written: each write rewrites the whole file, and until it happens a crash
+// only sends those messages again.
+constexpr int kFilingsPerSourceWrite = 25;
+
 }  // namespace
 
 // Marks the client's network work: the task counts as transferring, and the
@@ -267,7 +272,18 @@ void TSendMailTask::FileSentMessage(const cQueuedItem& item) {
   for (const cOutgoingRule& rule : OutgoingRules())
     if (rule.ActionType == kOutgoingMoveTo || rule.ActionType == kOutgoingCopyTo)
       FlushIfOpen(FullMailboxPath(rule.MoveDestination));
-  FlushIfOpen(item.MailboxPath);
+  // The mailbox it left is written every few filings and at the end, so a
+  // crash sends at most those few again. Anyone writing it sooner is safe
+  // too: the destination is already on disk.
+  if (std::find(unwritten_sources_.begin(), unwritten_sources_.end(), item.MailboxPath) == unwritten_sources_.end())
+    unwritten_sources_.push_back(item.MailboxPath);
+  if (++filings_since_sources_written_ >= kFilingsPerSourceWrite) FlushLeftMailboxes();
+}
+
+void TSendMailTask::FlushLeftMailboxes() {
+  for (const std::string& path : unwritten_sources_) FlushIfOpen(path);
+  unwritten_sources_.clear();
+  filings_since_sources_written_ = 0;
 }
 
 void TSendMailTask::FlushIfOpen(const std::string& path) {
@@ -287,6 +303,8 @@ void TSendMailTask::HoldMailbox(const std::string& path) {
 }
 
 void TSendMailTask::ReleaseHeldMailboxes() {
+  // Written even while others hold them, who may keep them open for long.
+  FlushLeftMailboxes();
   for (TQDB*& database : held_) data_.ReleaseMailbox(database);
   held_.clear();
   held_paths_.clear();

@@ -110,6 +110,7 @@ class TSendMailTask : public std::enable_shared_from_this<TSendMailTask> {
   void SendItem(int index);
   void FileSentMessage(const cQueuedItem& item);
   void FlushIfOpen(const std::string& path);
+  void FlushLeftMailboxes();
   void HoldMailbox(const std::string& path);
   void ReleaseHeldMailboxes();
   void QuitClient();
@@ -140,6 +141,9 @@ class TSendMailTask : public std::enable_shared_from_this<TSendMailTask> {
   // does not read and write whole files again.
   std::vector<TQDB*> held_;
   std::vector<std::string> held_paths_;
+  // The mailboxes sent messages left, not yet written without them.
+  std::vector<std::string> unwritten_sources_;
+  int filings_since_sources_written_ = 0;
 };
 
 }  // namespace tw

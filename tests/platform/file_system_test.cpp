@@ -47,6 +47,14 @@ TEST(FileSystemTest, NewFilesAndFoldersArePrivate) {
   for (const Case& c : cases) EXPECT_EQ(c.mode, ModeOf(c.path)) << c.path;
 }
 
+TEST(FileSystemTest, SyncingAFileSystemNeedsAPathOnIt) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteFileAtomically(folder.File("saved.bin"), "data"));
+  EXPECT_TRUE(SyncFileSystemOf(folder.Path()));
+  EXPECT_TRUE(SyncFileSystemOf(folder.File("saved.bin")));
+  EXPECT_FALSE(SyncFileSystemOf(folder.File("missing")));
+}
+
 TEST(FileSystemTest, AReplacingFileKeepsTheReplacedFilesMode) {
   TempFolder folder;
   std::string other_fs = FolderOnAnotherFileSystem(folder.Path());

@@ -3,6 +3,7 @@
 // observer that records what a send window would show.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ class RecordingSendObserver : public SendTaskObserver {
   void MessageSent(int row, const std::string&, const std::string& key) override {
     sent.push_back(key);
     rows_sent.push_back(row);
+    if (on_sent) on_sent(key);
   }
   void ShowErrorsPage() override { errors_page = true; }
   void WindowClosed() override { closed = true; }
@@ -35,6 +37,7 @@ class RecordingSendObserver : public SendTaskObserver {
   std::string counter;
   bool errors_page = false;
   bool closed = false;
+  std::function<void(const std::string& key)> on_sent;
 };
 
 class SendFixture : public StoreFixture {

@@ -294,6 +294,44 @@ TEST_F(SendMailTaskTest, FilingReachesTheDiskWhileOthersHoldTheMailboxes) {
   data_.ReleaseMailbox(sent_items);
 }
 
+// Unsent is written every few filings, Sent Items after each one: on disk
+// every message is always in one of them (a crash sends some again, never
+// loses one), and at the end Unsent holds none of the sent ones.
+TEST_F(SendMailTaskTest, OnDiskEverySentMessageIsInUnsentOrSentItems) {
+  ScriptedServer server(WillingServer);
+  AddAccount("Work", server.Port());
+  std::vector<std::pair<std::string, cTW3Message>> queued;
+  for (int n = 1; n <= 30; ++n)
+    queued.push_back({"TW35Msg_" + std::to_string(n), Outgoing("Work", "bob@example.org", std::to_string(n))});
+  Queue(queued);
+  size_t checked = 0;
+  size_t fewest_in_unsent = queued.size();
+  Registry();
+  registry_->observe_new_task = [&](TSendMailTask& task) {
+    tasks_.push_back(task.shared_from_this());
+    observers_.push_back(std::make_unique<testing::RecordingSendObserver>());
+    observers_.back()->on_sent = [&](const std::string& key) {
+      Keys in_unsent = KeysInFile(unsent_);
+      Keys in_sent_items = KeysInFile(sent_items_);
+      EXPECT_NE(std::find(in_sent_items.begin(), in_sent_items.end(), key), in_sent_items.end()) << key;
+      for (const auto& [queued_key, message] : queued) {
+        bool somewhere = std::find(in_unsent.begin(), in_unsent.end(), queued_key) != in_unsent.end() ||
+                         std::find(in_sent_items.begin(), in_sent_items.end(), queued_key) != in_sent_items.end();
+        EXPECT_TRUE(somewhere) << queued_key << " after " << key;
+      }
+      fewest_in_unsent = std::min(fewest_in_unsent, in_unsent.size());
+      ++checked;
+    };
+    return observers_.back().get();
+  };
+  SendAll();
+
+  EXPECT_EQ(checked, queued.size());
+  EXPECT_LT(fewest_in_unsent, queued.size());  // written during the batch too, not only at its end
+  EXPECT_EQ(KeysInFile(unsent_), Keys{});
+  EXPECT_EQ(KeysInFile(sent_items_).size(), queued.size());
+}
+
 TEST_F(SendMailTaskTest, StopEndsTheWorkWithTheRestStillInUnsent) {
   ScriptedServer server(WillingServer);
   AddAccount("Work", server.Port());
