@@ -41,17 +41,6 @@ bool ParseUidlLine(const std::string& line, Pop3Uidl& entry) {
   return !entry.uidl.empty();
 }
 
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  size_t start = 0;
-  while ((start = text.find_first_not_of(" \t", start)) != std::string::npos) {
-    size_t end = text.find_first_of(" \t", start);
-    words.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    start = end;
-  }
-  return words;
-}
-
 }  // namespace
 
 TPimPOP::TPimPOP() = default;
@@ -212,7 +201,7 @@ bool TPimPOP::RequestStls() {
 
 bool TPimPOP::OffersSaslPlain() const {
   for (const std::string& capability : capabilities_) {
-    std::vector<std::string> words = Words(UpperCase(capability));
+    std::vector<std::string> words = SplitAtBlanks(UpperCase(capability));
     if (!words.empty() && words[0] == "SASL" && std::find(words.begin() + 1, words.end(), "PLAIN") != words.end())
       return true;
   }
