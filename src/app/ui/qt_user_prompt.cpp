@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "app/ui/certificate_dialog.h"
+
 namespace tw {
 namespace {
 
@@ -46,6 +48,12 @@ PromptAnswer QtUserPrompt::AskYesNoWithOptOut(const std::string& caption, const 
   int button = box.exec();
   dont_ask_again = check->isChecked();
   return ToAnswer(button);
+}
+
+CertificateAnswer QtUserPrompt::AskCertificate(const CertificateQuestion& question) {
+  CertificateDialog dialog(question, QApplication::activeWindow());
+  dialog.exec();
+  return dialog.Answer();
 }
 
 void QtUserPrompt::Inform(const std::string& caption, const std::string& text) {

@@ -1,4 +1,5 @@
-// The user prompts of the windowed program: message boxes and a password box.
+// The user prompts of the windowed program: message boxes, a password box and
+// the server certificate question.
 #pragma once
 
 #include <QString>
@@ -13,6 +14,7 @@ class QtUserPrompt : public UserPrompt {
   PromptAnswer AskYesNo(const std::string& caption, const std::string& text, bool with_cancel) override;
   PromptAnswer AskYesNoWithOptOut(const std::string& caption, const std::string& text,
                                   const std::string& opt_out_text, bool& dont_ask_again) override;
+  CertificateAnswer AskCertificate(const CertificateQuestion& question) override;
   void Inform(const std::string& caption, const std::string& text) override;
   void Warn(const std::string& caption, const std::string& text) override;
 };
