@@ -111,38 +111,12 @@ void AccountPropertiesWindow::FillSignaturePage(const AccountRecord& account) {
   pages_->addTab(page, "Signature");
 }
 
-QComboBox* AccountPropertiesWindow::AddChoice(QWidget* page, const char* label, const char* object_name,
-                                              const std::vector<std::pair<const char*, std::string>>& choices,
-                                              const std::string& stored) {
-  auto* combo = new QComboBox(page);
-  combo->setObjectName(object_name);
-  for (const auto& [text, key] : choices) combo->addItem(text, ToQt(key));
-  int index = stored.empty() ? 0 : combo->findData(ToQt(stored), Qt::UserRole, Qt::MatchFixedString);
-  if (index < 0) {
-    // A value this version does not know is kept as it is, not replaced.
-    combo->addItem(ToQt(stored), ToQt(stored));
-    index = combo->count() - 1;
-  }
-  combo->setCurrentIndex(index);
-  static_cast<QFormLayout*>(page->layout())->addRow(label, combo);
-  return combo;
-}
-
 void AccountPropertiesWindow::FillSecurityPage(const AccountRecord& account) {
   auto* page = new QWidget(pages_);
   new QFormLayout(page);
-  const std::vector<std::pair<const char*, std::string>> security = {
-      {"None", "none"}, {"STARTTLS", "starttls"}, {"TLS", "tls"}};
-  pop3_security_ = AddChoice(page, "POP3 security", "cmbPOP3Security", security, account.POP3Security);
-  smtp_security_ = AddChoice(page, "SMTP security", "cmbSMTPSecurity", security, account.SMTPSecurity);
-  smtp_auth_ = AddChoice(page, "SMTP authentication", "cmbSMTPAuth",
-                         {{"None", "none"},
-                          {"Automatic", "auto"},
-                          {"PLAIN", "plain"},
-                          {"LOGIN", "login"},
-                          {"CRAM-MD5", "cram-md5"},
-                          {"SCRAM-SHA-256", "scram-sha-256"}},
-                         account.SMTPAuth);
+  pop3_security_ = AddChoiceField(page, "POP3 security", "cmbPOP3Security", SecurityChoices(), account.POP3Security);
+  smtp_security_ = AddChoiceField(page, "SMTP security", "cmbSMTPSecurity", SecurityChoices(), account.SMTPSecurity);
+  smtp_auth_ = AddChoiceField(page, "SMTP authentication", "cmbSMTPAuth", AuthChoices(), account.SMTPAuth);
   smtp_user_ = AddField(page, "SMTP user name (empty: the POP3 user name)", "edtSMTPUser", account.SMTPUser);
   smtp_password_ =
       AddField(page, "SMTP password (empty: the POP3 password)", "edtSMTPPassword", account.SMTPPassword);
@@ -156,9 +130,9 @@ void AccountPropertiesWindow::FillSecurityPage(const AccountRecord& account) {
 
 void AccountPropertiesWindow::ProposePorts() {
   ConnectionSecurity security = ConnectionSecurity::kNone;
-  if (ParseSecurity(FromQt(pop3_security_->currentData().toString()), security))
+  if (ParseSecurity(ChosenKey(pop3_security_), security))
     pop3_port_->setText(ToQt(Pop3PortForSecurity(FromQt(pop3_port_->text()), security)));
-  if (ParseSecurity(FromQt(smtp_security_->currentData().toString()), security))
+  if (ParseSecurity(ChosenKey(smtp_security_), security))
     smtp_port_->setText(ToQt(SmtpPortForSecurity(FromQt(smtp_port_->text()), security)));
 }
 
@@ -178,9 +152,9 @@ AccountRecord AccountPropertiesWindow::Shown() const {
   account.LeaveMailOnServer = leave_mail_on_server_->isChecked();
   account.DoNotCheckMail = do_not_check_mail_->isChecked();
   account.SignatureToUse = FromQt(signature_->currentText());
-  account.POP3Security = FromQt(pop3_security_->currentData().toString());
-  account.SMTPSecurity = FromQt(smtp_security_->currentData().toString());
-  account.SMTPAuth = FromQt(smtp_auth_->currentData().toString());
+  account.POP3Security = ChosenKey(pop3_security_);
+  account.SMTPSecurity = ChosenKey(smtp_security_);
+  account.SMTPAuth = ChosenKey(smtp_auth_);
   account.SMTPUser = FromQt(smtp_user_->text());
   account.SMTPPassword = FromQt(smtp_password_->text());
   account.SMTPAuthOverPlain = smtp_auth_over_plain_->isChecked();

@@ -8,10 +8,6 @@
 
 #include <QDialog>
 
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "transport/account_store.h"
 
 class QCheckBox;
@@ -37,8 +33,6 @@ class AccountPropertiesWindow : public QDialog {
   void FillAdvancedPage(const AccountRecord& account);
   void FillSignaturePage(const AccountRecord& account);
   void FillSecurityPage(const AccountRecord& account);
-  QComboBox* AddChoice(QWidget* page, const char* label, const char* object_name,
-                       const std::vector<std::pair<const char*, std::string>>& choices, const std::string& stored);
   void ProposePorts();
   AccountRecord Shown() const;
 
