@@ -129,11 +129,7 @@ void AccountPropertiesWindow::FillSecurityPage(const AccountRecord& account) {
 }
 
 void AccountPropertiesWindow::ProposePorts() {
-  ConnectionSecurity security = ConnectionSecurity::kNone;
-  if (ParseSecurity(ChosenKey(pop3_security_), security))
-    pop3_port_->setText(ToQt(Pop3PortForSecurity(FromQt(pop3_port_->text()), security)));
-  if (ParseSecurity(ChosenKey(smtp_security_), security))
-    smtp_port_->setText(ToQt(SmtpPortForSecurity(FromQt(smtp_port_->text()), security)));
+  ProposePortsForSecurity(pop3_security_, pop3_port_, smtp_security_, smtp_port_);
 }
 
 AccountRecord AccountPropertiesWindow::Shown() const {

@@ -9,6 +9,7 @@
 
 #include "app/locations.h"
 #include "app/ui/qt_user_prompt.h"
+#include "transport/account_store.h"
 
 namespace tw {
 
@@ -59,5 +60,14 @@ QComboBox* AddChoiceField(QWidget* page, const char* label, const char* object_n
 }
 
 std::string ChosenKey(const QComboBox* combo) { return FromQt(combo->currentData().toString()); }
+
+void ProposePortsForSecurity(const QComboBox* pop3_security, QLineEdit* pop3_port, const QComboBox* smtp_security,
+                             QLineEdit* smtp_port) {
+  ConnectionSecurity security = ConnectionSecurity::kNone;
+  if (ParseSecurity(ChosenKey(pop3_security), security))
+    pop3_port->setText(ToQt(Pop3PortForSecurity(FromQt(pop3_port->text()), security)));
+  if (ParseSecurity(ChosenKey(smtp_security), security))
+    smtp_port->setText(ToQt(SmtpPortForSecurity(FromQt(smtp_port->text()), security)));
+}
 
 }  // namespace tw

@@ -32,5 +32,9 @@ QComboBox* AddChoiceField(QWidget* page, const char* label, const char* object_n
                           const std::string& stored);
 // The stored key of the current choice.
 std::string ChosenKey(const QComboBox* combo);
+// After a security choice changed: each port field gets the usual port of
+// its protocol's chosen mode while it holds a usual port or nothing.
+void ProposePortsForSecurity(const QComboBox* pop3_security, QLineEdit* pop3_port, const QComboBox* smtp_security,
+                             QLineEdit* smtp_port);
 
 }  // namespace tw
