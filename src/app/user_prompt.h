@@ -1,8 +1,9 @@
 // Questions that core operations put to the user: passwords, yes/no
-// confirmations, information and warning boxes. The ui installs an
-// implementation with real dialogs; tests install scripted answers. The
-// default answers every question with "no" and prints boxes to standard error,
-// which is what the command-line tool wants.
+// confirmations, a server certificate that could not be verified,
+// information and warning boxes. The ui installs an implementation with real
+// dialogs; tests install scripted answers. The default answers every
+// question with "no" (a certificate with "Reject") and prints boxes to
+// standard error, which is what the command-line tool wants.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,16 @@ struct ExceedingSizeQuestion {
   int64_t size = 0;  // bytes, as the server reported them
 };
 
+// A server certificate that did not verify, as the user is shown it.
+struct CertificateQuestion {
+  std::string server;   // "host:port"
+  std::string problem;  // why it did not verify, e.g. "certificate has expired"
+  bool changed = false;  // another certificate had been accepted for this server
+  std::string subject, issuer, valid_from, valid_until, sha256_fingerprint;
+};
+
+enum class CertificateAnswer { kReject, kAcceptOnce, kAcceptPermanently };
+
 class UserPrompt {
  public:
   virtual ~UserPrompt() = default;
@@ -38,6 +49,8 @@ class UserPrompt {
   // comes back set when the user ticked it.
   virtual PromptAnswer AskYesNoWithOptOut(const std::string& caption, const std::string& text,
                                           const std::string& opt_out_text, bool& dont_ask_again) = 0;
+  // "Accept once", "Accept permanently" or "Reject"; whoever cannot ask rejects.
+  virtual CertificateAnswer AskCertificate(const CertificateQuestion&) { return CertificateAnswer::kReject; }
   virtual void Inform(const std::string& caption, const std::string& text) = 0;
   virtual void Warn(const std::string& caption, const std::string& text) = 0;
 

@@ -4,6 +4,8 @@
 #include "cli/cli_command.h"
 #include "cli/home_lock_check.h"
 #include "platform/home_folder.h"
+#include "platform/tls_stream.h"
+#include "transport/certificate_trust.h"
 
 namespace {
 
@@ -14,6 +16,9 @@ void PrintHelp(std::ostream& out) {
          "Options:\n"
          "  --home DIR   the Tidewing home folder (default $TIDEWING_HOME or ~/.config/tidewing)\n"
          "  --json       print JSON\n"
+         "  --trust-fingerprint SHA256\n"
+         "               accept a server certificate that does not verify when its SHA-256\n"
+         "               fingerprint is this one (network commands); no other is ever accepted\n"
          "  --help       this text\n"
          "  --version    the version\n\nCommands:\n";
   for (const auto& command : tw::cli::CliCommands())
@@ -49,6 +54,13 @@ int main(int argc, char** argv) {
       return 0;
     }
     context.json = tw::cli::TakeFlag(args, "--json");
+    // The tool asks nobody and trusts no remembered certificate: only the
+    // fingerprint given here can stand in for a verified certificate.
+    std::string fingerprint;
+    if (tw::cli::TakeOption(args, "--trust-fingerprint", fingerprint) && tw::NormalizedFingerprint(fingerprint).empty())
+      throw tw::cli::CliError{"--trust-fingerprint needs a SHA-256 fingerprint (64 hex digits), not '" + fingerprint + "'", 2};
+    static tw::FingerprintCertificateTrust trust(fingerprint);
+    tw::InstallCertificateTrust(&trust);
     if (!tw::cli::TakeOption(args, "--home", context.home)) context.home = tw::DefaultHomeFolder();
     if (args.empty()) {
       PrintHelp(std::cerr);

@@ -1,7 +1,9 @@
 // tidewing-cli accounts, accounts add and pop3-probe: the accounts of a home
 // folder, creating one for scripted set-ups (the password read from standard
 // input and stored protected), and a POP3 check of one account that prints
-// STAT and the UIDL list. No password is ever printed.
+// STAT and the UIDL list, secured as the account asks. No password is ever
+// printed; a certificate that does not verify is refused unless its
+// fingerprint was given with --trust-fingerprint.
 #include <istream>
 #include <ostream>
 
@@ -9,6 +11,7 @@
 #include "cli/cli_command.h"
 #include "cli/home_lock_check.h"
 #include "platform/file_system.h"
+#include "transport/account_clients.h"
 #include "transport/account_store.h"
 #include "transport/pim_pop.h"
 
@@ -27,6 +30,10 @@ nlohmann::json AccountJson(const AccountRecord& account, bool is_default) {
           {"user", ToValidUtf8(account.UserID)},
           {"has_password", !account.Password.empty()},
           {"leave_mail_on_server", account.LeaveMailOnServer},
+          {"pop3_security", ToValidUtf8(account.POP3Security.empty() ? "none" : account.POP3Security)},
+          {"smtp_security", ToValidUtf8(account.SMTPSecurity.empty() ? "none" : account.SMTPSecurity)},
+          {"smtp_auth", ToValidUtf8(account.SMTPAuth.empty() ? "none" : account.SMTPAuth)},
+          {"smtp_user", ToValidUtf8(account.SmtpUserName())},
           {"check_mail", !account.DoNotCheckMail},
           {"default", is_default}};
 }
@@ -66,13 +73,35 @@ std::string ReadPasswordLine(std::istream& in) {
   return password;
 }
 
+// The value of a security option, checked against its names; "" when absent.
+std::string TakeSecurityOption(std::vector<std::string>& args, const std::string& option, ConnectionSecurity& security) {
+  std::string text;
+  if (!TakeOption(args, option, text)) return "";
+  if (!ParseSecurity(text, security)) throw CliError{option + " must be none, starttls or tls, not '" + text + "'", 2};
+  return SecurityName(security);
+}
+
 int AddAccountCommand(CliContext& context) {
   std::vector<std::string>& args = context.args;
   NewAccountForm form;
+  ConnectionSecurity pop3_security = ConnectionSecurity::kNone, smtp_security = ConnectionSecurity::kNone;
+  form.pop3_security = TakeSecurityOption(args, "--pop3-security", pop3_security);
+  form.smtp_security = TakeSecurityOption(args, "--smtp-security", smtp_security);
+  std::string auth_text;
+  if (TakeOption(args, "--smtp-auth", auth_text)) {
+    AuthSetting auth = AuthSetting::kNone;
+    if (!ParseAuthSetting(auth_text, auth))
+      throw CliError{"--smtp-auth must be none, auto, plain, login, cram-md5 or scram-sha-256, not '" + auth_text + "'",
+                     2};
+    form.smtp_auth = AuthSettingName(auth);
+  }
+  TakeOption(args, "--smtp-user", form.smtp_user);
   form.email = TakeRequiredOption(args, "--email", "accounts add");
   form.user_id = TakeRequiredOption(args, "--user", "accounts add");
-  SplitServer(TakeRequiredOption(args, "--pop3", "accounts add"), form.pop3_server, form.pop3_port, "110");
-  SplitServer(TakeRequiredOption(args, "--smtp", "accounts add"), form.smtp_server, form.smtp_port, "25");
+  SplitServer(TakeRequiredOption(args, "--pop3", "accounts add"), form.pop3_server, form.pop3_port,
+              std::to_string(UsualPop3Port(pop3_security)));
+  SplitServer(TakeRequiredOption(args, "--smtp", "accounts add"), form.smtp_server, form.smtp_port,
+              std::to_string(UsualSmtpPort(smtp_security)));
   TakeOption(args, "--name", form.your_name);
   form.leave_mail_on_server = TakeFlag(args, "--leave-on-server");
   bool read_password = TakeFlag(args, "--password-stdin");
@@ -122,11 +151,8 @@ int Pop3ProbeCommand(CliContext& context) {
     throw CliError{"account '" + name + "' has no POP3 server or user", 1};
 
   TPimPOP pop;
-  pop.Host = account.POP3Server;
-  pop.Port = std::to_string(account.Pop3PortNumber());
-  pop.UserId = account.UserID;
-  pop.UserPasswd = account.Password;
   std::string error;
+  if (!ConfigurePop3Client(account, pop, error)) throw CliError{error, 1};
   pop.OnError = [&](TPimPOP&, int code, const std::string& text) {
     if (error.empty()) error = "error " + std::to_string(code) + ": " + text;
   };
@@ -168,7 +194,9 @@ int Pop3ProbeCommand(CliContext& context) {
 
 CliCommandRegistration accounts_registration(
     "accounts", "accounts [add NAME --email ADDR --pop3 HOST[:PORT] --user USER --smtp HOST[:PORT] "
-                "[--name NAME] [--leave-on-server] [--password-stdin] [--default]]",
+                "[--name NAME] [--leave-on-server] [--password-stdin] [--default] "
+                "[--pop3-security none|starttls|tls] [--smtp-security none|starttls|tls] "
+                "[--smtp-auth none|auto|plain|login|cram-md5|scram-sha-256] [--smtp-user USER]]",
     "list the mail accounts, or create one (its password read from standard input)", AccountsCommand);
 
 CliCommandRegistration pop3_probe_registration("pop3-probe", "pop3-probe ACCOUNT",

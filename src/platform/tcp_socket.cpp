@@ -124,6 +124,8 @@ bool TcpSocket::Connect(const std::string& host, int port, bool numeric_address,
 
 bool TcpSocket::WaitForData(int milliseconds) { return WaitForSocket(POLLIN, milliseconds); }
 
+bool TcpSocket::WaitForWritable(int milliseconds) { return WaitForSocket(POLLOUT, milliseconds); }
+
 size_t TcpSocket::Read(char* buffer, size_t max_bytes) {
   if (fd_ < 0) throw Fail(ENOTCONN, "Not connected.");
   ssize_t count = ::recv(fd_, buffer, max_bytes, 0);

@@ -69,6 +69,14 @@ class TcpSocket : public ByteStream {
   int LastErrorCode() const { return last_error_code_; }
   const std::string& LastErrorText() const { return last_error_text_; }
 
+  // For a stream layered on this socket (TLS): the descriptor it reads and
+  // writes through, a wait until a write can proceed, and the one way to
+  // report a failure, so that the owner hears of every failure through
+  // OnError. Abort closes the socket and returns what to throw.
+  int Handle() const { return fd_; }
+  bool WaitForWritable(int milliseconds);
+  TcpSocketError Abort(int code, const std::string& text) { return Fail(code, text); }
+
  private:
   // Reports the error, closes the socket and returns what Read/Write throw.
   TcpSocketError Fail(int code, const std::string& text);

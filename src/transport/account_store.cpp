@@ -36,8 +36,32 @@ bool NameHeldByAnother(const std::string& own_name, const std::string& name) {
 
 }  // namespace
 
-int AccountRecord::Pop3PortNumber() const { return PortOrDefault(POP3Port, 110); }
-int AccountRecord::SmtpPortNumber() const { return PortOrDefault(SMTPPort, 25); }
+int AccountRecord::Pop3PortNumber() const {
+  ConnectionSecurity security = ConnectionSecurity::kNone;
+  Pop3SecurityMode(security);
+  return PortOrDefault(POP3Port, UsualPop3Port(security));
+}
+
+int AccountRecord::SmtpPortNumber() const {
+  ConnectionSecurity security = ConnectionSecurity::kNone;
+  SmtpSecurityMode(security);
+  return PortOrDefault(SMTPPort, UsualSmtpPort(security));
+}
+
+bool AccountRecord::Pop3SecurityMode(ConnectionSecurity& security) const {
+  security = ConnectionSecurity::kNone;
+  return Trim(POP3Security).empty() || ParseSecurity(POP3Security, security);
+}
+
+bool AccountRecord::SmtpSecurityMode(ConnectionSecurity& security) const {
+  security = ConnectionSecurity::kNone;
+  return Trim(SMTPSecurity).empty() || ParseSecurity(SMTPSecurity, security);
+}
+
+bool AccountRecord::SmtpAuthMode(AuthSetting& setting) const {
+  setting = AuthSetting::kNone;
+  return Trim(SMTPAuth).empty() || ParseAuthSetting(SMTPAuth, setting);
+}
 std::string AccountRecord::ListedAddress() const { return Email.empty() ? ReplyAddress : Email; }
 
 std::vector<std::string> ListAccounts() { return AccountsFile().ReadSections(); }
@@ -59,6 +83,12 @@ AccountRecord ReadAccount(const std::string& name) {
   account.LeaveMailOnServer = file.ReadBool(name, "LeaveMailOnServer", false);
   account.DoNotCheckMail = file.ReadBool(name, "DoNotCheckMail", false);
   account.SignatureToUse = file.ReadString(name, "SignatureToUse", "");
+  account.POP3Security = file.ReadString(name, "POP3Security", "");
+  account.SMTPSecurity = file.ReadString(name, "SMTPSecurity", "");
+  account.SMTPAuth = file.ReadString(name, "SMTPAuth", "");
+  account.SMTPUser = file.ReadString(name, "SMTPUser", "");
+  account.SMTPPassword = UnprotectPassword(file.ReadString(name, "SMTPPassword", ""));
+  account.SMTPAuthOverPlain = file.ReadBool(name, "SMTPAuthOverPlain", false);
   return account;
 }
 
@@ -110,6 +140,12 @@ CreateAccountOutcome CreateAccountFromForm(const NewAccountForm& form) {
                  file.WriteString(name, "SMTPServer", form.smtp_server) &&
                  file.WriteString(name, "SMTPPort", form.smtp_port) &&
                  WriteBoolText(file, name, "LeaveMailOnServer", form.leave_mail_on_server);
+  for (const auto& [key, value] : {std::pair<const char*, const std::string&>{"POP3Security", form.pop3_security},
+                                   {"SMTPSecurity", form.smtp_security},
+                                   {"SMTPAuth", form.smtp_auth},
+                                   {"SMTPUser", form.smtp_user}}) {
+    if (written && !value.empty()) written = file.WriteString(name, key, value);
+  }
   if (!written) return CreateAccountOutcome::kWriteFailed;
   if (form.make_default) SetDefaultAccount(name);
   return CreateAccountOutcome::kCreated;
@@ -128,7 +164,51 @@ bool WriteAccountProperties(const AccountRecord& account) {
          file.WriteString(name, "SMTPPort", account.SMTPPort) &&
          WriteBoolText(file, name, "LeaveMailOnServer", account.LeaveMailOnServer) &&
          WriteBoolText(file, name, "DoNotCheckMail", account.DoNotCheckMail) &&
-         file.WriteString(name, "SignatureToUse", account.SignatureToUse);
+         file.WriteString(name, "SignatureToUse", account.SignatureToUse) && WriteAccountSecurity(account);
+}
+
+bool WriteAccountSecurity(const AccountRecord& account) {
+  IniFile file = AccountsFile();
+  const std::string& name = account.AccountName;
+  struct Key {
+    const char* key;
+    std::string value;
+    bool is_default;
+  };
+  const Key keys[] = {
+      {"POP3Security", account.POP3Security, Trim(account.POP3Security).empty() || account.POP3Security == "none"},
+      {"SMTPSecurity", account.SMTPSecurity, Trim(account.SMTPSecurity).empty() || account.SMTPSecurity == "none"},
+      {"SMTPAuth", account.SMTPAuth, Trim(account.SMTPAuth).empty() || account.SMTPAuth == "none"},
+      {"SMTPUser", account.SMTPUser, account.SMTPUser.empty()},
+      {"SMTPPassword", ProtectPassword(account.SMTPPassword), account.SMTPPassword.empty()},
+      {"SMTPAuthOverPlain", account.SMTPAuthOverPlain ? "1" : "0", !account.SMTPAuthOverPlain},
+  };
+  std::vector<IniValue> values;
+  for (const Key& key : keys) {
+    if (!key.is_default || file.ValueExists(name, key.key)) values.push_back({name, key.key, key.value});
+  }
+  return values.empty() || file.WriteValues(values);
+}
+
+namespace {
+
+std::string PortForSecurity(const std::string& port_text, std::initializer_list<int> usual_ports, int proposed) {
+  std::string trimmed = Trim(port_text);
+  if (trimmed.empty()) return std::to_string(proposed);
+  for (int port : usual_ports) {
+    if (trimmed == std::to_string(port)) return std::to_string(proposed);
+  }
+  return port_text;
+}
+
+}  // namespace
+
+std::string Pop3PortForSecurity(const std::string& port_text, ConnectionSecurity security) {
+  return PortForSecurity(port_text, {110, 995}, UsualPop3Port(security));
+}
+
+std::string SmtpPortForSecurity(const std::string& port_text, ConnectionSecurity security) {
+  return PortForSecurity(port_text, {25, 465, 587}, UsualSmtpPort(security));
 }
 
 }  // namespace tw

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "transport/connection_security.h"
+#include "transport/sasl_mechanisms.h"
+
 namespace tw {
 
 struct AccountRecord {
@@ -27,10 +30,26 @@ struct AccountRecord {
   bool LeaveMailOnServer = false;
   bool DoNotCheckMail = false;
   std::string SignatureToUse;
+  // Security, read with defaults that keep an account as it always was:
+  // "" reads as "none" (clear text, no SMTP authentication).
+  std::string POP3Security;  // "none", "starttls", "tls"
+  std::string SMTPSecurity;
+  std::string SMTPAuth;      // "none", "auto", "plain", "login", "cram-md5", "scram-sha-256"
+  std::string SMTPUser;      // "" means UserID
+  std::string SMTPPassword;  // in clear; "" means the POP3 password
+  bool SMTPAuthOverPlain = false;  // the SMTP password may go over clear text
 
-  // 110 / 25 when the stored port is missing or not a number.
+  // The usual port of the security mode (110 / 995, 25 / 587 / 465) when the
+  // stored port is missing or not a number.
   int Pop3PortNumber() const;
   int SmtpPortNumber() const;
+  // The modes as the clients take them; false when the stored text is none
+  // of the names (the account is then not used: guessing could mean clear text).
+  bool Pop3SecurityMode(ConnectionSecurity& security) const;
+  bool SmtpSecurityMode(ConnectionSecurity& security) const;
+  bool SmtpAuthMode(AuthSetting& setting) const;
+  std::string SmtpUserName() const { return SMTPUser.empty() ? UserID : SMTPUser; }
+  std::string SmtpPasswordToUse() const { return SMTPPassword.empty() ? Password : SMTPPassword; }
   // The address the accounts list shows: Email, else ReplyAddress.
   std::string ListedAddress() const;
 };
@@ -73,6 +92,11 @@ struct NewAccountForm {
   std::string smtp_port = "25";
   bool leave_mail_on_server = false;
   bool make_default = true;
+  // Written only when not empty, after the keys above.
+  std::string pop3_security;
+  std::string smtp_security;
+  std::string smtp_auth;
+  std::string smtp_user;
 };
 
 enum class CreateAccountOutcome { kCreated, kDuplicateName, kUnusableName, kWriteFailed };
@@ -87,7 +111,17 @@ inline constexpr const char* kUnusableAccountNameText =
 // account the default when asked. Nothing is written for a taken name.
 CreateAccountOutcome CreateAccountFromForm(const NewAccountForm& form);
 // Writes all thirteen keys of the properties window, in its order, empty
-// values included; the password is stored protected.
+// values included; the password is stored protected. Then the security keys
+// (SMTPPassword protected like Password): each one that differs from its
+// default or is already in the file, so that an account that never used
+// them keeps the keys it had.
 bool WriteAccountProperties(const AccountRecord& account);
+bool WriteAccountSecurity(const AccountRecord& account);
+
+// The port a port field should show after the security mode changed: the
+// new mode's usual port while the field is empty or holds a usual port of
+// the protocol; a port the user chose stays.
+std::string Pop3PortForSecurity(const std::string& port_text, ConnectionSecurity security);
+std::string SmtpPortForSecurity(const std::string& port_text, ConnectionSecurity security);
 
 }  // namespace tw

@@ -13,3 +13,18 @@ int PortOrDefault(const std::string& port_text, int default_port) {
 }
 
 }  // namespace tw
+
+namespace tw {
+
+std::vector<std::string> SplitAtBlanks(const std::string& text) {
+  std::vector<std::string> words;
+  size_t start = 0;
+  while ((start = text.find_first_not_of(" \t", start)) != std::string::npos) {
+    size_t end = text.find_first_of(" \t", start);
+    words.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    start = end;
+  }
+  return words;
+}
+
+}  // namespace tw

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tw {
 
 // `value` cut before its first CR or LF.
 std::string SingleLineArgument(const std::string& value);
+// The words of a reply or capability line, split at blanks and tabs.
+std::vector<std::string> SplitAtBlanks(const std::string& text);
 // The decimal port of a setting, `default_port` when it is not a number from 1 to 65535.
 int PortOrDefault(const std::string& port_text, int default_port);
 

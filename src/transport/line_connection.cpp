@@ -24,6 +24,7 @@ LineConnection::~LineConnection() {
 
 TcpSocket& LineConnection::NewSocket() {
   if (socket_) DetachEvents(*socket_);
+  tls_.reset();
   socket_ = std::make_unique<TcpSocket>();
   stream_ = socket_.get();
   pending_.clear();
@@ -42,6 +43,17 @@ TcpSocket& LineConnection::NewSocket() {
 bool LineConnection::Open(const std::string& host, int port, bool numeric_address, int timeout_ms) {
   if (!socket_) NewSocket();
   return socket_->Connect(host, port, numeric_address, timeout_ms);
+}
+
+bool LineConnection::StartTls(const std::string& host, int timeout_ms,
+                              const UnverifiedCertificateHandler& on_unverified) {
+  if (!socket_ || !socket_->Connected()) return false;
+  pending_.clear();
+  pending_start_ = line_scan_from_ = 0;
+  tls_ = std::make_unique<TlsStream>(*socket_);
+  if (!tls_->Handshake(host, timeout_ms, on_unverified)) return false;
+  stream_ = tls_.get();
+  return true;
 }
 
 ByteStream& LineConnection::Stream() {

@@ -1,5 +1,5 @@
 // The one connection under the POP3 and SMTP clients: a line protocol over a
-// ByteStream (the plain TCP socket, later a TLS stream over it). It connects
+// ByteStream (the plain TCP socket, or a TLS stream over it). It connects
 // with a time limit, writes commands, reads one reply line or the data of a
 // multi-line reply with a size cap, and tells its owner what it sent, with
 // secrets such as a password replaced by what the communication log may
@@ -22,6 +22,7 @@
 
 #include "platform/byte_stream.h"
 #include "platform/tcp_socket.h"
+#include "platform/tls_stream.h"
 #include "transport/multiline_reply.h"
 
 namespace tw {
@@ -77,6 +78,14 @@ class LineConnection {
   bool Open(const std::string& host, int port, bool numeric_address, int timeout_ms);
   bool Connected() const { return stream_ && stream_->Connected(); }
 
+  // Secures the open connection with TLS (right after Open, or after the
+  // server agreed to STARTTLS). Whatever the server sent before is dropped
+  // unread: bytes that came in clear text must never pass for a reply that
+  // came through TLS. False when the handshake or the certificate failed;
+  // the error has been reported and the connection is closed.
+  bool StartTls(const std::string& host, int timeout_ms, const UnverifiedCertificateHandler& on_unverified);
+  bool Secured() const { return Connected() && stream_ == tls_.get(); }
+
   // Lets window events run, drops unread bytes (without pipelining they
   // belong to no reply to come) and writes `text`; the log is told `shown`.
   void Send(const std::string& text, int timeout_ms) { Send(text, text, timeout_ms); }
@@ -104,8 +113,9 @@ class LineConnection {
 
   ConnectionEvents& events_;
   std::unique_ptr<TcpSocket> socket_;
-  // What the clients read and write: the socket itself, or later a TLS
-  // stream over it.
+  std::unique_ptr<TlsStream> tls_;  // over socket_, once secured
+  // What the clients read and write: the socket itself, or the TLS stream
+  // over it.
   ByteStream* stream_ = nullptr;
   // Bytes received and not yet handed out start at pending_start_, so taking
   // a piece never moves the rest.

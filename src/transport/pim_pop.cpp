@@ -8,7 +8,9 @@
 #include "mime/text_helpers.h"
 #include "platform/event_loop.h"
 #include "platform/ini_file.h"
+#include "transport/certificate_trust.h"
 #include "transport/command_text.h"
+#include "transport/sasl_mechanisms.h"
 #include "transport/multiline_reply.h"
 
 namespace tw {
@@ -64,13 +66,20 @@ void TPimPOP::ReportTimeout() {
   ReportPopError(kPop3ErrorTimeout);
 }
 
+void TPimPOP::ReportSecurityError(const std::string& text) {
+  reply_text_ = text;
+  ReportPopError(kPop3ErrorSecurity);
+}
+
 void TPimPOP::RequireConnection(const char* text) const {
   if (!connected_) throw MimeError(text);
 }
 
 void TPimPOP::SendCommand(const std::string& text) {
-  bool is_password = text.compare(0, 5, "PASS ") == 0;
-  connection_.Send(text, is_password ? kPop3MaskedPassCommand : text, StreamTimeoutMs);
+  const char* shown = nullptr;
+  if (text.compare(0, 5, "PASS ") == 0) shown = kPop3MaskedPassCommand;
+  if (text.compare(0, 11, "AUTH PLAIN ") == 0) shown = kPop3MaskedAuthPlainCommand;
+  connection_.Send(text, shown ? shown : text, StreamTimeoutMs);
 }
 
 bool TPimPOP::ReadReply() {
@@ -135,25 +144,86 @@ bool TPimPOP::ReadMultilineData(std::vector<std::string>& lines, int64_t size, b
 
 void TPimPOP::Connect() {
   deleted_msg_numbers_.clear();
+  capabilities_.clear();
   message_count_ = 0;
   int port = PortOrDefault(Port, 110);
   TcpSocket& socket = connection_.NewSocket();
   if (OnConnecting) OnConnecting(*this, socket);
   failed_ = false;
   try {
-    if (!connection_.Open(Host, port, IsDottedAddress(Host), ConnectTimeoutMs)) {
+    if (!connection_.Open(Host, port, IsDottedAddress(Host), ConnectTimeoutMs) || !Secure(Host, port)) {
       failed_ = true;
       return;
     }
-    ReadReply();
     logged_in_ = false;
   } catch (const TcpSocketError&) {
     failed_ = true;
   }
 }
 
+bool TPimPOP::Secure(const std::string& host, int port) {
+  if (Security == ConnectionSecurity::kTls &&
+      !connection_.StartTls(host, ConnectTimeoutMs, CertificateHandlerFor(host, port)))
+    return false;
+  if (!ReadReply()) return false;
+  if (Security == ConnectionSecurity::kNone) return true;
+  if (Security == ConnectionSecurity::kStartTls) {
+    if (!RequestStls() || !connection_.StartTls(host, ConnectTimeoutMs, CertificateHandlerFor(host, port)))
+      return false;
+  }
+  // What a server offers in clear text may differ from what it offers
+  // through TLS (RFC 2595): ask again.
+  return AskCapabilities();
+}
+
+bool TPimPOP::AskCapabilities() {
+  capabilities_.clear();
+  SendCommand(std::string("CAPA") + kLineEnd);
+  if (!ReadReply()) return false;
+  if (failed_) return true;  // a server without CAPA: USER and PASS, no STLS known
+  return ReadMultilineData(capabilities_, 0, false);
+}
+
+bool TPimPOP::RequestStls() {
+  if (!AskCapabilities()) return false;
+  bool offered = failed_;  // no CAPA: STLS may still work, so ask
+  for (const std::string& capability : capabilities_) offered = offered || UpperCase(Trim(capability)) == "STLS";
+  if (!offered) {
+    ReportSecurityError(kPop3NoStlsText);
+    return false;
+  }
+  SendCommand(std::string("STLS") + kLineEnd);
+  if (!ReadReply()) return false;
+  if (failed_) {
+    ReportSecurityError("The server refused STLS: " + reply_text_);
+    return false;
+  }
+  return true;
+}
+
+bool TPimPOP::OffersSaslPlain() const {
+  for (const std::string& capability : capabilities_) {
+    std::vector<std::string> words = SplitAtBlanks(UpperCase(capability));
+    if (!words.empty() && words[0] == "SASL" && std::find(words.begin() + 1, words.end(), "PLAIN") != words.end())
+      return true;
+  }
+  return false;
+}
+
+bool TPimPOP::LoginWithAuthPlain() {
+  SendCommand("AUTH PLAIN " + SaslBase64(PlainMessage(UserId, UserPasswd)) + kLineEnd);
+  if (!ReadReply()) return false;
+  if (failed_) {
+    ReportPopError(kPop3ErrorLogin);
+    return false;
+  }
+  logged_in_ = true;
+  return true;
+}
+
 bool TPimPOP::Login() {
   RequireConnection("Invalid Op. Not connected.");
+  if (connection_.Secured() && OffersSaslPlain()) return LoginWithAuthPlain();
   SendCommand("USER " + SingleLineArgument(UserId) + kLineEnd);
   if (!ReadReply()) return false;
   if (!failed_) {

@@ -13,6 +13,15 @@
 // (Connect catches it). A status line that is neither "+OK" nor "-ERR" ends
 // the session: whatever follows could not be matched to the commands.
 // Misuse raises MimeError ("Not connected.").
+//
+// Security: with kTls the connection is TLS from the start (POP3S); with
+// kStartTls the client asks CAPA, then STLS, and goes on only through TLS: a
+// server that does not offer STLS ends the session with an error. On a
+// secured connection the client asks CAPA again and logs in with AUTH PLAIN
+// (RFC 5034) when the server lists SASL PLAIN, else with USER and PASS. A
+// clear-text session stays exactly as it always was. A certificate that does
+// not verify is put to CurrentCertificateTrust().
+//
 // Message numbers are 32-bit: a mailbox kept on the server for years may hold
 // more than 65,535 messages. User-interface thread only.
 #pragma once
@@ -26,6 +35,7 @@
 
 #include "mime/pim_msg.h"
 #include "platform/tcp_socket.h"
+#include "transport/connection_security.h"
 #include "transport/line_connection.h"
 #include "transport/mail_client_events.h"
 
@@ -40,11 +50,17 @@ inline constexpr int kPop3ErrorTimeout = -1;
 // The server answered with a reply line too long to be one, or with a line
 // that is no POP3 status line.
 inline constexpr int kPop3ErrorBadReply = -2;
+// The connection could not be secured as the account requires.
+inline constexpr int kPop3ErrorSecurity = -3;
+
+inline constexpr const char* kPop3NoStlsText =
+    "The server does not offer STLS, and the account requires a secure connection.";
 
 inline constexpr const char* kPop3MessageTooLargeText = "The message is larger than Tidewing can retrieve.";
 // What OnSendTextToSocket shows for the PASS command: the password itself
 // never leaves the client except towards the server.
 inline constexpr const char* kPop3MaskedPassCommand = "PASS <PASSWORD>\r\n";
+inline constexpr const char* kPop3MaskedAuthPlainCommand = "AUTH PLAIN <CREDENTIALS>\r\n";
 
 // One entry of the server's identifier list.
 struct Pop3Uidl {
@@ -67,6 +83,7 @@ class TPimPOP : public MailClientEvents<TPimPOP> {
   std::string Host;  // a host name or a numeric address
   uint16_t RetrieveProgressStep = 10;
   bool GetUIDLsOnRetrieve = false;
+  ConnectionSecurity Security = ConnectionSecurity::kNone;
 
   // How long one reply may keep the client waiting, and how long one write
   // or the opening of the connection may take.
@@ -102,6 +119,10 @@ class TPimPOP : public MailClientEvents<TPimPOP> {
   void Quit();
 
   bool LoggedIn() const { return logged_in_; }
+  // True while the connection runs through TLS.
+  bool Secured() const { return connection_.Secured(); }
+  // What the server listed for CAPA on the secured connection.
+  const std::vector<std::string>& Capabilities() const { return capabilities_; }
   bool Failed() const { return failed_; }
   bool TimedOut() const { return timed_out_; }
   const std::string& ReplyStatus() const { return reply_status_; }
@@ -123,6 +144,13 @@ class TPimPOP : public MailClientEvents<TPimPOP> {
   void RequireConnection(const char* text) const;
   std::unique_ptr<TPimMsg> Retrieve(uint32_t n, const std::string& command);
   std::vector<Pop3Uidl> UidlsOneByOne();
+  // The steps of Connect after the socket opened; false when the session ended.
+  bool Secure(const std::string& host, int port);
+  bool AskCapabilities();
+  bool RequestStls();
+  bool OffersSaslPlain() const;
+  bool LoginWithAuthPlain();
+  void ReportSecurityError(const std::string& text);
 
   LineConnection connection_{*this};
   bool logged_in_ = false;
@@ -132,6 +160,7 @@ class TPimPOP : public MailClientEvents<TPimPOP> {
   std::string reply_text_;
   uint32_t message_count_ = 0;
   std::vector<std::string> deleted_msg_numbers_;
+  std::vector<std::string> capabilities_;
 };
 
 }  // namespace tw

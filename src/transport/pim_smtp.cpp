@@ -12,6 +12,8 @@
 #include "platform/event_loop.h"
 #include "platform/ini_file.h"
 #include "platform/system_shell.h"
+#include "platform/tls_stream.h"
+#include "transport/certificate_trust.h"
 #include "transport/command_text.h"
 #include "transport/multiline_reply.h"
 
@@ -50,7 +52,10 @@ TPimSMTP::~TPimSMTP() = default;
 void TPimSMTP::ConnectionFailed(int code, const std::string& text) {
   failed_ = true;
   // Before the first reply there is nothing to tell: the operation fails.
-  if (!reply_received_) return;
+  // A connection that cannot be secured is told all the same: the user must
+  // learn why (an untrusted certificate, a server that is no TLS server).
+  bool tls_failure = code == kSocketErrorTls || code == kSocketErrorCertificate;
+  if (!reply_received_ && !tls_failure) return;
   reply_text_ = text;
   ReportSmtpError(code);
 }
@@ -70,8 +75,18 @@ void TPimSMTP::ReportSmtpError() {
 
 void TPimSMTP::SendCommand(const std::string& text) { connection_.Send(text, static_cast<int>(TimeOut)); }
 
+void TPimSMTP::SendMasked(const std::string& text, const std::string& shown) {
+  connection_.Send(text, shown + kLineEnd, static_cast<int>(TimeOut));
+}
+
+void TPimSMTP::ReportSecurityError(const std::string& text) {
+  reply_text_ = text;
+  ReportSmtpError(kSmtpErrorSecurity);
+}
+
 bool TPimSMTP::ReadReply() {
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(TimeOut);
+  reply_lines_.clear();
   for (;;) {
     std::string line;
     switch (connection_.ReadLine(line, deadline)) {
@@ -96,6 +111,7 @@ bool TPimSMTP::ReadReply() {
       ReportSmtpError(kSmtpErrorBadReply);
       return false;
     }
+    reply_lines_.push_back(line.size() > 4 ? line.substr(4) : "");
     // "250-..." continues the reply; its last line counts.
     if (line.size() >= 4 && line[3] == '-') continue;
     reply_code_ = line.substr(0, 3);
@@ -122,7 +138,9 @@ void TPimSMTP::Connect() {
   failed_ = false;
   if (OnConnecting) OnConnecting(*this, socket);
   try {
-    if (!connection_.Open(Host, port, IsDottedAddress(Host), ConnectTimeoutMs)) {
+    if (!connection_.Open(Host, port, IsDottedAddress(Host), ConnectTimeoutMs) ||
+        (Security == ConnectionSecurity::kTls &&
+         !connection_.StartTls(Host, ConnectTimeoutMs, CertificateHandlerFor(Host, port)))) {
       failed_ = true;
       return;
     }
@@ -131,10 +149,128 @@ void TPimSMTP::Connect() {
       ReportSmtpError();
       return;
     }
-    if (!Command("HELO " + SingleLineArgument(LocalHostName()) + kLineEnd, "250") && connected_) ReportSmtpError();
+    if (Security == ConnectionSecurity::kNone && Auth == AuthSetting::kNone) {
+      if (!Command("HELO " + SingleLineArgument(LocalHostName()) + kLineEnd, "250") && connected_) ReportSmtpError();
+      return;
+    }
+    if (!Greet()) return;
+    if (Security == ConnectionSecurity::kStartTls && (!StartTls(port) || !Greet())) return;
+    if (Auth != AuthSetting::kNone) Authenticate();
   } catch (const TcpSocketError&) {
     failed_ = true;
   }
+}
+
+bool TPimSMTP::Greet() {
+  extensions_.clear();
+  const std::string host = SingleLineArgument(LocalHostName());
+  if (Command("EHLO " + host + kLineEnd, "250")) {
+    extensions_.assign(reply_lines_.begin() + 1, reply_lines_.end());
+    return true;
+  }
+  if (!connected_) return false;
+  // A server that knows no EHLO still takes HELO, without extensions.
+  if (reply_code_.empty() || reply_code_[0] != '5') {
+    ReportSmtpError();
+    return false;
+  }
+  failed_ = false;
+  if (Command("HELO " + host + kLineEnd, "250")) return true;
+  if (connected_) ReportSmtpError();
+  return false;
+}
+
+bool TPimSMTP::StartTls(int port) {
+  bool offered = false;
+  for (const std::string& extension : extensions_) offered = offered || UpperCase(Trim(extension)) == "STARTTLS";
+  if (!offered) {
+    ReportSecurityError(kSmtpNoStartTlsText);
+    return false;
+  }
+  if (!Command(std::string("STARTTLS") + kLineEnd, "220")) {
+    if (connected_) ReportSmtpError();
+    return false;
+  }
+  if (!connection_.StartTls(Host, ConnectTimeoutMs, CertificateHandlerFor(Host, port))) {
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool TPimSMTP::Authenticate() {
+  if (!connection_.Secured() && !AllowAuthOverPlain) {
+    ReportSecurityError(kSmtpAuthNeedsTlsText);
+    return false;
+  }
+  std::vector<std::string> offered;
+  for (const std::string& extension : extensions_) {
+    std::vector<std::string> words = SplitAtBlanks(UpperCase(extension));
+    // "AUTH=PLAIN LOGIN" is how some older servers list them.
+    if (!words.empty() && words[0].rfind("AUTH=", 0) == 0) words[0] = words[0].substr(5);
+    else if (!words.empty() && words[0] == "AUTH") words.erase(words.begin());
+    else continue;
+    offered.insert(offered.end(), words.begin(), words.end());
+  }
+  std::optional<SaslMechanism> mechanism = ChooseMechanism(Auth, offered);
+  if (!mechanism) {
+    ReportSecurityError(kSmtpNoAuthMechanismText);
+    return false;
+  }
+  if (RunMechanism(*mechanism)) return true;
+  if (connected_) ReportSmtpError();
+  return false;
+}
+
+bool TPimSMTP::RunMechanism(SaslMechanism mechanism) {
+  const std::string masked = kSmtpMaskedCredentials;
+  switch (mechanism) {
+    case SaslMechanism::kPlain:
+      SendMasked("AUTH PLAIN " + SaslBase64(PlainMessage(AuthUser, AuthPassword)) + kLineEnd, "AUTH PLAIN " + masked);
+      return ReadReply() && Expect("235");
+    case SaslMechanism::kLogin:
+      if (!Command(std::string("AUTH LOGIN") + kLineEnd, "334")) return false;
+      SendMasked(SaslBase64(AuthUser) + kLineEnd, masked);
+      if (!ReadReply() || !Expect("334")) return false;
+      SendMasked(SaslBase64(AuthPassword) + kLineEnd, masked);
+      return ReadReply() && Expect("235");
+    case SaslMechanism::kCramMd5:
+      if (!Command(std::string("AUTH CRAM-MD5") + kLineEnd, "334")) return false;
+      SendMasked(SaslBase64(CramMd5Response(AuthUser, AuthPassword, DecodedChallenge())) + kLineEnd, masked);
+      return ReadReply() && Expect("235");
+    case SaslMechanism::kScramSha256:
+      return ScramExchange();
+  }
+  return false;
+}
+
+bool TPimSMTP::ScramExchange() {
+  ScramSha256 scram(AuthUser, AuthPassword);
+  SendMasked("AUTH SCRAM-SHA-256 " + SaslBase64(scram.ClientFirst()) + kLineEnd,
+             "AUTH SCRAM-SHA-256 " + std::string(kSmtpMaskedCredentials));
+  if (!ReadReply() || !Expect("334")) return false;
+  std::optional<std::string> client_final = scram.ClientFinal(DecodedChallenge());
+  if (!client_final) {
+    ReportSecurityError(kSmtpUnreadableChallengeText);
+    return false;
+  }
+  SendMasked(SaslBase64(*client_final) + kLineEnd, kSmtpMaskedCredentials);
+  if (!ReadReply()) return false;
+  // The server proves it knows the password before the exchange counts:
+  // a server that cannot is not the one the account trusts.
+  bool with_signature = reply_code_ == "334" || (reply_code_ == "235" && !DecodedChallenge().empty());
+  if (!with_signature) return Expect("334");
+  if (!scram.ServerSignatureMatches(DecodedChallenge())) {
+    ReportSecurityError(kSmtpWrongServerSignatureText);
+    return false;
+  }
+  if (reply_code_ == "235") return true;
+  SendCommand(kLineEnd);
+  return ReadReply() && Expect("235");
+}
+
+std::string TPimSMTP::DecodedChallenge() const {
+  return reply_lines_.empty() ? "" : SaslDecodeBase64(Trim(reply_lines_.back()));
 }
 
 SmtpSendResult TPimSMTP::SendMailReport(TPimMsg& message) {

@@ -1,8 +1,19 @@
 // TPimSMTP, the SMTP client (RFC 821) of the mail components: one object per
 // connection. Connect greets with HELO; SendMail writes the message with the
 // outgoing writer and delivers it in up to three transactions (the To, the
-// CC and the BCC recipients), each ended with RSET; Quit says QUIT. No EHLO,
-// no authentication, no pipelining.
+// CC and the BCC recipients), each ended with RSET; Quit says QUIT. No
+// pipelining.
+//
+// An account that asks for security or authentication gets more: Connect
+// then greets with EHLO (HELO when the server refuses it), secures the
+// connection with TLS from the start (kTls, SMTPS) or after STARTTLS
+// (kStartTls; a server that does not offer it is an error, never a reason to
+// stay in clear text), greets again, and authenticates with the mechanism
+// the account forces or the strongest the server lists: SCRAM-SHA-256 (whose
+// server signature is checked), CRAM-MD5, PLAIN, LOGIN. The password never
+// goes over a connection without TLS unless AllowAuthOverPlain is set, and
+// the communication log never shows what an AUTH exchange sends. A clear-text
+// account without authentication talks exactly as it always did.
 //
 // Every reply wait is bounded by TimeOut; a server that is silent, closes the
 // connection, or sends a line no SMTP server would send ends the operation
@@ -25,13 +36,32 @@
 
 #include "mime/pim_msg.h"
 #include "platform/tcp_socket.h"
+#include "transport/connection_security.h"
 #include "transport/line_connection.h"
+#include "transport/sasl_mechanisms.h"
 #include "transport/mail_client_events.h"
 
 namespace tw {
 
 inline constexpr int kSmtpErrorTimeout = -1;
 inline constexpr int kSmtpErrorBadReply = -2;
+// The connection could not be secured or authenticated as the account
+// requires, for a reason found on this side (the server's refusals carry
+// its own code).
+inline constexpr int kSmtpErrorSecurity = -3;
+
+inline constexpr const char* kSmtpNoStartTlsText =
+    "The server does not offer STARTTLS, and the account requires a secure connection.";
+inline constexpr const char* kSmtpAuthNeedsTlsText =
+    "Tidewing does not send the SMTP password over a connection that is not encrypted: choose STARTTLS or TLS "
+    "for this server, or allow authentication without encryption.";
+inline constexpr const char* kSmtpNoAuthMechanismText =
+    "The server offers no authentication method that Tidewing can use.";
+inline constexpr const char* kSmtpUnreadableChallengeText = "The server's authentication challenge cannot be read.";
+inline constexpr const char* kSmtpWrongServerSignatureText =
+    "The server's SCRAM-SHA-256 signature is wrong: the server does not know the password, so it is not trusted.";
+// What the communication log shows for everything an AUTH exchange sends.
+inline constexpr const char* kSmtpMaskedCredentials = "<CREDENTIALS>";
 
 // What became of one of the three transactions (To, CC, BCC) of a message.
 enum class SmtpTransactionOutcome {
@@ -83,7 +113,15 @@ class TPimSMTP : public MailClientEvents<TPimSMTP> {
   uint32_t TimeOut = 15000;
   int ConnectTimeoutMs = 30000;
 
-  // Connects, reads the greeting (220) and sends HELO (250).
+  // Security and authentication; the defaults keep the plain HELO session.
+  ConnectionSecurity Security = ConnectionSecurity::kNone;
+  AuthSetting Auth = AuthSetting::kNone;
+  std::string AuthUser;
+  std::string AuthPassword;
+  bool AllowAuthOverPlain = false;
+
+  // Connects, reads the greeting (220) and sends HELO (250); with security
+  // or authentication asked for, EHLO, STARTTLS and AUTH as above.
   void Connect();
   // True when the server took the message for every recipient list.
   bool SendMail(TPimMsg& message) { return SendMailReport(message).sent; }
@@ -93,12 +131,26 @@ class TPimSMTP : public MailClientEvents<TPimSMTP> {
   void Quit();
 
   bool Failed() const { return failed_; }
+  bool Secured() const { return connection_.Secured(); }
+  // The extension lines of the last EHLO reply ("AUTH PLAIN LOGIN", ...).
+  const std::vector<std::string>& Extensions() const { return extensions_; }
   const std::string& ReplyCode() const { return reply_code_; }
   const std::string& ReplyText() const { return reply_text_; }
 
  private:
   void ConnectionFailed(int code, const std::string& text) override;
   void SendCommand(const std::string& text);
+  // Sends `text` while the log is told `shown`.
+  void SendMasked(const std::string& text, const std::string& shown);
+  // EHLO, or HELO when the server refuses it; false when the session ended.
+  bool Greet();
+  bool StartTls(int port);
+  bool Authenticate();
+  bool RunMechanism(SaslMechanism mechanism);
+  bool ScramExchange();
+  // The last reply line's text after its code, whole and base64-decoded.
+  std::string DecodedChallenge() const;
+  void ReportSecurityError(const std::string& text);
   // Reads one complete reply (the last line of a multi-line one); false
   // after a time-out or a bad line, which are reported.
   bool ReadReply();
@@ -118,6 +170,9 @@ class TPimSMTP : public MailClientEvents<TPimSMTP> {
   bool reply_received_ = false;
   std::string reply_code_;
   std::string reply_text_;
+  // Each line of the last reply after its code and separator, untrimmed.
+  std::vector<std::string> reply_lines_;
+  std::vector<std::string> extensions_;
   int64_t last_percent_ = 0;
 };
 

@@ -45,10 +45,16 @@ struct Pop3Peer {
   std::string user = EnvironmentValue("TIDEWING_TEST_POP3_USER");
   std::string password = EnvironmentValue("TIDEWING_TEST_POP3_PASSWORD");
   std::string maildir = EnvironmentValue("TIDEWING_TEST_POP3_MAILDIR");
+  // The POP3S port, the test CA's file (for SSL_CERT_FILE) and the SHA-256
+  // fingerprint of the server's certificate; the plain port offers STLS.
+  std::string pop3s_port = EnvironmentValue("TIDEWING_TEST_POP3S_PORT");
+  std::string ca_file = EnvironmentValue("TIDEWING_TEST_POP3_CA_FILE");
+  std::string fingerprint = EnvironmentValue("TIDEWING_TEST_POP3_CERT_SHA256");
   bool Present() const { return !port.empty() && !user.empty() && !maildir.empty(); }
+  bool TlsPresent() const { return Present() && !pop3s_port.empty() && !ca_file.empty() && !fingerprint.empty(); }
   // Why the server cannot be used, or "" when it can.
   std::string Problem() const {
-    if (!Present()) return "no Dovecot (TIDEWING_TEST_POP3_* unset): run through scripts/test";
+    if (!TlsPresent()) return "no Dovecot (TIDEWING_TEST_POP3_* unset): run through scripts/test";
     if (!AcceptsConnections(port)) return "no Dovecot listening on 127.0.0.1:" + port;
     return "";
   }
@@ -57,9 +63,19 @@ struct Pop3Peer {
 struct SmtpPeer {
   std::string port = EnvironmentValue("TIDEWING_TEST_SMTP_PORT");
   std::string spool = EnvironmentValue("TIDEWING_TEST_SMTP_SPOOL");
+  // The port with STARTTLS and AUTH (both required), the SMTPS port, the one
+  // user who may send through them, and the test CA's file.
+  std::string submission_port = EnvironmentValue("TIDEWING_TEST_SMTP_SUBMISSION_PORT");
+  std::string smtps_port = EnvironmentValue("TIDEWING_TEST_SMTPS_PORT");
+  std::string user = EnvironmentValue("TIDEWING_TEST_SMTP_USER");
+  std::string password = EnvironmentValue("TIDEWING_TEST_SMTP_PASSWORD");
+  std::string ca_file = EnvironmentValue("TIDEWING_TEST_SMTP_CA_FILE");
   bool Present() const { return !port.empty() && !spool.empty(); }
+  bool TlsPresent() const {
+    return Present() && !submission_port.empty() && !smtps_port.empty() && !password.empty() && !ca_file.empty();
+  }
   std::string Problem() const {
-    if (!Present()) return "no SMTP server (TIDEWING_TEST_SMTP_* unset): run through scripts/test";
+    if (!TlsPresent()) return "no SMTP server (TIDEWING_TEST_SMTP_* unset): run through scripts/test";
     if (!AcceptsConnections(port)) return "no SMTP server listening on 127.0.0.1:" + port;
     return "";
   }

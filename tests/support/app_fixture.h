@@ -43,6 +43,13 @@ class ScriptedPrompt : public UserPrompt {
     dont_ask_again = opt_out;
     return NextAnswer();
   }
+  CertificateAnswer AskCertificate(const CertificateQuestion& question) override {
+    certificate_questions.push_back(question);
+    if (certificate_answers.empty()) return CertificateAnswer::kReject;
+    CertificateAnswer answer = certificate_answers.front();
+    certificate_answers.pop_front();
+    return answer;
+  }
   void Inform(const std::string& caption, const std::string& text) override {
     boxes.push_back(caption + ": " + text);
   }
@@ -50,6 +57,8 @@ class ScriptedPrompt : public UserPrompt {
 
   std::deque<PromptAnswer> answers;  // kNo when exhausted
   std::deque<std::string> passwords;  // cancel when exhausted
+  std::deque<CertificateAnswer> certificate_answers;  // reject when exhausted
+  std::vector<CertificateQuestion> certificate_questions;
   bool opt_out = false;
   std::vector<std::string> asked;
   std::vector<std::string> boxes;

@@ -61,5 +61,46 @@ TEST_F(AccountPropertiesWindowTest, CancelWritesNothing) {
   EXPECT_EQ(testing::ReadTestFile(AppLocations().accounts_file), before);
 }
 
+TEST_F(AccountPropertiesWindowTest, SecurityPageProposesPortsAndStoresItsKeys) {
+  IniFile accounts(AppLocations().accounts_file);
+  accounts.WriteString("Old", "POP3Port", "110");
+  accounts.WriteString("Old", "SMTPPort", "2525");
+  AccountPropertiesWindow window("Old");
+  auto* pop3_security = window.findChild<QComboBox*>("cmbPOP3Security");
+  auto* smtp_security = window.findChild<QComboBox*>("cmbSMTPSecurity");
+  auto* smtp_auth = window.findChild<QComboBox*>("cmbSMTPAuth");
+  ASSERT_TRUE(pop3_security && smtp_security && smtp_auth);
+  EXPECT_EQ(pop3_security->currentText(), "None");
+  EXPECT_EQ(smtp_auth->currentText(), "None");
+  EXPECT_EQ(window.findChild<QLineEdit*>("edtSMTPPassword")->echoMode(), QLineEdit::Password);
+
+  pop3_security->setCurrentText("TLS");
+  EXPECT_EQ(window.findChild<QLineEdit*>("edtPOP3Port")->text(), "995");
+  smtp_security->setCurrentText("STARTTLS");
+  EXPECT_EQ(window.findChild<QLineEdit*>("edtSMTPPort")->text(), "2525");  // the user's own port stays
+  smtp_auth->setCurrentText("SCRAM-SHA-256");
+  window.findChild<QLineEdit*>("edtSMTPUser")->setText("old@example.org");
+  window.findChild<QLineEdit*>("edtSMTPPassword")->setText("smtp-secret");
+  ASSERT_TRUE(window.Save());
+
+  EXPECT_EQ(accounts.ReadString("Old", "POP3Security", ""), "tls");
+  EXPECT_EQ(accounts.ReadString("Old", "SMTPSecurity", ""), "starttls");
+  EXPECT_EQ(accounts.ReadString("Old", "SMTPAuth", ""), "scram-sha-256");
+  EXPECT_EQ(accounts.ReadString("Old", "SMTPUser", ""), "old@example.org");
+  EXPECT_EQ(accounts.ReadString("Old", "POP3Port", ""), "995");
+  EXPECT_EQ(accounts.ReadString("Old", "SMTPPassword", "").rfind(kProtectedPrefix, 0), 0u);
+  EXPECT_EQ(ReadAccount("Old").SmtpPasswordToUse(), "smtp-secret");
+  EXPECT_FALSE(accounts.ValueExists("Old", "SMTPAuthOverPlain"));
+}
+
+TEST_F(AccountPropertiesWindowTest, UnknownSecurityValueIsKeptAsItIs) {
+  IniFile accounts(AppLocations().accounts_file);
+  accounts.WriteString("Old", "SMTPAuth", "xoauth2");
+  AccountPropertiesWindow window("Old");
+  EXPECT_EQ(window.findChild<QComboBox*>("cmbSMTPAuth")->currentText(), "xoauth2");
+  ASSERT_TRUE(window.Save());
+  EXPECT_EQ(accounts.ReadString("Old", "SMTPAuth", ""), "xoauth2");
+}
+
 }  // namespace
 }  // namespace tw

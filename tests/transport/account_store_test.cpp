@@ -191,5 +191,93 @@ TEST_F(AccountStoreTest, UnreadablePasswordReadsAsEmpty) {
   EXPECT_EQ(AccountSignature("Copied"), "Formal");
 }
 
+TEST_F(AccountStoreTest, AccountWithoutSecurityKeysStaysInClearTextWithThePop3Login) {
+  ASSERT_EQ(CreateAccountFromForm(SampleForm("Plain")), CreateAccountOutcome::kCreated);
+  AccountRecord account = ReadAccount("Plain");
+  ConnectionSecurity pop3 = ConnectionSecurity::kTls, smtp = ConnectionSecurity::kTls;
+  AuthSetting auth = AuthSetting::kAuto;
+  EXPECT_TRUE(account.Pop3SecurityMode(pop3));
+  EXPECT_TRUE(account.SmtpSecurityMode(smtp));
+  EXPECT_TRUE(account.SmtpAuthMode(auth));
+  EXPECT_EQ(pop3, ConnectionSecurity::kNone);
+  EXPECT_EQ(smtp, ConnectionSecurity::kNone);
+  EXPECT_EQ(auth, AuthSetting::kNone);
+  EXPECT_EQ(account.SmtpUserName(), "alice");
+  EXPECT_EQ(account.SmtpPasswordToUse(), "Pa55-word!");
+  EXPECT_FALSE(account.SMTPAuthOverPlain);
+}
+
+TEST_F(AccountStoreTest, SecurityKeysAreReadWrittenAndTheSmtpPasswordProtected) {
+  ASSERT_EQ(CreateAccountFromForm(SampleForm("Secure")), CreateAccountOutcome::kCreated);
+  AccountRecord account = ReadAccount("Secure");
+  account.POP3Port = "";
+  account.SMTPPort = "";
+  account.POP3Security = "tls";
+  account.SMTPSecurity = "starttls";
+  account.SMTPAuth = "scram-sha-256";
+  account.SMTPUser = "alice@example.org";
+  account.SMTPPassword = "Smtp-0nly-pw";
+  ASSERT_TRUE(WriteAccountProperties(account));
+  std::string contents = testing::ReadTestFile(AppLocations().accounts_file);
+  EXPECT_EQ(contents.find("Smtp-0nly-pw"), std::string::npos);
+  EXPECT_EQ(contents.find("SMTPAuthOverPlain"), std::string::npos);  // still its default
+
+  AccountRecord read = ReadAccount("Secure");
+  EXPECT_EQ(read.SmtpPasswordToUse(), "Smtp-0nly-pw");
+  EXPECT_EQ(read.SmtpUserName(), "alice@example.org");
+  EXPECT_EQ(read.Pop3PortNumber(), 995);  // no port stored: the mode's usual one
+  EXPECT_EQ(read.SmtpPortNumber(), 587);
+  AuthSetting auth = AuthSetting::kNone;
+  EXPECT_TRUE(read.SmtpAuthMode(auth));
+  EXPECT_EQ(auth, AuthSetting::kScramSha256);
+
+  // Back to clear text: the keys now in the file say so.
+  read.POP3Security = "none";
+  read.SMTPSecurity = "none";
+  read.SMTPAuth = "none";
+  ASSERT_TRUE(WriteAccountProperties(read));
+  IniFile file(AppLocations().accounts_file);
+  EXPECT_EQ(file.ReadString("Secure", "POP3Security", "?"), "none");
+  EXPECT_EQ(file.ReadString("Secure", "SMTPAuth", "?"), "none");
+  EXPECT_EQ(ReadAccount("Secure").Pop3PortNumber(), 110);
+}
+
+TEST_F(AccountStoreTest, UnknownSecurityNamesAreNotTakenForClearText) {
+  IniFile file(AppLocations().accounts_file);
+  file.WriteString("Odd", "POP3Security", "ssl");
+  file.WriteString("Odd", "SMTPSecurity", " STARTTLS ");
+  file.WriteString("Odd", "SMTPAuth", "digest-md5");
+  AccountRecord account = ReadAccount("Odd");
+  ConnectionSecurity security = ConnectionSecurity::kTls;
+  AuthSetting auth = AuthSetting::kPlain;
+  EXPECT_FALSE(account.Pop3SecurityMode(security));
+  EXPECT_TRUE(account.SmtpSecurityMode(security));
+  EXPECT_EQ(security, ConnectionSecurity::kStartTls);
+  EXPECT_FALSE(account.SmtpAuthMode(auth));
+}
+
+TEST_F(AccountStoreTest, ChoosingASecurityModeProposesItsUsualPort) {
+  struct Case {
+    std::string port;
+    ConnectionSecurity security;
+    std::string pop3, smtp;
+  };
+  const Case cases[] = {
+      {"110", ConnectionSecurity::kTls, "995", "110"},
+      {"25", ConnectionSecurity::kTls, "25", "465"},
+      {"25", ConnectionSecurity::kStartTls, "25", "587"},  // not a POP3 port: kept
+      {"", ConnectionSecurity::kTls, "995", "465"},
+      {"995", ConnectionSecurity::kNone, "110", "995"},
+      {"465", ConnectionSecurity::kStartTls, "465", "587"},
+      {"2525", ConnectionSecurity::kTls, "2525", "2525"},  // the user's own port stays
+      {"abc", ConnectionSecurity::kTls, "abc", "abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port + " " + SecurityName(c.security));
+    EXPECT_EQ(Pop3PortForSecurity(c.port, c.security), c.pop3);
+    EXPECT_EQ(SmtpPortForSecurity(c.port, c.security), c.smtp);
+  }
+}
+
 }  // namespace
 }  // namespace tw

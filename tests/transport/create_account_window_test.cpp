@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -134,6 +135,23 @@ TEST_F(CreateAccountWindowTest, DoneNeedsANameAndCancelWritesNothing) {
   EXPECT_EQ(window.result(), QDialog::Rejected);
   EXPECT_FALSE(FileExists(AppLocations().accounts_file));
   EXPECT_FALSE(FileExists(AppLocations().options_file));
+}
+
+TEST_F(CreateAccountWindowTest, SecurityPageProposesPortsAndWritesOnlyWhatIsChosen) {
+  CreateAccountWindow window;
+  Type(window, "edtAccountName", "Secure");
+  Control<QComboBox>(window, "cmbPOP3Security")->setCurrentText("TLS");
+  Control<QComboBox>(window, "cmbSMTPSecurity")->setCurrentText("STARTTLS");
+  Control<QComboBox>(window, "cmbSMTPAuth")->setCurrentText("Automatic");
+  EXPECT_EQ(Control<QLineEdit>(window, "edtPOP3Port")->text(), "995");
+  EXPECT_EQ(Control<QLineEdit>(window, "edtSMTPPort")->text(), "587");
+  ASSERT_TRUE(window.Done());
+  IniFile accounts(AppLocations().accounts_file);
+  EXPECT_EQ(accounts.ReadString("Secure", "POP3Security", ""), "tls");
+  EXPECT_EQ(accounts.ReadString("Secure", "SMTPSecurity", ""), "starttls");
+  EXPECT_EQ(accounts.ReadString("Secure", "SMTPAuth", ""), "auto");
+  EXPECT_EQ(accounts.ReadString("Secure", "POP3Port", ""), "995");
+  EXPECT_FALSE(accounts.ValueExists("Secure", "SMTPUser"));
 }
 
 }  // namespace

@@ -8,7 +8,11 @@
 #include <thread>
 
 #include "mime/mime_error.h"
+#include "platform/tls_stream.h"
+#include "transport/certificate_trust.h"
+#include "transport/sasl_mechanisms.h"
 #include "transport/scripted_server.h"
+#include "transport/test_certificates.h"
 
 namespace tw {
 namespace {
@@ -550,6 +554,169 @@ TEST_F(PopClientTest, RepliesOutOfStepEndTheSession) {
     EXPECT_EQ(errors[0].text, kReplyNotProtocolText);
     EXPECT_FALSE(pop.Connected());
   }
+}
+
+// Secure sessions: the server's certificate is self-signed and trusted by
+// its fingerprint, as a user who accepted it would.
+class SecurePopTest : public PopClientTest {
+ protected:
+  void SetUp() override { InstallCertificateTrust(&trust); }
+  void TearDown() override { InstallCertificateTrust(nullptr); }
+
+  testing::TestCertificate certificate = testing::SelfSignedCertificate({"DNS:pop.example.org"});
+  FingerprintCertificateTrust trust{certificate.sha256_fingerprint};
+};
+
+// Answers CAPA with `lines` (each without its line end) and the final ".".
+void AnswerCapa(ScriptedConnection& connection, const std::vector<std::string>& lines) {
+  connection.ReadLine();
+  std::string reply = "+OK capabilities\r\n";
+  for (const std::string& line : lines) reply += line + "\r\n";
+  connection.Send(reply + ".\r\n");
+}
+
+TEST_F(SecurePopTest, StlsSecuresTheSessionThenAuthPlainLogsIn) {
+  ScriptedServer server([this](ScriptedConnection& connection) {
+    connection.Send("+OK ready\r\n");
+    AnswerCapa(connection, {"USER", "STLS", "PIPELINING"});
+    connection.ReadLine();
+    // Bytes after the STLS reply come in clear text: nobody may take them
+    // for a reply that came through TLS.
+    connection.Send("+OK begin TLS\r\n-ERR injected in clear text\r\n");
+    if (!connection.StartTls(certificate)) return;
+    AnswerCapa(connection, {"USER", "SASL PLAIN LOGIN"});
+    connection.ReadLine();
+    connection.Send("+OK welcome\r\n");
+    connection.ReadLine();
+    connection.Send("+OK 2 320\r\n");
+    connection.AnswerQuit("+OK bye\r\n");
+  });
+  Attach(server.Port());
+  client.Security = ConnectionSecurity::kStartTls;
+  client.Connect();
+  ASSERT_TRUE(client.Connected()) << (errors.empty() ? "" : errors[0].text);
+  EXPECT_TRUE(client.Secured());
+  EXPECT_EQ(client.Capabilities(), (std::vector<std::string>{"USER", "SASL PLAIN LOGIN"}));
+  EXPECT_TRUE(client.Login());
+  client.GetMessageCount();
+  EXPECT_EQ(client.MessageCount(), 2u);
+  client.Quit();
+  EXPECT_TRUE(errors.empty());
+  std::vector<std::string> lines = server.ReceivedLines();
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "CAPA");
+  EXPECT_EQ(lines[1], "STLS");
+  EXPECT_EQ(lines[2], "CAPA");
+  EXPECT_EQ(lines[3], "AUTH PLAIN " + SaslBase64(PlainMessage("alice", "s3cret-word")));
+  EXPECT_EQ(lines[4], "STAT");
+  // The log shows the command, never the credentials.
+  EXPECT_EQ(sent, (std::vector<std::string>{"CAPA\r\n", "STLS\r\n", "CAPA\r\n", "AUTH PLAIN <CREDENTIALS>\r\n",
+                                            "STAT\r\n", "QUIT\r\n"}));
+}
+
+TEST_F(SecurePopTest, ImplicitTlsWithoutSaslUsesUserAndPass) {
+  ScriptedServer server([this](ScriptedConnection& connection) {
+    if (!connection.StartTls(certificate)) return;
+    connection.Send("+OK secure ready\r\n");
+    AnswerCapa(connection, {"USER", "UIDL"});
+    connection.ReadLine();
+    connection.Send("+OK\r\n");
+    connection.ReadLine();
+    connection.Send("+OK logged in\r\n");
+    connection.AnswerQuit("+OK bye\r\n");
+  });
+  Attach(server.Port());
+  client.Security = ConnectionSecurity::kTls;
+  client.Connect();
+  ASSERT_TRUE(client.Connected());
+  EXPECT_TRUE(client.Secured());
+  EXPECT_TRUE(client.Login());
+  client.Quit();
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(server.ReceivedLines(), (std::vector<std::string>{"CAPA", "USER alice", "PASS s3cret-word", "QUIT"}));
+}
+
+TEST_F(SecurePopTest, SessionThatCannotBeSecuredEndsBeforeTheLogin) {
+  struct Case {
+    const char* name;
+    ConnectionSecurity security;
+    std::function<void(ScriptedConnection&)> script;
+    int code;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"STLS not offered", ConnectionSecurity::kStartTls,
+       [](ScriptedConnection& c) {
+         c.Send("+OK ready\r\n");
+         AnswerCapa(c, {"USER", "SASL PLAIN"});
+         c.WaitForClose();
+       },
+       kPop3ErrorSecurity, kPop3NoStlsText},
+      {"STLS refused", ConnectionSecurity::kStartTls,
+       [](ScriptedConnection& c) {
+         c.Send("+OK ready\r\n");
+         c.ReadLine();
+         c.Send("-ERR no CAPA here\r\n");
+         c.ReadLine();
+         c.Send("-ERR TLS is broken today\r\n");
+         c.WaitForClose();
+       },
+       kPop3ErrorSecurity, "The server refused STLS: TLS is broken today"},
+      {"garbage instead of the handshake", ConnectionSecurity::kStartTls,
+       [](ScriptedConnection& c) {
+         c.Send("+OK ready\r\n");
+         AnswerCapa(c, {"STLS"});
+         c.ReadLine();
+         c.Send("+OK begin TLS\r\n");
+         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         c.Send("+OK this is no TLS record at all\r\n");
+         c.WaitForClose();
+       },
+       kSocketErrorTls, "The TLS handshake with 127.0.0.1 failed: "},
+      {"close during the handshake", ConnectionSecurity::kTls, [](ScriptedConnection& c) { c.Close(); },
+       kSocketErrorTls, "The server 127.0.0.1 closed the connection during the TLS handshake"},
+      {"untrusted certificate", ConnectionSecurity::kTls,
+       [](ScriptedConnection& c) { c.StartTls(testing::SelfSignedCertificate({"IP:127.0.0.1"})); },
+       kSocketErrorCertificate, "The certificate of 127.0.0.1 is not trusted: self-signed certificate"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    ScriptedServer server(c.script);
+    TPimPOP pop;
+    Attach(pop, server.Port());
+    pop.Security = c.security;
+    pop.ConnectTimeoutMs = 2000;
+    auto start = std::chrono::steady_clock::now();
+    pop.Connect();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(pop.Failed());
+    EXPECT_FALSE(pop.Connected());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, c.code);
+    EXPECT_EQ(errors[0].text.rfind(c.text, 0), 0u) << errors[0].text;
+    for (const std::string& line : server.ReceivedLines()) EXPECT_NE(line.rfind("USER", 0), 0u);
+  }
+}
+
+TEST_F(SecurePopTest, RefusedAuthPlainIsALoginError) {
+  ScriptedServer server([this](ScriptedConnection& connection) {
+    if (!connection.StartTls(certificate)) return;
+    connection.Send("+OK ready\r\n");
+    AnswerCapa(connection, {"SASL PLAIN"});
+    connection.ReadLine();
+    connection.Send("-ERR [AUTH] Authentication failed.\r\n");
+    connection.WaitForClose();
+  });
+  Attach(server.Port());
+  client.Security = ConnectionSecurity::kTls;
+  client.Connect();
+  ASSERT_TRUE(client.Connected());
+  EXPECT_FALSE(client.Login());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].code, kPop3ErrorLogin);
+  EXPECT_EQ(errors[0].text, "[AUTH] Authentication failed.");
+  EXPECT_FALSE(client.Connected());
 }
 
 }  // namespace

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "mime/mime_error.h"
+#include "platform/message_digests.h"
+#include "platform/tls_stream.h"
+#include "transport/certificate_trust.h"
 #include "transport/scripted_server.h"
+#include "transport/test_certificates.h"
 
 namespace tw {
 namespace {
@@ -326,6 +331,357 @@ TEST_F(SmtpClientTest, ReplyCodesOutOfRangeEndTheSession) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, kSmtpErrorBadReply);
     EXPECT_EQ(errors[0].text, kReplyNotProtocolText);
+  }
+}
+
+// A server that speaks ESMTP with STARTTLS and the four AUTH mechanisms,
+// checking what the client proves; its SCRAM half follows RFC 5802 on its
+// own, with the digests, so that the client's half is checked against it.
+struct EsmtpServer {
+  std::vector<std::string> extensions = {"STARTTLS", "AUTH PLAIN LOGIN CRAM-MD5 SCRAM-SHA-256"};
+  const testing::TestCertificate* certificate = nullptr;
+  bool implicit_tls = false;
+  std::string user = "alice";
+  std::string password = "s3cret-word";
+  bool wrong_server_signature = false;
+  bool refuse_ehlo = false;
+};
+
+std::string Attribute(const std::string& message, const std::string& name) {
+  size_t at = ("," + message).find("," + name + "=");
+  if (at == std::string::npos) return "";
+  size_t start = at + name.size() + 1, end = message.find(',', start);
+  return message.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::string Base64(const std::string& bytes) { return SaslBase64(bytes); }
+std::string Unbase64(const std::string& text) { return SaslDecodeBase64(text); }
+
+std::string Xor(std::string a, const std::string& b) {
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) a[i] = static_cast<char>(a[i] ^ b[i]);
+  return a;
+}
+
+// One SCRAM-SHA-256 exchange, server side; true when the client proved the password.
+bool ServeScram(ScriptedConnection& connection, const EsmtpServer& peer, const std::string& initial) {
+  std::string client_first = Unbase64(initial);
+  std::string client_first_bare = client_first.substr(3);
+  std::string server_first = "r=" + Attribute(client_first_bare, "r") + "Srv0nce,s=" + Base64("salt of test") + ",i=4096";
+  connection.Send("334 " + Base64(server_first) + "\r\n");
+  std::string client_final = Unbase64(connection.ReadLine());
+  std::string without_proof = client_final.substr(0, client_final.find(",p="));
+  std::string auth_message = client_first_bare + "," + server_first + "," + without_proof;
+  std::string salted = Pbkdf2HmacSha256(peer.password, "salt of test", 4096);
+  std::string client_key = HmacSha256(salted, "Client Key");
+  std::string proof = Xor(client_key, HmacSha256(Sha256Digest(client_key), auth_message));
+  if (client_first_bare.rfind("n=" + peer.user + ",", 0) != 0 || Attribute(client_final, "p") != Base64(proof) ||
+      Attribute(client_final, "c") != "biws") {
+    connection.Send("535 5.7.8 Authentication credentials invalid\r\n");
+    return false;
+  }
+  std::string signature = HmacSha256(HmacSha256(salted, "Server Key"), auth_message);
+  if (peer.wrong_server_signature) signature[0] = static_cast<char>(signature[0] ^ 1);
+  connection.Send("334 " + Base64("v=" + Base64(signature)) + "\r\n");
+  if (!connection.ReadLine().empty()) return false;
+  connection.Send("235 2.7.0 Authentication successful\r\n");
+  return true;
+}
+
+void ServeAuth(ScriptedConnection& connection, const EsmtpServer& peer, const std::string& line) {
+  std::string mechanism = line.substr(5, line.find(' ', 5) == std::string::npos ? std::string::npos : line.find(' ', 5) - 5);
+  std::string initial = line.size() > 6 + mechanism.size() ? line.substr(6 + mechanism.size()) : "";
+  bool ok = false;
+  if (mechanism == "PLAIN") {
+    ok = Unbase64(initial) == std::string(1, '\0') + peer.user + '\0' + peer.password;
+  } else if (mechanism == "LOGIN") {
+    connection.Send("334 VXNlcm5hbWU6\r\n");
+    std::string user = Unbase64(connection.ReadLine());
+    connection.Send("334 UGFzc3dvcmQ6\r\n");
+    ok = user == peer.user && Unbase64(connection.ReadLine()) == peer.password;
+  } else if (mechanism == "CRAM-MD5") {
+    const std::string challenge = "<1896.697170952@test.example>";
+    connection.Send("334 " + Base64(challenge) + "\r\n");
+    ok = Unbase64(connection.ReadLine()) == peer.user + " " + HexText(HmacMd5(peer.password, challenge));
+  } else if (mechanism == "SCRAM-SHA-256") {
+    ServeScram(connection, peer, initial);
+    return;
+  } else {
+    connection.Send("504 5.5.4 Unrecognized authentication type\r\n");
+    return;
+  }
+  connection.Send(ok ? "235 2.7.0 Authentication successful\r\n" : "535 5.7.8 Authentication credentials invalid\r\n");
+}
+
+ScriptedServer::Script PlayEsmtp(EsmtpServer peer) {
+  return [peer](ScriptedConnection& connection) {
+    if (peer.implicit_tls && !connection.StartTls(*peer.certificate)) return;
+    connection.Send("220 test ESMTP\r\n");
+    bool secured = peer.implicit_tls;
+    for (;;) {
+      std::string line = connection.ReadLine();
+      if (connection.Closed()) return;
+      if (line.rfind("EHLO ", 0) == 0) {
+        if (peer.refuse_ehlo) {
+          connection.Send("502 5.5.2 Error: command not recognized\r\n");
+          continue;
+        }
+        std::string reply = "250-test.example\r\n";
+        for (const std::string& extension : peer.extensions) {
+          if (!(secured && extension == "STARTTLS")) reply += "250-" + extension + "\r\n";
+        }
+        connection.Send(reply + "250 HELP\r\n");
+      } else if (line == "STARTTLS") {
+        connection.Send("220 Ready to start TLS\r\n");
+        if (!connection.StartTls(*peer.certificate)) return;
+        secured = true;
+      } else if (line.rfind("AUTH ", 0) == 0) {
+        ServeAuth(connection, peer, line);
+      } else if (line == "DATA") {
+        connection.Send("354 go ahead\r\n");
+        while (!connection.Closed() && connection.ReadLine() != ".") {
+        }
+        connection.Send("250 queued\r\n");
+      } else if (line == "QUIT") {
+        connection.Send("221 bye\r\n");
+        return;
+      } else {
+        connection.Send("250 ok\r\n");
+      }
+    }
+  };
+}
+
+class SecureSmtpTest : public SmtpClientTest {
+ protected:
+  void SetUp() override {
+    InstallCertificateTrust(&trust);
+    peer.certificate = &certificate;
+  }
+  void TearDown() override { InstallCertificateTrust(nullptr); }
+
+  void Prepare(TPimSMTP& smtp, int port, AuthSetting auth) {
+    smtp.Host = "127.0.0.1";
+    smtp.Port = std::to_string(port);
+    smtp.Security = ConnectionSecurity::kStartTls;
+    smtp.Auth = auth;
+    smtp.AuthUser = "alice";
+    smtp.AuthPassword = "s3cret-word";
+    smtp.OnError = [this](TPimSMTP&, int code, const std::string& text) { errors.push_back({code, text}); };
+    smtp.OnSendTextToSocket = [this](TPimSMTP&, const std::string& text) { sent.push_back(text); };
+  }
+
+  testing::TestCertificate certificate = testing::SelfSignedCertificate({"DNS:smtp.example.org"});
+  FingerprintCertificateTrust trust{certificate.sha256_fingerprint};
+  EsmtpServer peer;
+  std::vector<std::string> sent;
+};
+
+TEST_F(SecureSmtpTest, EachMechanismLogsInThroughStartTlsAndSends) {
+  struct Case {
+    AuthSetting auth;
+    std::string first_command;  // as the server received it, up to its first blank
+    std::vector<std::string> shown;  // what the log shows of the AUTH exchange
+  };
+  const Case cases[] = {
+      {AuthSetting::kAuto, "AUTH SCRAM-SHA-256", {"AUTH SCRAM-SHA-256 <CREDENTIALS>\r\n", "<CREDENTIALS>\r\n", "\r\n"}},
+      {AuthSetting::kScramSha256, "AUTH SCRAM-SHA-256",
+       {"AUTH SCRAM-SHA-256 <CREDENTIALS>\r\n", "<CREDENTIALS>\r\n", "\r\n"}},
+      {AuthSetting::kCramMd5, "AUTH CRAM-MD5", {"AUTH CRAM-MD5\r\n", "<CREDENTIALS>\r\n"}},
+      {AuthSetting::kPlain, "AUTH PLAIN", {"AUTH PLAIN <CREDENTIALS>\r\n"}},
+      {AuthSetting::kLogin, "AUTH LOGIN", {"AUTH LOGIN\r\n", "<CREDENTIALS>\r\n", "<CREDENTIALS>\r\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(AuthSettingName(c.auth));
+    errors.clear();
+    sent.clear();
+    ScriptedServer server(PlayEsmtp(peer));
+    TPimSMTP smtp;
+    Prepare(smtp, server.Port(), c.auth);
+    smtp.Connect();
+    ASSERT_TRUE(smtp.Connected()) << (errors.empty() ? "" : errors[0].text);
+    EXPECT_TRUE(smtp.Secured());
+    TPimMsg message = Message();
+    EXPECT_TRUE(smtp.SendMail(message));
+    smtp.Quit();
+    EXPECT_TRUE(errors.empty());
+    std::vector<std::string> commands = Commands(server.ReceivedLines());
+    ASSERT_GE(commands.size(), 5u);
+    EXPECT_EQ(commands[0].rfind("EHLO ", 0), 0u);
+    EXPECT_EQ(commands[1], "STARTTLS");
+    EXPECT_EQ(commands[2].rfind("EHLO ", 0), 0u);  // capabilities are asked again through TLS
+    EXPECT_EQ(commands[3].substr(0, c.first_command.size()), c.first_command);
+    // The exchange as the log shows it: between the second EHLO and MAIL.
+    std::vector<std::string> shown(sent.begin() + 3, sent.begin() + 3 + static_cast<long>(c.shown.size()));
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(sent[3 + c.shown.size()].rfind("MAIL FROM:", 0), 0u);
+    for (const std::string& line : sent) EXPECT_EQ(line.find("s3cret-word"), std::string::npos);
+  }
+}
+
+TEST_F(SecureSmtpTest, WrongPasswordIsRefusedWithTheServersReply) {
+  for (AuthSetting auth : {AuthSetting::kPlain, AuthSetting::kLogin, AuthSetting::kCramMd5, AuthSetting::kScramSha256}) {
+    SCOPED_TRACE(AuthSettingName(auth));
+    errors.clear();
+    ScriptedServer server(PlayEsmtp(peer));
+    TPimSMTP smtp;
+    Prepare(smtp, server.Port(), auth);
+    smtp.AuthPassword = "not-the-password";
+    smtp.Connect();
+    EXPECT_FALSE(smtp.Connected());
+    EXPECT_TRUE(smtp.Failed());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, 535);
+    EXPECT_EQ(errors[0].text, "5.7.8 Authentication credentials invalid");
+  }
+}
+
+TEST_F(SecureSmtpTest, ScramServerThatCannotProveThePasswordIsRefused) {
+  peer.wrong_server_signature = true;
+  ScriptedServer server(PlayEsmtp(peer));
+  TPimSMTP smtp;
+  Prepare(smtp, server.Port(), AuthSetting::kScramSha256);
+  smtp.Connect();
+  EXPECT_FALSE(smtp.Connected());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].code, kSmtpErrorSecurity);
+  EXPECT_EQ(errors[0].text, kSmtpWrongServerSignatureText);
+  // The client never confirmed the exchange: the server saw no empty answer.
+  std::vector<std::string> commands = server.ReceivedLines();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), ""), 0);
+}
+
+TEST_F(SecureSmtpTest, NothingIsSentThatTheAccountDoesNotAllow) {
+  struct Case {
+    const char* name;
+    ConnectionSecurity security;
+    AuthSetting auth;
+    std::vector<std::string> extensions;
+    bool refuse_ehlo;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"AUTH over clear text", ConnectionSecurity::kNone, AuthSetting::kPlain, {"AUTH PLAIN"}, false,
+       kSmtpAuthNeedsTlsText},
+      {"automatic AUTH over clear text", ConnectionSecurity::kNone, AuthSetting::kAuto, {"AUTH SCRAM-SHA-256"}, false,
+       kSmtpAuthNeedsTlsText},
+      {"STARTTLS not offered", ConnectionSecurity::kStartTls, AuthSetting::kPlain, {"AUTH PLAIN"}, false,
+       kSmtpNoStartTlsText},
+      {"EHLO refused", ConnectionSecurity::kStartTls, AuthSetting::kNone, {"STARTTLS"}, true, kSmtpNoStartTlsText},
+      {"no usable mechanism", ConnectionSecurity::kStartTls, AuthSetting::kAuto, {"STARTTLS", "AUTH XOAUTH2 GSSAPI"},
+       false, kSmtpNoAuthMechanismText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    peer.extensions = c.extensions;
+    peer.refuse_ehlo = c.refuse_ehlo;
+    ScriptedServer server(PlayEsmtp(peer));
+    TPimSMTP smtp;
+    Prepare(smtp, server.Port(), c.auth);
+    smtp.Security = c.security;
+    smtp.Connect();
+    EXPECT_FALSE(smtp.Connected());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, kSmtpErrorSecurity);
+    EXPECT_EQ(errors[0].text, c.text);
+    for (const std::string& line : server.ReceivedLines()) {
+      EXPECT_EQ(line.rfind("AUTH", 0), std::string::npos) << line;
+      EXPECT_EQ(line.rfind("MAIL", 0), std::string::npos) << line;
+    }
+  }
+}
+
+TEST_F(SecureSmtpTest, AuthOverClearTextGoesOutWhenTheAccountAllowsIt) {
+  peer.extensions = {"AUTH PLAIN LOGIN"};
+  ScriptedServer server(PlayEsmtp(peer));
+  TPimSMTP smtp;
+  Prepare(smtp, server.Port(), AuthSetting::kAuto);
+  smtp.Security = ConnectionSecurity::kNone;
+  smtp.AllowAuthOverPlain = true;
+  smtp.Connect();
+  ASSERT_TRUE(smtp.Connected());
+  EXPECT_FALSE(smtp.Secured());
+  smtp.Quit();
+  std::vector<std::string> commands = server.ReceivedLines();
+  ASSERT_EQ(commands.size(), 3u);
+  EXPECT_EQ(commands[1], "AUTH PLAIN " + Base64(std::string(1, '\0') + "alice" + '\0' + "s3cret-word"));
+}
+
+TEST_F(SecureSmtpTest, EhloRefusedFallsBackToHelo) {
+  peer.refuse_ehlo = true;
+  peer.implicit_tls = true;
+  ScriptedServer tls_server(PlayEsmtp(peer));
+  TPimSMTP smtp;
+  Prepare(smtp, tls_server.Port(), AuthSetting::kNone);
+  smtp.Security = ConnectionSecurity::kTls;  // EHLO is tried for a secured account
+  smtp.Connect();
+  ASSERT_TRUE(smtp.Connected()) << (errors.empty() ? "" : errors[0].text);
+  EXPECT_TRUE(smtp.Secured());
+  EXPECT_TRUE(smtp.Extensions().empty());
+  smtp.Quit();
+  std::vector<std::string> commands = tls_server.ReceivedLines();
+  ASSERT_EQ(commands.size(), 3u);
+  EXPECT_EQ(commands[0].rfind("EHLO ", 0), 0u);
+  EXPECT_EQ(commands[1].rfind("HELO ", 0), 0u);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SecureSmtpTest, ImplicitTlsWithAnUntrustedCertificateIsReportedBeforeAnyReply) {
+  testing::TestCertificate stranger = testing::SelfSignedCertificate({"IP:127.0.0.1"});
+  peer.implicit_tls = true;
+  peer.certificate = &stranger;
+  ScriptedServer server(PlayEsmtp(peer));
+  TPimSMTP smtp;
+  Prepare(smtp, server.Port(), AuthSetting::kAuto);
+  smtp.Security = ConnectionSecurity::kTls;
+  smtp.Connect();
+  EXPECT_FALSE(smtp.Connected());
+  EXPECT_TRUE(smtp.Failed());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].code, kSocketErrorCertificate);
+  EXPECT_EQ(errors[0].text, "The certificate of 127.0.0.1 is not trusted: self-signed certificate");
+}
+
+TEST_F(SecureSmtpTest, ServerThatBreaksTheStartTlsHandshakeFailsWithinTheTimeout) {
+  struct Case {
+    const char* name;
+    std::function<void(ScriptedConnection&)> after_ready;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"garbage",
+       [](ScriptedConnection& c) {
+         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         c.Send("250 this is no TLS record at all\r\n");
+         c.WaitForClose();
+       },
+       "The TLS handshake with 127.0.0.1 failed: "},
+      {"close", [](ScriptedConnection& c) { c.Close(); },
+       "The server 127.0.0.1 closed the connection during the TLS handshake"},
+      {"silence", [](ScriptedConnection& c) { c.WaitForClose(); },
+       "The TLS handshake with 127.0.0.1 did not finish in time"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    ScriptedServer server([&c](ScriptedConnection& connection) {
+      connection.Send("220 test ESMTP\r\n");
+      connection.ReadLine();
+      connection.Send("250-test.example\r\n250 STARTTLS\r\n");
+      connection.ReadLine();
+      connection.Send("220 Ready to start TLS\r\n");
+      c.after_ready(connection);
+    });
+    TPimSMTP smtp;
+    Prepare(smtp, server.Port(), AuthSetting::kPlain);
+    smtp.ConnectTimeoutMs = 1000;
+    auto start = std::chrono::steady_clock::now();
+    smtp.Connect();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_FALSE(smtp.Connected());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, kSocketErrorTls);
+    EXPECT_EQ(errors[0].text.rfind(c.text, 0), 0u) << errors[0].text;
   }
 }
 

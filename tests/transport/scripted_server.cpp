@@ -1,13 +1,19 @@
 #include "transport/scripted_server.h"
 
 #include <arpa/inet.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <stdexcept>
+
+#include "transport/test_certificates.h"
 
 namespace tw::testing {
 namespace {
@@ -32,9 +38,45 @@ bool WaitReadable(int fd, int timeout_ms) {
 
 }  // namespace
 
+ScriptedConnection::~ScriptedConnection() {
+  if (tls_) SSL_free(tls_);
+  if (tls_context_) SSL_CTX_free(tls_context_);
+}
+
+bool ScriptedConnection::StartTls(const TestCertificate& certificate) {
+  // SSL_write writes with write(): a client that hung up must not end the
+  // test program with SIGPIPE. Blocked for this server thread only.
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+  tls_context_ = SSL_CTX_new(TLS_server_method());
+  BIO* certificate_bio = BIO_new_mem_buf(certificate.certificate_pem.data(), -1);
+  BIO* key_bio = BIO_new_mem_buf(certificate.key_pem.data(), -1);
+  X509* x509 = PEM_read_bio_X509(certificate_bio, nullptr, nullptr, nullptr);
+  EVP_PKEY* key = PEM_read_bio_PrivateKey(key_bio, nullptr, nullptr, nullptr);
+  bool loaded = SSL_CTX_use_certificate(tls_context_, x509) == 1 && SSL_CTX_use_PrivateKey(tls_context_, key) == 1;
+  X509_free(x509);
+  EVP_PKEY_free(key);
+  BIO_free(certificate_bio);
+  BIO_free(key_bio);
+  if (!loaded) return false;
+  // A client that never answers must not hold the server thread for ever.
+  timeval limit{10, 0};
+  ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  tls_ = SSL_new(tls_context_);
+  SSL_set_fd(tls_, fd_);
+  if (SSL_accept(tls_) != 1) {
+    closed_ = true;
+    return false;
+  }
+  return true;
+}
+
 void ScriptedConnection::Send(std::string_view bytes) {
   while (!bytes.empty() && !closed_) {
-    ssize_t count = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ssize_t count = tls_ ? SSL_write(tls_, bytes.data(), static_cast<int>(bytes.size()))
+                         : ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (count <= 0) {
       closed_ = true;
       return;
@@ -58,8 +100,9 @@ std::string ScriptedConnection::ReadLine(int timeout_ms) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     char chunk[4096];
     ssize_t count = 0;
-    if (closed_ || left.count() <= 0 || !WaitReadable(fd_, static_cast<int>(left.count())) ||
-        (count = ::recv(fd_, chunk, sizeof chunk, 0)) <= 0) {
+    bool ready = tls_ && SSL_pending(tls_) > 0;
+    if (closed_ || left.count() <= 0 || (!ready && !WaitReadable(fd_, static_cast<int>(left.count()))) ||
+        (count = tls_ ? SSL_read(tls_, chunk, sizeof chunk) : ::recv(fd_, chunk, sizeof chunk, 0)) <= 0) {
       closed_ = true;
       return "";
     }

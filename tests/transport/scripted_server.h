@@ -12,11 +12,20 @@
 #include <thread>
 #include <vector>
 
+struct ssl_ctx_st;
+struct ssl_st;
+
 namespace tw::testing {
+
+struct TestCertificate;
 
 class ScriptedConnection {
  public:
   explicit ScriptedConnection(int fd) : fd_(fd) {}
+  ~ScriptedConnection();
+  // Plays the server's half of a TLS handshake with `certificate`; from
+  // then on Send and ReadLine go through TLS. False when it failed.
+  bool StartTls(const TestCertificate& certificate);
   void Send(std::string_view bytes);
   // One line without its line end; "" with Closed() set when the client
   // closed or nothing came within `timeout_ms`.
@@ -31,6 +40,8 @@ class ScriptedConnection {
 
  private:
   int fd_;
+  ssl_ctx_st* tls_context_ = nullptr;
+  ssl_st* tls_ = nullptr;
   bool closed_ = false;
   std::string buffer_;
   std::mutex mutex_;

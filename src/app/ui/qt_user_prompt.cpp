@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "app/ui/certificate_dialog.h"
 #include "app/ui/exceeding_size_prompt.h"
 #include "app/ui/pop3_password_dialog.h"
 
@@ -49,6 +50,12 @@ PromptAnswer QtUserPrompt::AskYesNoWithOptOut(const std::string& caption, const 
   int button = box.exec();
   dont_ask_again = check->isChecked();
   return ToAnswer(button);
+}
+
+CertificateAnswer QtUserPrompt::AskCertificate(const CertificateQuestion& question) {
+  CertificateDialog dialog(question, QApplication::activeWindow());
+  dialog.exec();
+  return dialog.Answer();
 }
 
 void QtUserPrompt::Inform(const std::string& caption, const std::string& text) {

@@ -31,6 +31,7 @@ AccountPropertiesWindow::AccountPropertiesWindow(const std::string& account_name
   FillServerPage(account);
   FillAdvancedPage(account);
   FillSignaturePage(account);
+  FillSecurityPage(account);
   pages_->setCurrentIndex(0);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -110,6 +111,27 @@ void AccountPropertiesWindow::FillSignaturePage(const AccountRecord& account) {
   pages_->addTab(page, "Signature");
 }
 
+void AccountPropertiesWindow::FillSecurityPage(const AccountRecord& account) {
+  auto* page = new QWidget(pages_);
+  new QFormLayout(page);
+  pop3_security_ = AddChoiceField(page, "POP3 security", "cmbPOP3Security", SecurityChoices(), account.POP3Security);
+  smtp_security_ = AddChoiceField(page, "SMTP security", "cmbSMTPSecurity", SecurityChoices(), account.SMTPSecurity);
+  smtp_auth_ = AddChoiceField(page, "SMTP authentication", "cmbSMTPAuth", AuthChoices(), account.SMTPAuth);
+  smtp_user_ = AddField(page, "SMTP user name (empty: the POP3 user name)", "edtSMTPUser", account.SMTPUser);
+  smtp_password_ =
+      AddField(page, "SMTP password (empty: the POP3 password)", "edtSMTPPassword", account.SMTPPassword);
+  smtp_password_->setEchoMode(QLineEdit::Password);
+  smtp_auth_over_plain_ = AddCheck(page, "&Allow the SMTP password over a connection without encryption",
+                                   "chkSMTPAuthOverPlain", account.SMTPAuthOverPlain);
+  connect(pop3_security_, &QComboBox::currentIndexChanged, this, [this] { ProposePorts(); });
+  connect(smtp_security_, &QComboBox::currentIndexChanged, this, [this] { ProposePorts(); });
+  pages_->addTab(page, "Security");
+}
+
+void AccountPropertiesWindow::ProposePorts() {
+  ProposePortsForSecurity(pop3_security_, pop3_port_, smtp_security_, smtp_port_);
+}
+
 AccountRecord AccountPropertiesWindow::Shown() const {
   AccountRecord account;
   account.AccountName = account_name_;
@@ -126,6 +148,12 @@ AccountRecord AccountPropertiesWindow::Shown() const {
   account.LeaveMailOnServer = leave_mail_on_server_->isChecked();
   account.DoNotCheckMail = do_not_check_mail_->isChecked();
   account.SignatureToUse = FromQt(signature_->currentText());
+  account.POP3Security = ChosenKey(pop3_security_);
+  account.SMTPSecurity = ChosenKey(smtp_security_);
+  account.SMTPAuth = ChosenKey(smtp_auth_);
+  account.SMTPUser = FromQt(smtp_user_->text());
+  account.SMTPPassword = FromQt(smtp_password_->text());
+  account.SMTPAuthOverPlain = smtp_auth_over_plain_->isChecked();
   return account;
 }
 

@@ -1,7 +1,9 @@
-// The "Account properties" window: four pages (personal info, servers and
-// login, ports and mail handling, signature) filled from one account. "&OK"
-// writes all thirteen keys as shown through WriteAccountProperties, the
-// password protected; "&Cancel" writes nothing.
+// The "Account properties" window: five pages (personal info, servers and
+// login, ports and mail handling, signature, security) filled from one
+// account. "&OK" writes all thirteen keys as shown through
+// WriteAccountProperties, the password protected, and the security keys
+// that are set; "&Cancel" writes nothing. Choosing a security mode proposes
+// its usual port while the port field holds a usual one.
 #pragma once
 
 #include <QDialog>
@@ -30,6 +32,8 @@ class AccountPropertiesWindow : public QDialog {
   void FillServerPage(const AccountRecord& account);
   void FillAdvancedPage(const AccountRecord& account);
   void FillSignaturePage(const AccountRecord& account);
+  void FillSecurityPage(const AccountRecord& account);
+  void ProposePorts();
   AccountRecord Shown() const;
 
   std::string account_name_;
@@ -47,6 +51,12 @@ class AccountPropertiesWindow : public QDialog {
   QCheckBox* leave_mail_on_server_;
   QCheckBox* do_not_check_mail_;
   QComboBox* signature_;
+  QComboBox* pop3_security_;
+  QComboBox* smtp_security_;
+  QComboBox* smtp_auth_;
+  QLineEdit* smtp_user_;
+  QLineEdit* smtp_password_;
+  QCheckBox* smtp_auth_over_plain_;
 };
 
 // Opens the window on an account; true when it was saved.

@@ -1,6 +1,7 @@
 #include "transport/ui/create_account_window.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,6 +44,16 @@ CreateAccountWindow::CreateAccountWindow(QWidget* parent) : QDialog(parent) {
   leave_mail_on_server_->setObjectName("chkLeaveMailOnServer");
   server_form->addRow(leave_mail_on_server_);
   pages->addTab(server_page, "Servers");
+
+  auto* security_page = new QWidget(pages);
+  new QFormLayout(security_page);
+  pop3_security_ = AddChoiceField(security_page, "POP3 security", "cmbPOP3Security", SecurityChoices(), "");
+  smtp_security_ = AddChoiceField(security_page, "SMTP security", "cmbSMTPSecurity", SecurityChoices(), "");
+  smtp_auth_ = AddChoiceField(security_page, "SMTP authentication", "cmbSMTPAuth", AuthChoices(), "");
+  smtp_user_ = AddFormField(security_page, "SMTP user name (empty: the User ID)", "edtSMTPUser", "");
+  connect(pop3_security_, &QComboBox::currentIndexChanged, this, [this] { ProposePorts(); });
+  connect(smtp_security_, &QComboBox::currentIndexChanged, this, [this] { ProposePorts(); });
+  pages->addTab(security_page, "Security");
   layout->addWidget(pages);
 
   make_default_ = new QCheckBox("Send new mail with this account by default", this);
@@ -80,7 +91,17 @@ NewAccountForm CreateAccountWindow::Form() const {
   form.smtp_port = FromQt(smtp_port_->text());
   form.leave_mail_on_server = leave_mail_on_server_->isChecked();
   form.make_default = make_default_->isChecked();
+  // Defaults are left out, so that a clear-text account gets the keys it always had.
+  auto unless_none = [](const std::string& key) { return key == "none" ? std::string() : key; };
+  form.pop3_security = unless_none(ChosenKey(pop3_security_));
+  form.smtp_security = unless_none(ChosenKey(smtp_security_));
+  form.smtp_auth = unless_none(ChosenKey(smtp_auth_));
+  form.smtp_user = FromQt(smtp_user_->text());
   return form;
+}
+
+void CreateAccountWindow::ProposePorts() {
+  ProposePortsForSecurity(pop3_security_, pop3_port_, smtp_security_, smtp_port_);
 }
 
 bool CreateAccountWindow::Done() {

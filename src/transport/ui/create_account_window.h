@@ -1,7 +1,8 @@
 // The "Create new account" window: the account name, who the user is, the
-// POP3 login, and on a second page the servers, their ports and whether mail
-// stays on the server; below the pages whether the new account becomes the
-// default. "&Done" (enabled while the name is not empty) hands the form to
+// POP3 login, on a second page the servers, their ports and whether mail
+// stays on the server, on a third how the connections are secured and the
+// SMTP server authenticated (choosing a mode proposes its usual port); below
+// the pages whether the new account becomes the default. "&Done" (enabled while the name is not empty) hands the form to
 // CreateAccountFromForm; a name already taken, in any letter case, is
 // refused and the window stays open. "&Cancel" writes nothing.
 #pragma once
@@ -11,6 +12,7 @@
 #include "transport/account_store.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -27,6 +29,7 @@ class CreateAccountWindow : public QDialog {
 
  private:
   NewAccountForm Form() const;
+  void ProposePorts();
 
   QLineEdit* account_name_;
   QLineEdit* your_name_;
@@ -38,6 +41,10 @@ class CreateAccountWindow : public QDialog {
   QLineEdit* smtp_server_;
   QLineEdit* smtp_port_;
   QCheckBox* leave_mail_on_server_;
+  QComboBox* pop3_security_;
+  QComboBox* smtp_security_;
+  QComboBox* smtp_auth_;
+  QLineEdit* smtp_user_;
   QCheckBox* make_default_;
   QPushButton* done_;
 };

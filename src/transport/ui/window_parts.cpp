@@ -1,5 +1,6 @@
 #include "transport/ui/window_parts.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QFormLayout>
 #include <QLabel>
@@ -7,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "app/locations.h"
+#include "app/ui/qt_user_prompt.h"
+#include "transport/account_store.h"
 
 namespace tw {
 
@@ -29,5 +32,42 @@ QLineEdit* AddFormField(QWidget* page, const char* label, const char* object_nam
 }
 
 std::string AppAccountsFileForReport() { return AppLocations().accounts_file; }
+
+const Choices& SecurityChoices() {
+  static const Choices choices = {{"None", "none"}, {"STARTTLS", "starttls"}, {"TLS", "tls"}};
+  return choices;
+}
+
+const Choices& AuthChoices() {
+  static const Choices choices = {{"None", "none"},         {"Automatic", "auto"},         {"PLAIN", "plain"},
+                                  {"LOGIN", "login"},       {"CRAM-MD5", "cram-md5"},      {"SCRAM-SHA-256", "scram-sha-256"}};
+  return choices;
+}
+
+QComboBox* AddChoiceField(QWidget* page, const char* label, const char* object_name, const Choices& choices,
+                          const std::string& stored) {
+  auto* combo = new QComboBox(page);
+  combo->setObjectName(object_name);
+  for (const auto& [text, key] : choices) combo->addItem(text, ToQt(key));
+  int index = stored.empty() ? 0 : combo->findData(ToQt(stored), Qt::UserRole, Qt::MatchFixedString);
+  if (index < 0) {
+    combo->addItem(ToQt(stored), ToQt(stored));
+    index = combo->count() - 1;
+  }
+  combo->setCurrentIndex(index);
+  static_cast<QFormLayout*>(page->layout())->addRow(label, combo);
+  return combo;
+}
+
+std::string ChosenKey(const QComboBox* combo) { return FromQt(combo->currentData().toString()); }
+
+void ProposePortsForSecurity(const QComboBox* pop3_security, QLineEdit* pop3_port, const QComboBox* smtp_security,
+                             QLineEdit* smtp_port) {
+  ConnectionSecurity security = ConnectionSecurity::kNone;
+  if (ParseSecurity(ChosenKey(pop3_security), security))
+    pop3_port->setText(ToQt(Pop3PortForSecurity(FromQt(pop3_port->text()), security)));
+  if (ParseSecurity(ChosenKey(smtp_security), security))
+    smtp_port->setText(ToQt(SmtpPortForSecurity(FromQt(smtp_port->text()), security)));
+}
 
 }  // namespace tw

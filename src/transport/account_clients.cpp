@@ -1,0 +1,47 @@
+#include "transport/account_clients.h"
+
+namespace tw {
+namespace {
+
+std::string UnreadableSetting(const AccountRecord& account, const char* key, const std::string& value) {
+  return "The account '" + account.AccountName + "' has " + key + "=" + value + ", which Tidewing does not know.";
+}
+
+}  // namespace
+
+bool ConfigurePop3Client(const AccountRecord& account, TPimPOP& pop, std::string& error) {
+  ConnectionSecurity security = ConnectionSecurity::kNone;
+  if (!account.Pop3SecurityMode(security)) {
+    error = UnreadableSetting(account, "POP3Security", account.POP3Security);
+    return false;
+  }
+  pop.Host = account.POP3Server;
+  pop.Port = std::to_string(account.Pop3PortNumber());
+  pop.UserId = account.UserID;
+  pop.UserPasswd = account.Password;
+  pop.Security = security;
+  return true;
+}
+
+bool ConfigureSmtpClient(const AccountRecord& account, TPimSMTP& smtp, std::string& error) {
+  ConnectionSecurity security = ConnectionSecurity::kNone;
+  AuthSetting auth = AuthSetting::kNone;
+  if (!account.SmtpSecurityMode(security)) {
+    error = UnreadableSetting(account, "SMTPSecurity", account.SMTPSecurity);
+    return false;
+  }
+  if (!account.SmtpAuthMode(auth)) {
+    error = UnreadableSetting(account, "SMTPAuth", account.SMTPAuth);
+    return false;
+  }
+  smtp.Host = account.SMTPServer;
+  smtp.Port = std::to_string(account.SmtpPortNumber());
+  smtp.Security = security;
+  smtp.Auth = auth;
+  smtp.AuthUser = account.SmtpUserName();
+  smtp.AuthPassword = account.SmtpPasswordToUse();
+  smtp.AllowAuthOverPlain = account.SMTPAuthOverPlain;
+  return true;
+}
+
+}  // namespace tw

@@ -1,0 +1,22 @@
+// An account's settings handed to the POP3 and SMTP clients: server, port,
+// user and password, and how the connection is secured and the SMTP server
+// authenticated. Whoever connects for an account (the get-mail and send
+// tasks, the server preview, the command-line tool) goes through these, so
+// that no caller forgets the security an account asks for.
+#pragma once
+
+#include <string>
+
+#include "transport/account_store.h"
+#include "transport/pim_pop.h"
+#include "transport/pim_smtp.h"
+
+namespace tw {
+
+// False, with the reason in `error`, when the account's security keys hold
+// a value that is none of their names: such an account is not used rather
+// than guessed to want clear text.
+bool ConfigurePop3Client(const AccountRecord& account, TPimPOP& pop, std::string& error);
+bool ConfigureSmtpClient(const AccountRecord& account, TPimSMTP& smtp, std::string& error);
+
+}  // namespace tw
