@@ -17,6 +17,7 @@
 #include "rules/incoming_rules.h"
 #include "rules/mailbox_paths.h"
 #include "rules/received_message_conversion.h"
+#include "transport/account_clients.h"
 #include "tasks/get_mail_new_mail.h"
 #include "tasks/get_mail_texts.h"
 #include "tasks/popuidl_file.h"
@@ -149,6 +150,12 @@ GetMailTask::LoadOutcome GetMailTask::LoadAccount() {
     account_ = ReadAccount(name);
     auto client = std::make_unique<TPimPOP>();
     ConnectClientEvents(*client);
+    // Server, port, user and how the connection is secured, as the account says.
+    std::string unusable;
+    if (!ConfigurePop3Client(account_, *client, unusable)) {
+      ReportError(unusable);
+      return LoadOutcome::kMissingInformation;
+    }
     client->Host = account_.POP3Server;
     if (client->Host.empty()) return LoadOutcome::kMissingInformation;
     client->UserId = account_.UserID;

@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "platform/event_loop.h"
 #include "rules/mailbox_paths.h"
+#include "transport/account_clients.h"
 #include "rules/outgoing_rule.h"
 #include "rules/outgoing_rules.h"
 #include "rules/after_send_filing.h"
@@ -183,8 +184,12 @@ bool TSendMailTask::LoadSmtpSettings() {
       AddError(account_ + " has missing vital info.");
       return false;
     }
-    smtp_.Host = account.SMTPServer;
-    smtp_.Port = std::to_string(account.SmtpPortNumber());
+    // Server, port, security and authentication, as the account says.
+    std::string unusable;
+    if (!ConfigureSmtpClient(account, smtp_, unusable)) {
+      AddError(unusable);
+      return false;
+    }
     return true;
   } catch (const std::exception& error) {
     ReportError(ErrorWhile(ExceptionText(error), "loading settings for the account " + account_));
