@@ -1,4 +1,5 @@
-// The get-mail task's own texts, shared by the task, its views and tests.
+// The mail tasks' shared texts and tray images: the get-mail task's own, and
+// those the send task shows alike (offline question, cancelled transfer, tray).
 #pragma once
 
 namespace tw {

@@ -18,6 +18,21 @@ std::string MailboxKeyText(const std::string& mailbox_path, const std::string& k
 
 bool SameAccount(const std::string& a, const std::string& b) { return LowerCase(a) == LowerCase(b); }
 
+// A batch queues every message first and starts the tasks once, at its last.
+// When the last one cannot be read (gone meanwhile, or damaged) the tasks
+// still start: what was queued before it would otherwise wait unseen.
+bool QueueBatch(SendTaskRegistry& registry, const std::string& mailbox_path, TQDB& mailbox,
+                const std::vector<std::string>& keys) {
+  bool queued = false;
+  bool last_queued = false;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    last_queued = DoSendMessageExt(registry, mailbox_path, keys[i], mailbox, i + 1 == keys.size());
+    queued = queued || last_queued;
+  }
+  if (queued && !last_queued) registry.StartAllSendWindows();
+  return queued;
+}
+
 }  // namespace
 
 SendTaskRegistry::SendTaskRegistry(TDataMain& data_main, SendTaskSettings settings)
@@ -134,9 +149,22 @@ bool SendAllUnsent(SendTaskRegistry& registry, const std::string& only_account) 
       return !data.FetchMessage(*mailbox, key, -1, false, summary) || !SameAccount(summary.Account, only_account);
     });
   }
-  for (size_t i = 0; i < keys.size(); ++i) DoSendMessageExt(registry, unsent, keys[i], *mailbox, i + 1 == keys.size());
+  QueueBatch(registry, unsent, *mailbox, keys);
   data.ReleaseMailbox(mailbox);
   return !keys.empty();
+}
+
+bool SendStoredMessages(SendTaskRegistry& registry, const std::string& mailbox_path,
+                        const std::vector<std::string>& keys) {
+  if (keys.empty()) return false;
+  TDataMain& data = registry.Data();
+  TQDB* mailbox = nullptr;
+  // Held for the whole batch: the offline question and the connection wait
+  // let the user list another mailbox, which releases the shown one.
+  if (!data.OpenMailbox(mailbox_path, kSendOwnerTag, mailbox)) return false;
+  bool queued = QueueBatch(registry, mailbox_path, *mailbox, keys);
+  data.ReleaseMailbox(mailbox);
+  return queued;
 }
 
 }  // namespace tw

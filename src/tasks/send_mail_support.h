@@ -26,11 +26,6 @@
 
 namespace tw {
 
-inline constexpr const char* kWorkingOfflineCaption = "Working offline";
-inline constexpr const char* kWorkingOfflineText =
-    "You are now working offline. To send or receive mail, you will need to return to online mode. Would you "
-    "like to do so now?";
-
 class SendTaskRegistry {
  public:
   explicit SendTaskRegistry(TDataMain& data_main, SendTaskSettings settings = {});
@@ -78,6 +73,11 @@ bool DoSendMessage(SendTaskRegistry& registry, const std::string& mailbox_path, 
 // was queued.
 bool DoSendMessageExt(SendTaskRegistry& registry, const std::string& mailbox_path, const std::string& key,
                       TQDB& mailbox, bool start_now);
+// "Send now" on selected messages: opens the mailbox once, queues each key
+// in the order given and starts the tasks at the last one. While offline
+// only the last is asked about and queued. True when anything was queued.
+bool SendStoredMessages(SendTaskRegistry& registry, const std::string& mailbox_path,
+                        const std::vector<std::string>& keys);
 // Queues every message of Unsent in key order (only those of `only_account`
 // when it is not empty) and starts the tasks at the last one. True when
 // there was anything to send.

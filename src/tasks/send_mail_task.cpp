@@ -117,7 +117,7 @@ void TSendMailTask::WireClient() {
 
 void TSendMailTask::Created() {
   LoadOutgoingRules();
-  observer_->TrayState(29, "Sending mail - Corvane Tidewing");
+  observer_->TrayState(kTrayCheckingImage, "Sending mail - Corvane Tidewing");
 }
 
 std::string TSendMailTask::CounterText(int current, int total) {
@@ -374,7 +374,7 @@ void TSendMailTask::End() {
   }
   state_ = SendTaskState::kShowingErrors;
   observer_->ShowErrorsPage();
-  observer_->TrayState(31, "Errors during mail sending - Tidewing");
+  observer_->TrayState(kTrayErrorsImage, "Errors during mail sending - Tidewing");
   observer_->MainStatus("Error sending mail");
   observer_->PlaySound("MailErrorSound");
 }

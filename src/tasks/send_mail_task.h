@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "store/data_main.h"
+#include "tasks/get_mail_texts.h"  // the texts and tray images both mail tasks share
 #include "tasks/outgoing_queue.h"
 #include "tasks/send_task_observer.h"
 #include "transport/pim_smtp.h"
@@ -40,7 +41,6 @@ inline constexpr const char* kNoAccountInUse = "No account in use";
 inline constexpr const char* kSendQueuePage = "Send queue";
 inline constexpr const char* kCommunicationsLogPage = "Communications log";
 inline constexpr const char* kErrorsPage = "Errors";
-inline constexpr const char* kTransferCancelledText = "Mail transfer cancelled.";
 inline constexpr const char* kSendOwnerTag = "SendMailWindow";
 
 // The timings and limits of a task. The defaults are the send window's; the

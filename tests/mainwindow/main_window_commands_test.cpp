@@ -23,11 +23,12 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
-// One line per entry: "text [shortcut]", "---" for a separator, "title >"
-// for a sub-menu.
+// One line per entry the user sees: "text [shortcut]", "---" for a
+// separator, "title >" for a sub-menu.
 std::vector<std::string> Describe(const QList<QAction*>& actions) {
   std::vector<std::string> lines;
   for (const QAction* action : actions) {
+    if (!action->isVisible()) continue;
     if (action->isSeparator()) {
       lines.push_back("---");
     } else if (action->menu()) {
@@ -90,7 +91,8 @@ TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
   };
   const Case cases[] = {
       {"&File", menu_bar("&File"),
-       {"Folders >", "&Mailboxes >", "Empty Trash", "---", "&Open the attachment folder [Ctrl+G]", "---", "Exit"}},
+       {"Folders >", "&Mailboxes >", "Empty Trash", "---", "Send unsent messages [Ctrl+E]", "---",
+        "&Open the attachment folder [Ctrl+G]", "---", "Exit"}},
       {"&File/Folders", menu_bar("&File/Folders"), {"&New folder", "&Rename", "&Delete"}},
       {"&File/&Mailboxes", menu_bar("&File/&Mailboxes"), kMailboxCommands},
       {"&Message", menu_bar("&Message"), kMessageCommands},
@@ -102,9 +104,10 @@ TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
         "Manage accounts [Ctrl+L]", "Options [Ctrl+O]"}},
       {"&Help", menu_bar("&Help"), {"&About..."}},
       {"toolbar", [this] { return window_->findChild<QToolBar*>("mainToolbar")->actions(); },
-       {"Check for new mail [Ctrl+M]", "&Delete [Del]", "&Move message to...", "Mark as &read [Alt+R]", "---",
-        "Empty Trash"}},
-      {"tray", [this] { return window_->TrayIcon()->contextMenu()->actions(); }, {"&Show", "&Receive new mail >", "---", "&Close"}},
+       {"Send unsent messages [Ctrl+E]", "Check for new mail [Ctrl+M]", "---", "&Delete [Del]", "&Move message to...",
+        "Mark as &read [Alt+R]", "---", "Empty Trash"}},
+      {"tray", [this] { return window_->TrayIcon()->contextMenu()->actions(); },
+       {"&Show", "&Receive new mail >", "---", "&Send unsent mail", "---", "&Close"}},
       {"message list menu", context(CommandSurface::kListMenu), kMessageCommands},
       {"folder menu", context(CommandSurface::kFolderMenu), {"&New folder", "&New mailbox", "&Rename", "&Delete"}},
       {"mailbox menu", context(CommandSurface::kMailboxMenu), kMailboxCommands},

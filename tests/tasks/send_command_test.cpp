@@ -21,7 +21,6 @@ namespace tw {
 namespace {
 
 using Keys = std::vector<std::string>;
-using testing::ScriptedConnection;
 using testing::ScriptedServer;
 
 struct CliRun {
@@ -60,21 +59,7 @@ class SocketListener {
   std::future<std::string> received_;
 };
 
-void WillingServer(ScriptedConnection& connection) {
-  connection.Send("220 test\r\n");
-  for (std::string line = connection.ReadLine(); !connection.Closed(); line = connection.ReadLine()) {
-    if (line == "DATA") {
-      connection.Send("354 go\r\n");
-      while (!connection.Closed() && connection.ReadLine() != ".") {
-      }
-      connection.Send("250 queued\r\n");
-    } else if (line.rfind("RCPT TO:<refused", 0) == 0) {
-      connection.Send("550 unknown user\r\n");
-    } else {
-      connection.Send(line == "QUIT" ? "221 bye\r\n" : "250 ok\r\n");
-    }
-  }
-}
+const ScriptedServer::Script WillingServer = testing::WillingSmtpServer("550 unknown user");
 
 class SendCommandTest : public testing::SendFixture {
  protected:

@@ -21,26 +21,7 @@ using Keys = std::vector<std::string>;
 
 // A willing server until QUIT; a recipient that begins with "refused" gets a
 // 550. Serves any number of messages on its one connection.
-void WillingServer(ScriptedConnection& connection) {
-  connection.Send("220 test ESMTP\r\n");
-  for (;;) {
-    std::string line = connection.ReadLine();
-    if (connection.Closed()) return;
-    if (line == "DATA") {
-      connection.Send("354 go ahead\r\n");
-      while (!connection.Closed() && connection.ReadLine() != ".") {
-      }
-      connection.Send("250 queued\r\n");
-    } else if (line.rfind("RCPT TO:<refused", 0) == 0) {
-      connection.Send("550 5.1.1 Recipient address rejected\r\n");
-    } else if (line == "QUIT") {
-      connection.Send("221 bye\r\n");
-      return;
-    } else {
-      connection.Send("250 ok\r\n");
-    }
-  }
-}
+const ScriptedServer::Script WillingServer = testing::WillingSmtpServer();
 
 size_t CountLines(const std::vector<std::string>& lines, const std::string& wanted) {
   return static_cast<size_t>(std::count(lines.begin(), lines.end(), wanted));
@@ -347,6 +328,20 @@ TEST_F(SendMailTaskTest, StopEndsTheWorkWithTheRestStillInUnsent) {
   EXPECT_TRUE(tasks_[0]->CanClose());
   EXPECT_TRUE(Registry().Close(*tasks_[0]));
   EXPECT_TRUE(Registry().Tasks().empty());
+}
+
+// "Send now" on rows of which the last was sent meanwhile by another
+// window: the others still go out.
+TEST_F(SendMailTaskTest, ABatchWhoseLastMessageIsGoneStillSendsTheOthers) {
+  ScriptedServer server(WillingServer);
+  AddAccount("Work", server.Port());
+  Queue({{"TW35Msg_1", Outgoing("Work", "a@example.org", "one")}});
+  EXPECT_TRUE(SendStoredMessages(Registry(), unsent_, {"TW35Msg_1", "TW35Msg_2"}));
+  RunTasks();
+
+  ASSERT_EQ(tasks_.size(), 1u);
+  EXPECT_EQ(tasks_[0]->State(), SendTaskState::kClosed);
+  EXPECT_EQ(KeysInFile(sent_items_), Keys{"TW35Msg_1"});
 }
 
 TEST_F(SendMailTaskTest, AFinishedTaskTakesNoMoreMessages) {

@@ -27,26 +27,8 @@ struct ErrorEvent {
 
 // Answers every command like a willing server until QUIT; recipients that
 // begin with "refused" get a 550.
-void AcceptEverything(ScriptedConnection& connection) {
-  connection.Send("220 test ESMTP\r\n");
-  for (;;) {
-    std::string line = connection.ReadLine();
-    if (connection.Closed()) return;
-    if (line == "DATA") {
-      connection.Send("354 go ahead\r\n");
-      while (!connection.Closed() && connection.ReadLine() != ".") {
-      }
-      connection.Send("250 queued\r\n");
-    } else if (line.rfind("RCPT TO:<refused", 0) == 0) {
-      connection.Send("550 5.1.1 <refused@example.org>: Recipient address rejected\r\n");
-    } else if (line == "QUIT") {
-      connection.Send("221 bye\r\n");
-      return;
-    } else {
-      connection.Send("250 ok\r\n");
-    }
-  }
-}
+const ScriptedServer::Script AcceptEverything =
+    testing::WillingSmtpServer("550 5.1.1 <refused@example.org>: Recipient address rejected");
 
 class SmtpClientTest : public ::testing::Test {
  protected:

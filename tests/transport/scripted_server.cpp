@@ -161,6 +161,30 @@ std::vector<std::string> ScriptedServer::ReceivedLines() {
 SilentListener::SilentListener() { fd_ = ListenOnLoopback(port_); }
 SilentListener::~SilentListener() { ::close(fd_); }
 
+ScriptedServer::Script WillingSmtpServer(std::string refusal, std::function<void()> before_data_reply) {
+  return [refusal, before_data_reply](ScriptedConnection& connection) {
+    connection.Send("220 test ESMTP\r\n");
+    for (;;) {
+      std::string line = connection.ReadLine();
+      if (connection.Closed()) return;
+      if (line == "DATA") {
+        connection.Send("354 go ahead\r\n");
+        while (!connection.Closed() && connection.ReadLine() != ".") {
+        }
+        if (before_data_reply) before_data_reply();
+        connection.Send("250 queued\r\n");
+      } else if (line.rfind("RCPT TO:<refused", 0) == 0) {
+        connection.Send(refusal + "\r\n");
+      } else if (line == "QUIT") {
+        connection.Send("221 bye\r\n");
+        return;
+      } else {
+        connection.Send("250 ok\r\n");
+      }
+    }
+  };
+}
+
 int ClosedPort() {
   int port = 0;
   int fd = ListenOnLoopback(port);

@@ -17,6 +17,7 @@
 #include "mainwindow/ui/folder_tree_view.h"
 #include "mainwindow/ui/message_view.h"
 #include "mainwindow/ui/window_images.h"
+#include "tasks/ui/send_mail_windows.h"
 #include "tasks/ui/get_mail_window.h"
 
 namespace tw {
@@ -67,6 +68,9 @@ TfrmMain::~TfrmMain() {
   // A task that ended with errors waits for its window, which goes with this
   // one: it closes now (saving its identifiers) rather than outlive its view.
   if (GetMailTask* task = RunningGetMailTask(); task && task->Ended()) task->Close();
+  // The send windows forward to this window's tray and status bar: they go
+  // while it is still whole.
+  delete send_windows_;
   OptionsAppliedListenerList().Remove(options_listener_);
   state_.OfflineChanged().Remove(offline_listener_);
   data_.SetViewListener(nullptr);

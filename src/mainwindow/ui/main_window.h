@@ -45,6 +45,8 @@ class FolderTreeModel;
 class FolderTreeView;
 class MessageListModel;
 class MessageView;
+class SendMailWindows;
+class SendTaskRegistry;
 class TfrmGetMail;
 
 class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTreeListener {
@@ -113,6 +115,18 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   bool InFullScreen() const { return full_screen_; }
   void ShowAdjacentMessage(int step);
   void ToggleOffline();
+  // Sending. The program's send tasks (one registry for the process, which
+  // outlives the window) are shown in send windows that this window owns;
+  // until they are attached the send commands do nothing.
+  void AttachSendTasks(SendTaskRegistry& registry);
+  SendMailWindows* SendWindows() const { return send_windows_; }
+  // "Send unsent messages": every message of Unsent, one send window per
+  // account. Also what a mail check calls after fetching when [Options]
+  // SendMailAfterFetch is on: true when Unsent held messages, so that the
+  // send windows take over the hang-up.
+  bool SendUnsentMessages();
+  // "&Send now": the selected rows of Unsent, in list order.
+  void SendSelectedNow();
   bool Offline() const { return state_.Offline(); }
   void MinimizeToTray();
   void ShowFromTray();
@@ -280,10 +294,12 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   QMenu* tray_menu_ = nullptr;
   QToolBar* tool_bar_ = nullptr;
   QTimer* mark_read_timer_ = nullptr;
+  // Each command's action with its row, in table order.
+  std::vector<std::pair<QAction*, const MainCommand*>> command_actions_;
   QTimer* mail_check_timer_ = nullptr;
   QMenu* receive_menu_ = nullptr;
-  // Each command's action with its enablement group, in table order.
-  std::vector<std::pair<QAction*, CommandGroup>> command_actions_;
+  // The send windows, once AttachSendTasks gave the program's send tasks.
+  SendMailWindows* send_windows_ = nullptr;
 };
 
 }  // namespace tw

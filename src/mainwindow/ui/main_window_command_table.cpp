@@ -49,12 +49,15 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
        true},
 
       // Message commands.
+      {"sendNow", "&Send now", "", kUnsentMessage, {InMenu("&Message"), On(kListMenu)},
+       [](TfrmMain& w, bool) { w.SendSelectedNow(); }, false, nullptr, kUnsentNode},
       {"markRead", "Mark as &read", "Alt+R", kFocusedMessage, {InMenu("&Message"), On(kListMenu), OnToolBar(3)},
        [](TfrmMain& w, bool) { w.MarkSelected(true); }, false,
        [](const QStyle&) { return WindowImage(kPlainReadImage); }},
       {"markUnread", "Mark as &unread", "Alt+U", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
        [](TfrmMain& w, bool) { w.MarkSelected(false); }},
-      {"deleteMessage", "&Delete", "Del", kFocusedMessage, {InMenu("&Message"), On(kListMenu), OnToolBar(1)},
+      {"deleteMessage", "&Delete", "Del", kFocusedMessage,
+       {InMenu("&Message"), On(kListMenu), OnToolBar(1, kSeparated)},
        [](TfrmMain& w, bool) { w.DeleteSelected(); }, false,
        [](const QStyle& style) { return style.standardIcon(QStyle::SP_DialogDiscardButton); }},
       {"copyMessageTo", "&Copy message to...", "", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
@@ -100,6 +103,11 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
        [](TfrmMain& w, bool) { w.EmptyTrashCommand(); }, false,
        [](const QStyle& style) { return style.standardIcon(QStyle::SP_TrashIcon); }},
 
+      // Mail.
+      {"sendUnsent", "Send unsent messages", "Ctrl+E", kAlways, {InMenu("&File", kSeparated), OnToolBar(0)},
+       [](TfrmMain& w, bool) { w.SendUnsentMessages(); }, false,
+       [](const QStyle&) { return SendUnsentIcon(); }},
+
       // Attachments.
       {"openAttachment", "Open", "", kSelectedAttachment, {On(kAttachmentMenu)},
        [](TfrmMain& w, bool) { w.OpenAttachment(); }},
@@ -126,6 +134,8 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
 
       // The tray icon's menu.
       {"trayShow", "&Show", "", kAlways, {On(kTray)}, [](TfrmMain& w, bool) { w.ShowFromTray(); }},
+      {"traySendUnsent", "&Send unsent mail", "", kAlways, {On(kTray, kSeparated)},
+       [](TfrmMain& w, bool) { w.SendUnsentMessages(); }},
       {"trayClose", "&Close", "", kAlways, {On(kTray, kSeparated)}, [](TfrmMain& w, bool) { w.close(); }},
   };
   return commands;

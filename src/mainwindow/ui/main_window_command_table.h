@@ -52,6 +52,8 @@ enum class CommandGroup {
   kOrdinaryMailboxNode,  // a mailbox other than the five special ones is selected
   kSelectedText,         // text is selected in the message view
   kSelectedAttachment,   // an attachment is selected
+  kUnsentNode,           // the Unsent mailbox is selected
+  kUnsentMessage,        // a row of the Unsent mailbox is focused
 };
 
 struct MainCommand {
@@ -64,6 +66,8 @@ struct MainCommand {
   void (*handler)(TfrmMain& window, bool checked);
   bool checkable = false;
   QIcon (*icon)(const QStyle& style) = nullptr;  // for the toolbar
+  // The command is shown only while this holds (in every place it appears).
+  CommandGroup shown_when = CommandGroup::kAlways;
 };
 
 // The menu bar's menus in order, each sub-menu after its parent; a sub-menu

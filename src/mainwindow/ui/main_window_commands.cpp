@@ -57,7 +57,7 @@ void TfrmMain::BuildCommands() {
     connect(action, &QAction::triggered, this, [this, handler](bool checked) { handler(*this, checked); });
     // Shortcuts work wherever the command is shown, or not shown at all.
     addAction(action);
-    command_actions_.emplace_back(action, command.group);
+    command_actions_.emplace_back(action, &command);
   }
   connect(view_, &QTextEdit::copyAvailable, this, [this] { UpdateCommands(); });
   connect(attachment_list_, &QListWidget::currentItemChanged, this, [this] { UpdateCommands(); });
@@ -116,12 +116,19 @@ bool TfrmMain::CommandEnabled(CommandGroup group) const {
       return view_->textCursor().hasSelection();
     case CommandGroup::kSelectedAttachment:
       return attachment_list_->currentItem() != nullptr;
+    case CommandGroup::kUnsentNode:
+      return node && node->image == FolderImage::kUnsent;
+    case CommandGroup::kUnsentMessage:
+      return node && node->image == FolderImage::kUnsent && FocusedRow() >= 0;
   }
   return false;
 }
 
 void TfrmMain::UpdateCommands() {
-  for (const auto& [action, group] : command_actions_) action->setEnabled(CommandEnabled(group));
+  for (const auto& [action, command] : command_actions_) {
+    action->setEnabled(CommandEnabled(command->group));
+    action->setVisible(CommandEnabled(command->shown_when));
+  }
 }
 
 // --- Context menus -----------------------------------------------------------

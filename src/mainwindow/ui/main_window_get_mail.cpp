@@ -93,11 +93,9 @@ void TfrmMain::StartupMailCheck(bool check_mail_flag, bool window_shown) {
 
 void TfrmMain::CheckMailFromLaterStart() { CheckForNewMail(false); }
 
-bool TfrmMain::SendUnsentAfterFetch() {
-  // Sending the unsent messages after a fetch joins the send task here; until
-  // then nothing is sent and the task goes on to the hang-up step.
-  return false;
-}
+// The get-mail task's "send after fetch" step: sends what waits in Unsent and
+// tells the task whether there was anything to send.
+bool TfrmMain::SendUnsentAfterFetch() { return SendUnsentMessages(); }
 
 void TfrmMain::ShowAccounts() { ShowAccountsWindow(this); }
 

@@ -1,5 +1,6 @@
 // The main window as the program starts it: created over the program's
-// state (which outlives it), the Inbox selected when the options say so, and the program ending
+// state and its send tasks (both outlive it), the Inbox selected when the
+// options say so, and the program ending
 // when the window closes (not when the last visible window goes, since the
 // main window may sit in the tray while a dialog closes).
 #pragma once
@@ -10,7 +11,8 @@
 namespace tw {
 
 class ProgramState;
+class SendTaskRegistry;
 
-std::unique_ptr<QMainWindow> CreateProgramMainWindow(ProgramState& state);
+std::unique_ptr<QMainWindow> CreateProgramMainWindow(ProgramState& state, SendTaskRegistry& send_tasks);
 
 }  // namespace tw

@@ -43,6 +43,18 @@ QPixmap Dot(const QColor& colour) {
   return pixmap;
 }
 
+// An envelope with an arrow leaving it: mail going out.
+QPixmap Outgoing() {
+  QPixmap pixmap = Envelope(false, QColor());
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(30, 130, 50), 2));
+  painter.drawLine(QPointF(7, 12.5), QPointF(14, 12.5));
+  painter.drawLine(QPointF(11, 9.5), QPointF(14, 12.5));
+  painter.drawLine(QPointF(11, 15.5), QPointF(14, 12.5));
+  return pixmap;
+}
+
 QIcon Standard(QStyle::StandardPixmap which) { return QApplication::style()->standardIcon(which); }
 
 QIcon MakeImage(int number) {
@@ -79,5 +91,7 @@ QIcon WindowImage(int number) {
   made.insert(number, icon);
   return icon;
 }
+
+QIcon SendUnsentIcon() { return QIcon(Outgoing()); }
 
 }  // namespace tw

@@ -14,5 +14,7 @@ inline constexpr int kOnlineImage = 32;
 inline constexpr int kOfflineImage = 33;
 
 QIcon WindowImage(int number);
+// The toolbar's "Send unsent messages": an envelope with an arrow leaving it.
+QIcon SendUnsentIcon();
 
 }  // namespace tw
