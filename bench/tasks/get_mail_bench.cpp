@@ -6,10 +6,11 @@
 //       written straight into the Maildir DIR (its new/ folder): plain ones,
 //       multipart/alternative ones and ones with base64 attachments, a fifth
 //       of them tagged for each of the two filing rules;
-//   get_mail_bench home HOME PORT USER PASSWORD
+//   get_mail_bench home HOME PORT USER PASSWORD [SECURITY]
 //       a fresh home folder with one POP3 account on 127.0.0.1:PORT that does
-//       not keep mail on the server, and incoming rules that file the tagged
-//       messages into two mailboxes of their own.
+//       not keep mail on the server (secured as SECURITY says: "tls" for
+//       POP3S; clear text by default), and incoming rules that file the
+//       tagged messages into two mailboxes of their own.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -128,7 +129,7 @@ bool AddFilingRule(const std::string& tag, const std::string& mailbox) {
 }
 
 int WriteHome(const std::string& home_folder, const std::string& port, const std::string& user,
-              const std::string& password) {
+              const std::string& password, const std::string& security) {
   std::string home = tw::WithTrailingSlash(home_folder);
   tw::CreateDirectories(home + "Mail");
   tw::CreateDirectories(home + "Attachments");
@@ -145,6 +146,7 @@ int WriteHome(const std::string& home_folder, const std::string& port, const std
   account.UserID = user;
   account.Password = password;
   account.LeaveMailOnServer = false;
+  account.POP3Security = security;
   if (!tw::WriteAccountProperties(account)) return 1;
   tw::LoadIncomingRules();
   return AddFilingRule("[lists]", "Lists.twm") && AddFilingRule("[work]", "Work.twm") ? 0 : 1;
@@ -155,9 +157,10 @@ int WriteHome(const std::string& home_folder, const std::string& port, const std
 int main(int argc, char** argv) {
   std::string what = argc > 1 ? argv[1] : "";
   if (what == "maildir" && argc >= 3) return WriteMaildir(argv[2], argc > 3 ? std::atoi(argv[3]) : 10000);
-  if (what == "home" && argc == 6) return WriteHome(argv[2], argv[3], argv[4], argv[5]);
+  if (what == "home" && (argc == 6 || argc == 7))
+    return WriteHome(argv[2], argv[3], argv[4], argv[5], argc == 7 ? argv[6] : "");
   std::fprintf(stderr,
                "usage: get_mail_bench maildir DIR [COUNT]\n"
-               "       get_mail_bench home HOME PORT USER PASSWORD\n");
+               "       get_mail_bench home HOME PORT USER PASSWORD [SECURITY]\n");
   return 2;
 }

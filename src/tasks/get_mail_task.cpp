@@ -26,6 +26,10 @@ namespace tw {
 namespace {
 
 constexpr int kRefusedConnection = 10061;
+// Retrieves in flight ahead of the message being handled: enough to keep the
+// server sending while one is stored, few enough that what waits in the
+// connection stays small.
+constexpr size_t kRetrievesAhead = 12;
 constexpr int kHostLookupFailed = 11001;
 
 std::string WithoutLineEnd(std::string text) {
@@ -208,6 +212,8 @@ void GetMailTask::AccountWork() {
       return EndAccount();
     }
     if (stop_requested_) return EndAccount();
+    client_->AskPipelining();
+    if (!client_->Connected()) return EndAccount();
     Status("Getting message count");
     client_->GetMessageCount();
     if (client_->Failed()) {
@@ -258,17 +264,52 @@ std::string GetMailTask::UidlOf(uint32_t n) const {
   return n < uidl_by_number_.size() ? uidl_by_number_[n] : std::string();
 }
 
+uint32_t GetMailTask::MessageAt(size_t position) const {
+  return message_numbers_.empty() ? static_cast<uint32_t>(position + 1) : message_numbers_[position];
+}
+
+std::vector<bool> GetMailTask::PlanFetches(size_t count) const {
+  std::vector<bool> plan(count, true);
+  bool keeps_on_server = leave_on_server_;
+  for (size_t i = 0; i < count && keeps_on_server; ++i) {
+    std::string uidl = UidlOf(MessageAt(i));
+    if (uidl.empty())
+      keeps_on_server = false;  // as OneMessage: from here on every message is fetched
+    else
+      plan[i] = !uidls_->known.Contains(uidl);
+  }
+  return plan;
+}
+
+void GetMailTask::SendRetrievesAhead(size_t position) {
+  if (fetch_plan_.empty()) return;
+  if (position >= sent_ahead_until_) {
+    sent_ahead_until_ = position;
+    retrieves_ahead_ = 0;
+  } else if (fetch_plan_[position]) {
+    --retrieves_ahead_;  // sent before, taken now
+  }
+  while (sent_ahead_until_ < fetch_plan_.size() && retrieves_ahead_ < kRetrievesAhead) {
+    if (fetch_plan_[sent_ahead_until_]) {
+      if (!client_->SendRetrieveAhead(MessageAt(sent_ahead_until_))) return;
+      if (sent_ahead_until_ != position) ++retrieves_ahead_;
+    }
+    ++sent_ahead_until_;
+  }
+}
+
 bool GetMailTask::MessageLoop(uint32_t total) {
   size_t count = message_numbers_.empty() ? total : message_numbers_.size();
   progress_ = {accounts_[current_], 0, static_cast<uint32_t>(count), 0, 0};
   ReportProgress();
+  sent_ahead_until_ = retrieves_ahead_ = 0;
+  fetch_plan_ = client_->Pipelining() ? PlanFetches(count) : std::vector<bool>();
   for (size_t i = 0; i < count; ++i) {
-    uint32_t n = message_numbers_.empty() ? static_cast<uint32_t>(i + 1) : message_numbers_[i];
     if (stop_requested_) {
       EndAccount();
       return true;
     }
-    MessageOutcome outcome = OneMessage(n, total);
+    MessageOutcome outcome = OneMessage(i, total);
     if (outcome == MessageOutcome::kAccountEnded) return true;
     progress_.examined = static_cast<uint32_t>(i + 1);
     ReportProgress();
@@ -277,12 +318,14 @@ bool GetMailTask::MessageLoop(uint32_t total) {
   return false;
 }
 
-GetMailTask::MessageOutcome GetMailTask::OneMessage(uint32_t n, uint32_t total) {
+GetMailTask::MessageOutcome GetMailTask::OneMessage(size_t position, uint32_t total) {
+  const uint32_t n = MessageAt(position);
   std::unique_ptr<TPimMsg> parsed;
   cTW3Message record;
   cIncomingRule rule;
   std::string uidl;
   try {
+    SendRetrievesAhead(position);
     Status("Retrieving message #" + std::to_string(n) + " out of " + std::to_string(total));
     Log("Retrieving message #" + std::to_string(n), LogColour::kNote);
     bool is_new = true;

@@ -7,6 +7,12 @@
 // attachments and deleted on the server unless it stays there. Everything it
 // shows goes to a GetMailObserver; questions go through CurrentPrompt().
 //
+// With a server that pipelines, the retrieves of the next few messages to
+// fetch go out before they are needed (a fixed window, so memory stays
+// bounded), and deletions do not wait: the server's time and the task's
+// overlap. Nothing about when a message is deleted changes: DELE still
+// follows its storing, and the server carries it out only at QUIT.
+//
 // The steps are chained through 500 ms timers of CurrentEventLoop(), so each
 // account's work starts from the event loop, on the Qt loop and on
 // PlainEventLoop alike. While the client waits for the server the event loop
@@ -115,7 +121,16 @@ class GetMailTask {
   bool ReadUidlList(uint32_t total);
   // True when the account was ended inside (a stop).
   bool MessageLoop(uint32_t total);
-  MessageOutcome OneMessage(uint32_t n, uint32_t total);
+  // The message number at `position` of the loop.
+  uint32_t MessageAt(size_t position) const;
+  // Which positions of the loop will be fetched, as OneMessage will decide
+  // from the identifiers.
+  std::vector<bool> PlanFetches(size_t count) const;
+  // With a server that pipelines: sends the retrieve of `position` if it is
+  // not out yet, and keeps those of the next planned fetches going out
+  // ahead, at most kRetrievesAhead of them beyond it.
+  void SendRetrievesAhead(size_t position);
+  MessageOutcome OneMessage(size_t position, uint32_t total);
   // The identifier of message n, "" when the server gives none.
   std::string UidlOf(uint32_t n) const;
   void CarryOut(const cIncomingRule& rule, int action, cTW3Message& record, const TPimMsg& parsed, uint32_t n);
@@ -169,6 +184,12 @@ class GetMailTask {
   // The server's identifiers by message number, for an account that keeps mail.
   std::vector<std::string> uidl_by_number_;
   bool uidl_list_read_ = false;
+  // With a server that pipelines, which loop positions will be fetched
+  // (empty otherwise); the positions before sent_ahead_until_ have had their
+  // retrieves sent, and retrieves_ahead_ of those lie beyond the one in hand.
+  std::vector<bool> fetch_plan_;
+  size_t sent_ahead_until_ = 0;
+  size_t retrieves_ahead_ = 0;
 
   std::optional<UidlLists> uidls_;
   // Identifiers of messages handled since the account's mail was last

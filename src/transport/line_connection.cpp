@@ -70,6 +70,15 @@ void LineConnection::Send(const std::string& text, const std::string& shown, int
   events_.ConnectionSent(shown);
 }
 
+void LineConnection::SendAhead(const std::vector<std::string>& commands, int timeout_ms, std::string_view data) {
+  CurrentEventLoop().ProcessPendingEvents();
+  ByteStream& stream = Stream();
+  std::string text(data);
+  for (const std::string& command : commands) text += command;
+  stream.Write(text, timeout_ms);
+  for (const std::string& command : commands) events_.ConnectionSent(command);
+}
+
 void LineConnection::WriteData(std::string_view bytes, int timeout_ms) { Stream().Write(bytes, timeout_ms); }
 
 bool LineConnection::Receive(Clock::time_point deadline) {

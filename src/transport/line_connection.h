@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/byte_stream.h"
 #include "platform/tcp_socket.h"
@@ -90,6 +91,11 @@ class LineConnection {
   // belong to no reply to come) and writes `text`; the log is told `shown`.
   void Send(const std::string& text, int timeout_ms) { Send(text, text, timeout_ms); }
   void Send(const std::string& text, const std::string& shown, int timeout_ms);
+  // Writes `data` (which the log is not told of, a message's last bytes)
+  // and then `commands` in one write, keeping unread bytes: with pipelining
+  // they belong to replies of commands sent before, still to be read in
+  // order. The log is told of each command.
+  void SendAhead(const std::vector<std::string>& commands, int timeout_ms, std::string_view data = {});
   // Writes bytes that the log is not told of (a message's data).
   void WriteData(std::string_view bytes, int timeout_ms);
 

@@ -54,6 +54,7 @@ void TPimPOP::ConnectionFailed(int code, const std::string& text) {
 void TPimPOP::ReportPopError(int code) {
   failed_ = true;
   deleted_msg_numbers_.clear();
+  sent_ahead_.clear();
   connection_.Close();
   connected_ = false;
   FireError(code, reply_text_);
@@ -145,6 +146,9 @@ bool TPimPOP::ReadMultilineData(std::vector<std::string>& lines, int64_t size, b
 void TPimPOP::Connect() {
   deleted_msg_numbers_.clear();
   capabilities_.clear();
+  capabilities_asked_ = false;
+  pipelining_ = false;
+  sent_ahead_.clear();
   message_count_ = 0;
   int port = PortOrDefault(Port, 110);
   TcpSocket& socket = connection_.NewSocket();
@@ -178,10 +182,26 @@ bool TPimPOP::Secure(const std::string& host, int port) {
 
 bool TPimPOP::AskCapabilities() {
   capabilities_.clear();
+  capabilities_asked_ = true;
+  pipelining_ = false;
   SendCommand(std::string("CAPA") + kLineEnd);
   if (!ReadReply()) return false;
   if (failed_) return true;  // a server without CAPA: USER and PASS, no STLS known
-  return ReadMultilineData(capabilities_, 0, false);
+  if (!ReadMultilineData(capabilities_, 0, false)) return false;
+  for (const std::string& capability : capabilities_) {
+    std::vector<std::string> words = SplitAtBlanks(UpperCase(capability));
+    pipelining_ = pipelining_ || (!words.empty() && words[0] == "PIPELINING");
+  }
+  return true;
+}
+
+bool TPimPOP::AskPipelining() {
+  RequireConnection("Not connected.");
+  if (!capabilities_asked_) {
+    if (!ReadRepliesSentAhead() || !AskCapabilities()) return false;
+    failed_ = false;  // a server without CAPA is no failure: it just does not pipeline
+  }
+  return pipelining_;
 }
 
 bool TPimPOP::RequestStls() {
@@ -239,6 +259,7 @@ bool TPimPOP::Login() {
 }
 
 void TPimPOP::GetMessageCount() {
+  if (!ReadRepliesSentAhead()) return;
   SendCommand(std::string("STAT") + kLineEnd);
   if (!ReadReply()) return;
   if (failed_) {
@@ -249,20 +270,31 @@ void TPimPOP::GetMessageCount() {
 }
 
 std::unique_ptr<TPimMsg> TPimPOP::RetrieveMsg(uint32_t n) {
-  return Retrieve(n, "RETR " + NumberText(n) + kLineEnd);
+  return Retrieve(n, "RETR " + NumberText(n) + kLineEnd, true);
 }
 
 std::unique_ptr<TPimMsg> TPimPOP::RetrieveMsgHeaders(uint32_t n) {
-  return Retrieve(n, "TOP " + NumberText(n) + " 0" + kLineEnd);
+  return Retrieve(n, "TOP " + NumberText(n) + " 0" + kLineEnd, false);
 }
 
-std::unique_ptr<TPimMsg> TPimPOP::Retrieve(uint32_t n, const std::string& command) {
+bool TPimPOP::SendRetrieveAhead(uint32_t n) {
+  RequireConnection("Not connected.");
+  if (!pipelining_ || GetUIDLsOnRetrieve) return false;
+  connection_.SendAhead({"LIST " + NumberText(n) + kLineEnd, "RETR " + NumberText(n) + kLineEnd}, StreamTimeoutMs);
+  sent_ahead_.push_back({SentAhead::Kind::kRetrieve, n});
+  return true;
+}
+
+std::unique_ptr<TPimMsg> TPimPOP::Retrieve(uint32_t n, const std::string& command, bool may_be_ahead) {
   RequireConnection("Not connected.");
   if (OnBeforeRetrieve) OnBeforeRetrieve(*this, n);
-  SendCommand("LIST " + NumberText(n) + kLineEnd);
+  bool sent_ahead = may_be_ahead && ReachRetrieveSentAhead(n);
+  if (!sent_ahead) ReadRepliesSentAhead();
+  if (!connected_) return nullptr;
+  if (!sent_ahead) SendCommand("LIST " + NumberText(n) + kLineEnd);
   if (!ReadReply()) return nullptr;
   int64_t size = NthWordAsInteger(reply_text_, 2, 100);
-  SendCommand(command);
+  if (!sent_ahead) SendCommand(command);
   if (!ReadReply()) return nullptr;
   if (failed_) {
     ReportPopError(kPop3ErrorRetrieve);
@@ -280,6 +312,7 @@ std::unique_ptr<TPimMsg> TPimPOP::Retrieve(uint32_t n, const std::string& comman
 }
 
 std::string TPimPOP::GetUIDL(uint32_t n) {
+  if (!ReadRepliesSentAhead()) return "";
   SendCommand("UIDL " + NumberText(n) + kLineEnd);
   if (!ReadReply() || failed_) return "";
   size_t blank = reply_text_.find(' ');
@@ -287,6 +320,7 @@ std::string TPimPOP::GetUIDL(uint32_t n) {
 }
 
 std::vector<Pop3Uidl> TPimPOP::GetUIDLList() {
+  if (!ReadRepliesSentAhead()) return {};
   SendCommand(std::string("UIDL") + kLineEnd);
   if (!ReadReply()) return {};
   if (failed_) return UidlsOneByOne();
@@ -321,19 +355,90 @@ std::vector<Pop3Uidl> TPimPOP::UidlsOneByOne() {
 void TPimPOP::DeleteMsg(uint32_t n) {
   RequireConnection("Not connected.");
   CurrentEventLoop().ProcessPendingEvents();
-  SendCommand("DELE " + NumberText(n) + kLineEnd);
+  std::string command = "DELE " + NumberText(n) + kLineEnd;
+  if (pipelining_) {
+    connection_.SendAhead({command}, StreamTimeoutMs);
+    sent_ahead_.push_back({SentAhead::Kind::kDelete, n});
+    return;
+  }
+  SendCommand(command);
   if (!ReadReply()) return;
   if (failed_) {
     ReportPopError(kPop3ErrorDelete);
     return;
   }
+  DeleteAccepted(n);
+}
+
+void TPimPOP::DeleteAccepted(uint32_t n) {
   deleted_msg_numbers_.push_back(NumberText(n));
   if (message_count_ > 0) --message_count_;
   if (OnDelete) OnDelete(*this, n);
 }
 
+bool TPimPOP::ReadRepliesSentAhead() {
+  while (!sent_ahead_.empty() && connected_) {
+    SentAhead entry = sent_ahead_.front();
+    sent_ahead_.pop_front();
+    if (!ReadReplySentAhead(entry)) return false;
+  }
+  return connected_;
+}
+
+bool TPimPOP::ReachRetrieveSentAhead(uint32_t n) {
+  auto is_retrieve_of_n = [n](const SentAhead& entry) {
+    return entry.kind == SentAhead::Kind::kRetrieve && entry.number == n;
+  };
+  if (std::none_of(sent_ahead_.begin(), sent_ahead_.end(), is_retrieve_of_n)) {
+    ReadRepliesSentAhead();
+    return false;
+  }
+  while (connected_) {
+    SentAhead entry = sent_ahead_.front();
+    sent_ahead_.pop_front();
+    if (is_retrieve_of_n(entry)) return true;
+    if (!ReadReplySentAhead(entry)) return false;
+  }
+  return false;
+}
+
+bool TPimPOP::ReadReplySentAhead(const SentAhead& entry) {
+  if (entry.kind == SentAhead::Kind::kDelete) {
+    if (!ReadReply()) return false;
+    if (failed_) {
+      ReportPopError(kPop3ErrorDelete);
+      return false;
+    }
+    DeleteAccepted(entry.number);
+    return true;
+  }
+  // A retrieve nobody asks for any more: its LIST, then its RETR.
+  if (!ReadReply() || !ReadReply()) return false;
+  return failed_ || SkipMultilineData();
+}
+
+bool TPimPOP::SkipMultilineData() {
+  std::vector<std::string> lines;
+  MultilineReplyCollector collector(lines);
+  timed_out_ = false;
+  // The data is not shown: a message's text never goes to the log.
+  switch (connection_.ReadMultiline(collector, MaxMessageBytes, ReplyTimeoutMs, nullptr)) {
+    case ReadOutcome::kTimedOut:
+      ReportTimeout();
+      return false;
+    case ReadOutcome::kTooLong:
+      reply_text_ = kPop3MessageTooLargeText;
+      ReportPopError(kPop3ErrorRetrieve);
+      return false;
+    case ReadOutcome::kDone:
+      return true;
+  }
+  return true;
+}
+
 void TPimPOP::Quit() {
   if (!connected_) return;
+  if (!ReadRepliesSentAhead()) return;
   SendCommand(std::string("QUIT") + kLineEnd);
   if (!ReadReply()) return;
   if (failed_) {

@@ -4,7 +4,14 @@
 // RetrieveMsg, RetrieveMsgHeaders, GetUIDL, DeleteMsg, and Quit) and listens
 // to the events. Every command waits for its reply; while it waits the event
 // loop runs, so the owner's handlers may run in the middle of an operation
-// and must only set flags. After Quit or an error report the connection is
+// and must only set flags.
+//
+// Pipelining (RFC 2449): when the server announces PIPELINING (AskPipelining),
+// the owner may send retrieves ahead (SendRetrieveAhead) and DeleteMsg no
+// longer waits; replies are still read strictly in the order the commands
+// went out, each when an operation needs what lies beyond it, and every one
+// of them before QUIT. Without the announcement the session is one command
+// at a time, as above. After Quit or an error report the connection is
 // gone and the owner makes a new client for the next one.
 //
 // Errors are reported through OnError with a code (kPop3Error*, or the
@@ -28,6 +35,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -115,8 +123,26 @@ class TPimPOP : public MailClientEvents<TPimPOP> {
   // (call GetMessageCount first), with "" where it refuses one. Empty when
   // the connection ended (the error has been reported).
   std::vector<Pop3Uidl> GetUIDLList();
+  // DELE n. With a server that pipelines it does not wait: its reply is
+  // read before the next reply an operation waits for (at the latest before
+  // QUIT), and OnDelete, DeletedMsgNumbers and a refusal's error come then.
   void DeleteMsg(uint32_t n);
+  // Reads every reply still outstanding, then QUIT.
   void Quit();
+
+  // Asks CAPA once per connection (a secured connection has asked already)
+  // and tells whether the server announces PIPELINING. A server without CAPA
+  // does not pipeline; false also when the connection ended.
+  bool AskPipelining();
+  bool Pipelining() const { return pipelining_; }
+  // With a server that pipelines: LIST n and RETR n go out now, and
+  // RetrieveMsg(n) later reads their replies, which have been coming in
+  // meanwhile. False, with nothing sent, when the server does not pipeline
+  // or GetUIDLsOnRetrieve is set. Retrieves sent ahead are read in order;
+  // one the owner no longer asks for is read and dropped.
+  bool SendRetrieveAhead(uint32_t n);
+  // Commands sent whose replies have not been read.
+  size_t RepliesOutstanding() const { return sent_ahead_.size(); }
 
   bool LoggedIn() const { return logged_in_; }
   // True while the connection runs through TLS.
@@ -142,7 +168,22 @@ class TPimPOP : public MailClientEvents<TPimPOP> {
   void ReportTimeout();
   void ReportPopError(int code);
   void RequireConnection(const char* text) const;
-  std::unique_ptr<TPimMsg> Retrieve(uint32_t n, const std::string& command);
+  std::unique_ptr<TPimMsg> Retrieve(uint32_t n, const std::string& command, bool may_be_ahead);
+  // A command sent without waiting, whose reply is still to be read.
+  struct SentAhead {
+    enum class Kind { kRetrieve, kDelete } kind;
+    uint32_t number;
+  };
+  // Reads every reply outstanding; false when the connection ended.
+  bool ReadRepliesSentAhead();
+  // Reads the replies before those of the retrieve of n sent ahead; true
+  // when they are next. When n was not sent ahead, reads every reply
+  // outstanding and returns false.
+  bool ReachRetrieveSentAhead(uint32_t n);
+  bool ReadReplySentAhead(const SentAhead& entry);
+  // Reads the data of a multi-line reply to its end and drops it.
+  bool SkipMultilineData();
+  void DeleteAccepted(uint32_t n);
   std::vector<Pop3Uidl> UidlsOneByOne();
   // The steps of Connect after the socket opened; false when the session ended.
   bool Secure(const std::string& host, int port);
@@ -161,6 +202,9 @@ class TPimPOP : public MailClientEvents<TPimPOP> {
   uint32_t message_count_ = 0;
   std::vector<std::string> deleted_msg_numbers_;
   std::vector<std::string> capabilities_;
+  bool capabilities_asked_ = false;
+  bool pipelining_ = false;
+  std::deque<SentAhead> sent_ahead_;
 };
 
 }  // namespace tw

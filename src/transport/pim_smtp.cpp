@@ -134,6 +134,7 @@ bool TPimSMTP::Command(const std::string& command, const char* expected) {
 void TPimSMTP::Connect() {
   int port = PortOrDefault(Port, 25);
   reply_received_ = false;
+  pipelining_ = false;
   TcpSocket& socket = connection_.NewSocket();
   failed_ = false;
   if (OnConnecting) OnConnecting(*this, socket);
@@ -149,10 +150,6 @@ void TPimSMTP::Connect() {
       ReportSmtpError();
       return;
     }
-    if (Security == ConnectionSecurity::kNone && Auth == AuthSetting::kNone) {
-      if (!Command("HELO " + SingleLineArgument(LocalHostName()) + kLineEnd, "250") && connected_) ReportSmtpError();
-      return;
-    }
     if (!Greet()) return;
     if (Security == ConnectionSecurity::kStartTls && (!StartTls(port) || !Greet())) return;
     if (Auth != AuthSetting::kNone) Authenticate();
@@ -163,9 +160,14 @@ void TPimSMTP::Connect() {
 
 bool TPimSMTP::Greet() {
   extensions_.clear();
+  pipelining_ = false;
   const std::string host = SingleLineArgument(LocalHostName());
   if (Command("EHLO " + host + kLineEnd, "250")) {
     extensions_.assign(reply_lines_.begin() + 1, reply_lines_.end());
+    for (const std::string& extension : extensions_) {
+      std::vector<std::string> words = SplitAtBlanks(UpperCase(extension));
+      pipelining_ = pipelining_ || (!words.empty() && words[0] == "PIPELINING");
+    }
     return true;
   }
   if (!connected_) return false;
@@ -337,26 +339,44 @@ SmtpTransactionResult TPimSMTP::Transaction(const std::string& sender, const std
 int TPimSMTP::SendTransaction(const std::string& sender, const std::vector<std::string>& recipients,
                               const std::vector<std::string>& lines, bool& data_accepted) {
   if (recipients.empty()) return 1;
-  if (!Command("MAIL FROM:<" + sender + ">" + kLineEnd, "250")) return -1;
-  for (const std::string& recipient : recipients) {
-    if (!Command("RCPT TO:<" + SingleLineArgument(recipient) + ">" + kLineEnd, "250")) return -2;
+  std::vector<std::string> envelope = {"MAIL FROM:<" + sender + ">" + kLineEnd};
+  for (const std::string& recipient : recipients)
+    envelope.push_back("RCPT TO:<" + SingleLineArgument(recipient) + ">" + kLineEnd);
+  envelope.push_back(std::string("DATA") + kLineEnd);
+  const std::string rset = std::string("RSET") + kLineEnd;
+  if (pipelining_) {
+    // One write for the envelope and DATA; the replies come in order, and
+    // the first refusal ends the transaction as it does one command at a
+    // time (the connection is then closed, so the data is never sent).
+    connection_.SendAhead(envelope, static_cast<int>(TimeOut));
+    if (!ReadReply() || !Expect("250")) return -1;
+    for (size_t i = 1; i + 1 < envelope.size(); ++i)
+      if (!ReadReply() || !Expect("250")) return -2;
+    if (!ReadReply() || !Expect("354")) return -3;
+  } else {
+    if (!Command(envelope.front(), "250")) return -1;
+    for (size_t i = 1; i + 1 < envelope.size(); ++i)
+      if (!Command(envelope[i], "250")) return -2;
+    if (!Command(envelope.back(), "354")) return -3;
   }
-  if (!Command(std::string("DATA") + kLineEnd, "354")) return -3;
-  if (!SendDataLines(lines)) {
+  // The line end before "." gives the message a last empty line. It goes
+  // out with the data's last bytes, and RSET with it when pipelining.
+  std::vector<std::string> after_data = {std::string(kLineEnd) + "." + kLineEnd};
+  if (pipelining_) after_data.push_back(rset);
+  if (!SendDataLines(lines, after_data)) {
     failed_ = true;
     return -6;
   }
-  // The line end before "." gives the message a last empty line.
-  SendCommand(std::string(kLineEnd) + "." + kLineEnd);
   if (!ReadReply() || !Expect("250")) return -4;
   data_accepted = true;
-  if (!Command(std::string("RSET") + kLineEnd, "250")) return -5;
+  if (!pipelining_) SendCommand(rset);
+  if (!ReadReply() || !Expect("250")) return -5;
   last_percent_ = 100;
   if (OnSendProgress) OnSendProgress(*this, 100);
   return 1;
 }
 
-bool TPimSMTP::SendDataLines(const std::vector<std::string>& lines) {
+bool TPimSMTP::SendDataLines(const std::vector<std::string>& lines, const std::vector<std::string>& after_data) {
   int64_t threshold = SendProgressStep;
   std::string buffer;
   try {
@@ -373,7 +393,7 @@ bool TPimSMTP::SendDataLines(const std::vector<std::string>& lines) {
         threshold += SendProgressStep;
       }
     }
-    connection_.WriteData(buffer, static_cast<int>(TimeOut));
+    connection_.SendAhead(after_data, static_cast<int>(TimeOut), buffer);
   } catch (const TcpSocketError&) {
     return false;
   }

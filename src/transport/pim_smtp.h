@@ -1,11 +1,14 @@
 // TPimSMTP, the SMTP client (RFC 821) of the mail components: one object per
-// connection. Connect greets with HELO; SendMail writes the message with the
-// outgoing writer and delivers it in up to three transactions (the To, the
-// CC and the BCC recipients), each ended with RSET; Quit says QUIT. No
-// pipelining.
+// connection. Connect greets with EHLO (HELO when the server refuses it);
+// SendMail writes the message with the outgoing writer and delivers it in up
+// to three transactions (the To, the CC and the BCC recipients), each ended
+// with RSET; Quit says QUIT. When EHLO lists PIPELINING (RFC 2920), MAIL
+// FROM, every RCPT TO and DATA go out in one write, and RSET with the end of
+// the data; the replies are read in order and judged one by one as without
+// pipelining, so a refusal is reported for the command it answers.
 //
 // An account that asks for security or authentication gets more: Connect
-// then greets with EHLO (HELO when the server refuses it), secures the
+// secures the
 // connection with TLS from the start (kTls, SMTPS) or after STARTTLS
 // (kStartTls; a server that does not offer it is an error, never a reason to
 // stay in clear text), greets again, and authenticates with the mechanism
@@ -13,7 +16,7 @@
 // server signature is checked), CRAM-MD5, PLAIN, LOGIN. The password never
 // goes over a connection without TLS unless AllowAuthOverPlain is set, and
 // the communication log never shows what an AUTH exchange sends. A clear-text
-// account without authentication talks exactly as it always did.
+// account without authentication goes no further than EHLO.
 //
 // Every reply wait is bounded by TimeOut; a server that is silent, closes the
 // connection, or sends a line no SMTP server would send ends the operation
@@ -134,6 +137,8 @@ class TPimSMTP : public MailClientEvents<TPimSMTP> {
   bool Secured() const { return connection_.Secured(); }
   // The extension lines of the last EHLO reply ("AUTH PLAIN LOGIN", ...).
   const std::vector<std::string>& Extensions() const { return extensions_; }
+  // True when the last EHLO listed PIPELINING.
+  bool Pipelining() const { return pipelining_; }
   const std::string& ReplyCode() const { return reply_code_; }
   const std::string& ReplyText() const { return reply_text_; }
 
@@ -161,7 +166,9 @@ class TPimSMTP : public MailClientEvents<TPimSMTP> {
                       const std::vector<std::string>& lines, bool& data_accepted);
   SmtpTransactionResult Transaction(const std::string& sender, const std::string& recipient_list,
                                     const std::vector<std::string>& lines);
-  bool SendDataLines(const std::vector<std::string>& lines);
+  // The data, then `after_data` (the final "." and what may follow it) in
+  // the same last write.
+  bool SendDataLines(const std::vector<std::string>& lines, const std::vector<std::string>& after_data);
   void ReportSmtpError(int code);
   void ReportSmtpError();
 
@@ -173,6 +180,7 @@ class TPimSMTP : public MailClientEvents<TPimSMTP> {
   // Each line of the last reply after its code and separator, untrimmed.
   std::vector<std::string> reply_lines_;
   std::vector<std::string> extensions_;
+  bool pipelining_ = false;
   int64_t last_percent_ = 0;
 };
 

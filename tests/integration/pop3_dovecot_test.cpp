@@ -196,6 +196,43 @@ TEST_F(DovecotTest, DeleAndQuitRemoveTheMessages) {
   EXPECT_TRUE(ListDirectory(peer.maildir + "/cur").empty());
 }
 
+TEST_F(DovecotTest, PipelinedRetrievesAndDeletionsEmptyTheMailboxInOrder) {
+  constexpr int kCount = 20;
+  for (int n = 1; n <= kCount; ++n) {
+    std::string number = std::to_string(1000 + n);
+    Deliver("10000" + number + ".M" + number + "P1.test",
+            "From: alice@example.org\r\nSubject: Message " + number + "\r\n\r\n" + std::string(3000, 'x') + "\r\n");
+  }
+  {
+    TPimPOP pop;
+    Open(pop);
+    ASSERT_TRUE(pop.AskPipelining());
+    pop.GetMessageCount();
+    ASSERT_EQ(pop.MessageCount(), static_cast<uint32_t>(kCount));
+    // Half of them ahead at first, then one more for each taken.
+    uint32_t ahead = 0;
+    while (ahead < kCount / 2) ASSERT_TRUE(pop.SendRetrieveAhead(++ahead));
+    std::vector<std::string> subjects;
+    for (uint32_t n = 1; n <= kCount; ++n) {
+      if (ahead < kCount) pop.SendRetrieveAhead(++ahead);
+      std::unique_ptr<TPimMsg> message = pop.RetrieveMsg(n);
+      ASSERT_TRUE(message) << n;
+      subjects.push_back(message->Subject);
+      pop.DeleteMsg(n);
+    }
+    pop.Quit();
+    EXPECT_TRUE(errors.empty());
+    // Dovecot numbers the messages in the order of their names.
+    ASSERT_EQ(subjects.size(), static_cast<size_t>(kCount));
+    for (int n = 1; n <= kCount; ++n) EXPECT_EQ(subjects[n - 1], "Message " + std::to_string(1000 + n));
+  }
+  TPimPOP again;
+  Open(again);
+  again.GetMessageCount();
+  EXPECT_EQ(again.MessageCount(), 0);
+  again.Quit();
+}
+
 TEST_F(DovecotTest, DeleteOfAMissingMessageIsReported) {
   TPimPOP pop;
   Open(pop);

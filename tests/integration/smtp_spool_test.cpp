@@ -71,6 +71,8 @@ class SmtpSpoolTest : public ::testing::Test {
     smtp.Connect();
     ASSERT_TRUE(smtp.Connected());
     ASSERT_FALSE(smtp.Failed());
+    // The test server lists PIPELINING: every transaction here is pipelined.
+    EXPECT_TRUE(smtp.Pipelining());
   }
 
   TPimMsg Message() const {
@@ -113,6 +115,34 @@ TEST_F(SmtpSpoolTest, ToCcAndBccArriveOncePerTransaction) {
   EXPECT_EQ(recipients, expected);
   EXPECT_EQ(deliveries[0].content.find("bcc-"), std::string::npos);
   EXPECT_NE(deliveries[0].content.find("To: To One <" + Address("to1") + ">"), std::string::npos);
+}
+
+TEST_F(SmtpSpoolTest, PipelinedMessagesOnOneConnectionArriveEachOnceAndWhole) {
+  constexpr int kCount = 10;
+  TPimSMTP smtp;
+  Open(smtp);
+  for (int n = 0; n < kCount; ++n) {
+    TPimMsg message = Message();
+    message.SendTo = Address("to" + std::to_string(n)) + ", " + Address("also" + std::to_string(n));
+    message.Subject = "Pipelined " + std::to_string(n);
+    message.Text = std::vector<std::string>(200, "a line of the body " + std::to_string(n));
+    ASSERT_TRUE(smtp.SendMail(message)) << n;
+  }
+  smtp.Quit();
+  EXPECT_TRUE(errors.empty());
+  std::vector<Delivery> deliveries = Deliveries(kCount);
+  ASSERT_EQ(deliveries.size(), static_cast<size_t>(kCount));
+  for (const Delivery& delivery : deliveries) {
+    ASSERT_EQ(delivery.rcpt_tos.size(), 2u);
+    std::string n = delivery.rcpt_tos[0].substr(2, delivery.rcpt_tos[0].find('-') - 2);
+    EXPECT_EQ(delivery.rcpt_tos[1], Address("also" + n));
+    EXPECT_NE(delivery.content.find("Subject: Pipelined " + n + "\r\n"), std::string::npos);
+    size_t lines = 0;
+    for (size_t at = delivery.content.find("a line of the body " + n + "\r\n"); at != std::string::npos;
+         at = delivery.content.find("a line of the body " + n + "\r\n", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, 200u);
+  }
 }
 
 TEST_F(SmtpSpoolTest, DotLinesAndAttachmentsArriveIntact) {

@@ -7,8 +7,11 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
+#include "app/locations.h"
 #include "tasks/get_mail_fixture.h"
+#include "tasks/popuidl_file.h"
 #include "transport/scripted_server.h"
 
 namespace tw {
@@ -26,6 +29,8 @@ using testing::TestAccount;
 struct ScriptedMailbox {
   std::vector<std::string> messages;
   bool refuse_uidl = false;
+  // CAPA lists PIPELINING (otherwise CAPA is refused).
+  bool pipelining = false;
   // Answers a command itself when it returns true (the conversation ends
   // when it closed the connection).
   std::function<bool(ScriptedConnection&, const std::string& command)> hostile;
@@ -34,6 +39,10 @@ struct ScriptedMailbox {
 
   std::set<int> deleted;
   bool quit = false;
+  std::vector<std::string> retrieved;  // the RETR commands, in order
+  // Commands that arrived while more of the client's bytes were waiting
+  // behind them (sent without waiting for the reply).
+  int sent_early = 0;
 
   std::string Uidl(size_t n) const { return "uid-" + std::to_string(n); }
 
@@ -42,6 +51,7 @@ struct ScriptedMailbox {
     while (!c.Closed()) {
       std::string line = c.ReadLine(10000);
       if (c.Closed()) return;
+      if (c.InputWaiting(0)) ++sent_early;
       if (hostile && hostile(c, line)) {
         if (c.Closed()) return;
         continue;
@@ -49,13 +59,16 @@ struct ScriptedMailbox {
       std::string verb = line.substr(0, line.find(' '));
       int n = line.size() > verb.size() ? std::atoi(line.c_str() + verb.size() + 1) : 0;
       bool valid = n >= 1 && n <= static_cast<int>(messages.size());
-      if (verb == "USER" || verb == "PASS") {
+      if (verb == "CAPA" && pipelining) {
+        c.Send("+OK\r\nUSER\r\nPIPELINING\r\n.\r\n");
+      } else if (verb == "USER" || verb == "PASS") {
         c.Send("+OK\r\n");
       } else if (verb == "STAT") {
         c.Send("+OK " + std::to_string(messages.size()) + " 0\r\n");
       } else if (verb == "LIST" && valid) {
         c.Send("+OK " + std::to_string(n) + " " + std::to_string(messages[n - 1].size()) + "\r\n");
       } else if (verb == "RETR" && valid) {
+        retrieved.push_back(line);
         c.Send("+OK\r\n" + messages[n - 1] + ".\r\n");
       } else if (verb == "UIDL" && !refuse_uidl) {
         if (n > 0) {
@@ -158,28 +171,84 @@ bool SilenceAtRetr(ScriptedConnection& c, const std::string& command) {
   return true;
 }
 
-class HostileServerTest : public GetMailTaskTest, public ::testing::WithParamInterface<HostileCase> {};
+// Each case runs against a server that pipelines and one that does not.
+class HostileServerTest : public GetMailTaskTest,
+                          public ::testing::WithParamInterface<std::tuple<HostileCase, bool>> {};
 
 TEST_P(HostileServerTest, GivesItsErrorRowAndStoresAndDeletesOnlyWhatArrived) {
+  const auto& [hostile, pipelining] = GetParam();
   ScriptedMailbox mailbox;
   mailbox.messages = {PlainMessage("one"), PlainMessage("two"), PlainMessage("three")};
-  mailbox.hostile = GetParam().answer;
+  mailbox.hostile = hostile.answer;
+  mailbox.pipelining = pipelining;
   auto started = std::chrono::steady_clock::now();
   RunAgainst(mailbox);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
-  EXPECT_TRUE(HasErrorContaining(GetParam().error_row)) << ::testing::PrintToString(observer_.errors);
+  EXPECT_TRUE(HasErrorContaining(hostile.error_row)) << ::testing::PrintToString(observer_.errors);
   EXPECT_EQ(Subjects("Inbox"), (std::vector<std::string>{"one"}));
-  EXPECT_EQ(mailbox.deleted, (std::set<int>{1}));
+  // The session ends without QUIT, so the server deletes nothing. Sent
+  // ahead, the hostile answer may come before DELE 1 reached the server.
+  EXPECT_FALSE(mailbox.quit);
+  if (pipelining)
+    EXPECT_TRUE(mailbox.deleted.empty() || mailbox.deleted == std::set<int>{1});
+  else
+    EXPECT_EQ(mailbox.deleted, (std::set<int>{1}));
   EXPECT_TRUE(observer_.ended_with_errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileServerTest,
-    ::testing::Values(HostileCase{"DisconnectInRetr", BreakOffRetr, "(Scripted) Error #"},
-                      HostileCase{"ErrToRetr", RefuseRetr, "(Scripted) Error #2004: message is locked"},
-                      HostileCase{"MegabyteReplyLine", HugeReplyLine, kReplyTooLongText},
-                      HostileCase{"SilenceAtRetr", SilenceAtRetr, kReplyTimeoutText}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(::testing::Values(HostileCase{"DisconnectInRetr", BreakOffRetr, "(Scripted) Error #"},
+                                         HostileCase{"ErrToRetr", RefuseRetr,
+                                                     "(Scripted) Error #2004: message is locked"},
+                                         HostileCase{"MegabyteReplyLine", HugeReplyLine, kReplyTooLongText},
+                                         HostileCase{"SilenceAtRetr", SilenceAtRetr, kReplyTimeoutText}),
+                       ::testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Pipelined" : "OneByOne");
+    });
+
+struct PipelineCase {
+  const char* name;
+  bool pipelining;
+  bool leave_on_server;
+};
+
+class PipeliningTaskTest : public GetMailTaskTest, public ::testing::WithParamInterface<PipelineCase> {};
+
+TEST_P(PipeliningTaskTest, RetrievesGoAheadOnlyToAPipeliningServerAndEachMessageComesOnce) {
+  const PipelineCase& c = GetParam();
+  // More messages than the window of retrieves ahead.
+  constexpr int kCount = 30;
+  ScriptedMailbox mailbox;
+  for (int n = 1; n <= kCount; ++n) mailbox.messages.push_back(PlainMessage("m" + std::to_string(100 + n)));
+  mailbox.pipelining = c.pipelining;
+  // Messages 2, 13 and 14 are known already: a run of them inside the window.
+  std::set<int> known = c.leave_on_server ? std::set<int>{2, 13, 14} : std::set<int>{};
+  std::vector<std::string> known_uidls;
+  for (int n : known) known_uidls.push_back(mailbox.Uidl(static_cast<size_t>(n)));
+  std::string error;
+  ASSERT_TRUE(SaveUidlFile(AppLocations().uidl_file, known_uidls, error)) << error;
+  RunAgainst(mailbox, c.leave_on_server);
+  std::vector<std::string> expected_subjects, expected_retrieves;
+  for (int n = 1; n <= kCount; ++n) {
+    if (known.count(n)) continue;
+    expected_subjects.push_back("m" + std::to_string(100 + n));
+    expected_retrieves.push_back("RETR " + std::to_string(n));
+  }
+  EXPECT_EQ(Subjects("Inbox"), expected_subjects);
+  EXPECT_EQ(mailbox.retrieved, expected_retrieves);
+  EXPECT_EQ(mailbox.deleted.size(), c.leave_on_server ? 0u : static_cast<size_t>(kCount));
+  EXPECT_TRUE(mailbox.quit);
+  EXPECT_EQ(mailbox.sent_early > 0, c.pipelining);
+  EXPECT_TRUE(observer_.errors.empty()) << ::testing::PrintToString(observer_.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PipeliningTaskTest,
+                         ::testing::Values(PipelineCase{"OneByOne", false, false},
+                                           PipelineCase{"Pipelined", true, false},
+                                           PipelineCase{"PipelinedSkippingKnownIdentifiers", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GetMailTaskTest, SilenceAfterTheGreetingFailsTheAccountWithinTheTimeout) {
   ScriptedServer server([](ScriptedConnection& c) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -278,6 +279,113 @@ TEST_F(PopClientTest, DeleteCountsDownAndRemembersTheNumber) {
   EXPECT_EQ(deleted, std::vector<int>{2});
   client.Quit();
   EXPECT_EQ(server.ReceivedLines().back(), "QUIT");
+}
+
+// A mailbox of three messages that answers whatever comes, in order, and
+// notes each command that arrived while more of the client's commands were
+// already on their way (sent without waiting for its reply). CAPA lists
+// PIPELINING when `announce` is set; DELE of `refused_dele` is refused.
+struct PipelineMailbox {
+  bool announce = false;
+  int refused_dele = 0;
+  std::vector<std::string> sent_early;
+
+  static std::string Message(int n) { return "Subject: message " + std::to_string(n) + "\r\n\r\nbody\r\n"; }
+
+  void Serve(ScriptedConnection& c) {
+    GreetAndLogin(c);
+    while (!c.Closed()) {
+      std::string line = c.ReadLine();
+      if (c.Closed()) return;
+      // Long enough for a pipelining client's next command to arrive.
+      if (c.InputWaiting(30)) sent_early.push_back(line);
+      std::string verb = line.substr(0, 4);
+      int n = line.size() > 5 ? std::atoi(line.c_str() + 5) : 0;
+      if (verb == "CAPA" && announce) {
+        c.Send("+OK\r\nUSER\r\nPIPELINING\r\n.\r\n");
+      } else if (verb == "LIST") {
+        c.Send("+OK " + std::to_string(n) + " " + std::to_string(Message(n).size()) + "\r\n");
+      } else if (verb == "RETR") {
+        c.Send("+OK\r\n" + Message(n) + ".\r\n");
+      } else if (verb == "DELE") {
+        c.Send(n == refused_dele ? "-ERR cannot delete\r\n" : "+OK\r\n");
+      } else if (verb == "QUIT") {
+        c.Send("+OK bye\r\n");
+        return;
+      } else {
+        c.Send("-ERR unknown\r\n");
+      }
+    }
+  }
+};
+
+TEST_F(PopClientTest, RetrievesGoAheadOnlyWhenTheServerAnnouncesPipelining) {
+  struct Case {
+    const char* name;
+    bool announce;
+    int taken;  // retrieves the owner takes (and deletes) of the three
+    std::vector<std::string> commands;
+  };
+  const std::vector<Case> cases = {
+      {"one command at a time without the announcement", false, 3,
+       {"CAPA", "LIST 1", "RETR 1", "DELE 1", "LIST 2", "RETR 2", "DELE 2", "LIST 3", "RETR 3", "DELE 3", "QUIT"}},
+      {"every retrieve ahead, deletions without waiting", true, 3,
+       {"CAPA", "LIST 1", "RETR 1", "LIST 2", "RETR 2", "LIST 3", "RETR 3", "DELE 1", "DELE 2", "DELE 3", "QUIT"}},
+      {"retrieves not taken are read and dropped before QUIT", true, 1,
+       {"CAPA", "LIST 1", "RETR 1", "LIST 2", "RETR 2", "LIST 3", "RETR 3", "DELE 1", "QUIT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PipelineMailbox mailbox{.announce = c.announce};
+    ScriptedServer server([&](ScriptedConnection& connection) { mailbox.Serve(connection); });
+    TPimPOP pop;
+    errors.clear();
+    Attach(pop, server.Port());
+    std::vector<int> deleted;
+    pop.OnDelete = [&](TPimPOP&, uint32_t n) { deleted.push_back(static_cast<int>(n)); };
+    pop.Connect();
+    ASSERT_TRUE(pop.Login());
+    EXPECT_EQ(pop.AskPipelining(), c.announce);
+    EXPECT_FALSE(pop.Failed());  // a server without CAPA is no failure
+    for (uint32_t n = 1; n <= 3; ++n) EXPECT_EQ(pop.SendRetrieveAhead(n), c.announce);
+    for (int n = 1; n <= c.taken; ++n) {
+      std::unique_ptr<TPimMsg> message = pop.RetrieveMsg(static_cast<uint32_t>(n));
+      ASSERT_TRUE(message);
+      EXPECT_EQ(message->Subject, "message " + std::to_string(n));
+      EXPECT_EQ(message->Size, static_cast<int64_t>(PipelineMailbox::Message(n).size()));
+      pop.DeleteMsg(static_cast<uint32_t>(n));
+    }
+    pop.Quit();
+    std::vector<std::string> lines = server.ReceivedLines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), c.commands);
+    EXPECT_EQ(mailbox.sent_early.empty(), !c.announce);
+    EXPECT_EQ(deleted.size(), static_cast<size_t>(c.taken));
+    EXPECT_EQ(pop.RepliesOutstanding(), 0u);
+    EXPECT_TRUE(errors.empty());
+  }
+}
+
+TEST_F(PopClientTest, DeleteRefusedWhilePipeliningEndsTheSessionWithoutQuit) {
+  PipelineMailbox mailbox{.announce = true, .refused_dele = 1};
+  ScriptedServer server([&](ScriptedConnection& connection) { mailbox.Serve(connection); });
+  Attach(server.Port());
+  client.Connect();
+  ASSERT_TRUE(client.Login());
+  ASSERT_TRUE(client.AskPipelining());
+  client.SendRetrieveAhead(1);
+  client.SendRetrieveAhead(2);
+  ASSERT_TRUE(client.RetrieveMsg(1));
+  client.DeleteMsg(1);
+  // The refusal is read behind the second message, which arrives whole.
+  EXPECT_TRUE(client.RetrieveMsg(2));
+  client.Quit();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].code, kPop3ErrorDelete);
+  EXPECT_EQ(errors[0].text, "cannot delete");
+  EXPECT_FALSE(client.Connected());
+  std::vector<std::string> lines = server.ReceivedLines();
+  // Without QUIT the server deletes nothing.
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "QUIT"), 0);
 }
 
 TEST_F(PopClientTest, SilentServerTimesOutAndClosesTheConnection) {

@@ -80,7 +80,7 @@ TEST_F(SmtpClientTest, ToAndBccWithoutCcMakeTwoTransactions) {
   client.Quit();
   std::vector<std::string> commands = Commands(server.ReceivedLines());
   ASSERT_EQ(commands.size(), 11u);
-  EXPECT_EQ(commands[0].rfind("HELO ", 0), 0u);
+  EXPECT_EQ(commands[0].rfind("EHLO ", 0), 0u);
   EXPECT_EQ(std::vector<std::string>(commands.begin() + 1, commands.end()),
             (std::vector<std::string>{"MAIL FROM:<alice@example.org>", "RCPT TO:<bob@example.org>",
                                       "RCPT TO:<carol@example.org>", "DATA", "RSET", "MAIL FROM:<alice@example.org>",
@@ -126,6 +126,88 @@ TEST_F(SmtpClientTest, RefusedRecipientReportsTheServerAndStops) {
   std::vector<std::string> lines = server.ReceivedLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "DATA"), 0);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "RCPT TO:<cc@example.org>"), 0);
+}
+
+// A willing server whose EHLO lists PIPELINING when `announce` is set. Each
+// command (and the data's final ".") that arrived while more of the
+// client's bytes were already on their way goes into `early`.
+ScriptedServer::Script PipeliningServer(bool announce, std::vector<std::string>& early) {
+  return [announce, &early](ScriptedConnection& connection) {
+    connection.Send("220 test ESMTP\r\n");
+    auto next = [&] {
+      std::string line = connection.ReadLine();
+      // Long enough for a pipelining client's next command to arrive.
+      if (connection.InputWaiting(30)) early.push_back(line);
+      return line;
+    };
+    for (;;) {
+      std::string line = next();
+      if (connection.Closed()) return;
+      if (line.rfind("EHLO ", 0) == 0) {
+        connection.Send(announce ? "250-test\r\n250 PIPELINING\r\n" : "250 test\r\n");
+      } else if (line == "DATA") {
+        connection.Send("354 go ahead\r\n");
+        while (!connection.Closed() && connection.ReadLine() != ".") {
+        }
+        if (connection.InputWaiting(30)) early.push_back(".");
+        connection.Send("250 queued\r\n");
+      } else if (line.rfind("RCPT TO:<refused", 0) == 0) {
+        connection.Send("550 5.1.1 Recipient address rejected\r\n");
+      } else if (line == "QUIT") {
+        connection.Send("221 bye\r\n");
+        return;
+      } else {
+        connection.Send("250 ok\r\n");
+      }
+    }
+  };
+}
+
+TEST_F(SmtpClientTest, CommandsGoTogetherOnlyWhenEhloListsPipelining) {
+  for (bool announce : {false, true}) {
+    SCOPED_TRACE(announce ? "PIPELINING listed" : "PIPELINING not listed");
+    std::vector<std::string> early;
+    ScriptedServer server(PipeliningServer(announce, early));
+    TPimSMTP smtp;
+    smtp.Host = "127.0.0.1";
+    smtp.Port = std::to_string(server.Port());
+    smtp.Connect();
+    EXPECT_EQ(smtp.Pipelining(), announce);
+    TPimMsg message = Message();
+    message.SendTo = "bob@example.org, carol@example.org";
+    EXPECT_TRUE(smtp.SendMail(message));
+    smtp.Quit();
+    std::vector<std::string> commands = Commands(server.ReceivedLines());
+    EXPECT_EQ(std::vector<std::string>(commands.begin() + 1, commands.end()),
+              (std::vector<std::string>{"MAIL FROM:<alice@example.org>", "RCPT TO:<bob@example.org>",
+                                        "RCPT TO:<carol@example.org>", "DATA", "RSET", "QUIT"}));
+    const std::vector<std::string> together = {"MAIL FROM:<alice@example.org>", "RCPT TO:<bob@example.org>",
+                                               "RCPT TO:<carol@example.org>", "."};
+    EXPECT_EQ(early, announce ? together : std::vector<std::string>{});
+  }
+}
+
+TEST_F(SmtpClientTest, PipelinedRefusalIsReportedForItsRecipientAndNoDataFollows) {
+  std::vector<std::string> early;
+  ScriptedServer server(PipeliningServer(true, early));
+  Attach(server.Port());
+  client.Connect();
+  ASSERT_TRUE(client.Pipelining());
+  TPimMsg message = Message();
+  message.SendTo = "bob@example.org, refused@example.org";
+  SmtpSendResult result = client.SendMailReport(message);
+  EXPECT_FALSE(result.sent);
+  EXPECT_EQ(result.to.outcome, SmtpTransactionOutcome::kRefused);
+  EXPECT_EQ(result.to.step, -2);
+  EXPECT_EQ(result.to.reply_code, "550");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].code, 550);
+  EXPECT_EQ(errors[0].text, "5.1.1 Recipient address rejected");
+  EXPECT_FALSE(client.Connected());
+  // DATA went out with the envelope, but the message never did.
+  std::vector<std::string> lines = server.ReceivedLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "DATA");
 }
 
 TEST_F(SmtpClientTest, ProgressRisesByTheStepAndEndsWithHundred) {

@@ -110,6 +110,11 @@ std::string ScriptedConnection::ReadLine(int timeout_ms) {
   }
 }
 
+bool ScriptedConnection::InputWaiting(int wait_ms) {
+  if (!buffer_.empty() || (tls_ && SSL_pending(tls_) > 0)) return true;
+  return !closed_ && WaitReadable(fd_, wait_ms);
+}
+
 void ScriptedConnection::WaitForClose(int timeout_ms) {
   while (!closed_) ReadLine(timeout_ms);
 }

@@ -30,6 +30,9 @@ class ScriptedConnection {
   // One line without its line end; "" with Closed() set when the client
   // closed or nothing came within `timeout_ms`.
   std::string ReadLine(int timeout_ms = 5000);
+  // True when more of the client's bytes are here already or come within
+  // `wait_ms`: the client sent on without waiting for the reply.
+  bool InputWaiting(int wait_ms);
   // Waits until the client closes the connection (at most `timeout_ms`).
   void WaitForClose(int timeout_ms = 10000);
   // Reads lines until the client sends QUIT, then answers with `reply`.
