@@ -110,6 +110,9 @@ bool TDataMain::ReleaseMailbox(TQDB*& database, bool force) {
 }
 
 bool TDataMain::CloseEntry(cRefList::Entry& entry) {
+  // Closing writes the file back: what was filed out of it goes first.
+  WriteMailboxesFirst(entry.path);
+  ForgetWriteOrder(entry.path);
   entry.data.state = MailboxState::kClosing;
   TQDB* closing = entry.data.database.get();
   bool closed = true;
@@ -354,13 +357,45 @@ void TDataMain::EmptyMailbox(TQDB& database) {
 }
 
 bool TDataMain::FlushMailbox(TQDB& database) {
+  const std::string path = MailboxPath(database);
+  if (!WriteMailboxesFirst(path)) return false;
   try {
     database.Flush();
-    return true;
   } catch (const std::exception& error) {
-    ReportError(ErrorWhile(error.what(), "writing the mailbox " + QuoteForReport(MailboxPath(database)) + "."));
+    ReportError(ErrorWhile(error.what(), "writing the mailbox " + QuoteForReport(path) + "."));
     return false;
   }
+  ForgetWriteOrder(path);
+  return true;
+}
+
+void TDataMain::WriteBefore(const std::string& first, const std::string& then) {
+  std::vector<std::string>& firsts = written_first_[ExpandPath(then)];
+  std::string expanded = ExpandPath(first);
+  if (std::find(firsts.begin(), firsts.end(), expanded) == firsts.end()) firsts.push_back(expanded);
+}
+
+bool TDataMain::WriteMailboxesFirst(const std::string& path) {
+  auto found = written_first_.find(path);
+  if (found == written_first_.end()) return true;
+  // Taken out of the map while they are written, so a circle of orders
+  // (a rule filing back into the mailbox it came from) cannot recurse.
+  std::vector<std::string> firsts = std::move(found->second);
+  written_first_.erase(found);
+  for (const std::string& first : firsts) {
+    cRefList::Entry* entry = first == path ? nullptr : open_.FindPath(first);
+    if (!entry || !entry->data.database) continue;  // closed, so written back already
+    if (!FlushMailbox(*entry->data.database)) {
+      written_first_[path] = std::move(firsts);
+      return false;
+    }
+  }
+  return true;
+}
+
+void TDataMain::ForgetWriteOrder(const std::string& written_path) {
+  written_first_.erase(written_path);
+  for (auto& [then, firsts] : written_first_) std::erase(firsts, written_path);
 }
 
 void TDataMain::AskMailboxPassword(TQDB& sender, std::string& password) {

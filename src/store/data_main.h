@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <map>
 #include <string>
 
 #include "qdb/qdb.h"
@@ -106,8 +107,15 @@ class TDataMain {
                          const std::string& key);
   // Deletes every message, compresses the file and clears the unread mark.
   void EmptyMailbox(TQDB& database);
-  // Writes an open mailbox's file now, without closing it.
+  // Writes an open mailbox's file now, without closing it. Mailboxes that
+  // must reach the disk first (WriteBefore) are written before it; when one
+  // of them cannot be, this one is not written either.
   bool FlushMailbox(TQDB& database);
+  // Records that the open mailbox at `first` must be on disk before the one
+  // at `then` is written: a message filed into `first` was taken out of
+  // `then`, and writing `then` alone would lose it in a crash. Forgotten once
+  // `first` has been written.
+  void WriteBefore(const std::string& first, const std::string& then);
   // The engine's password handler: asks through the prompt interface.
   void AskMailboxPassword(TQDB& sender, std::string& password);
 
@@ -139,6 +147,10 @@ class TDataMain {
   void RunWhenIdleAfter(int milliseconds, std::function<void()> action);
 
   cRefList open_;
+  // Expanded path -> mailboxes to write before it (WriteBefore).
+  std::map<std::string, std::vector<std::string>> written_first_;
+  bool WriteMailboxesFirst(const std::string& path);
+  void ForgetWriteOrder(const std::string& written_path);
   TQDB* current_ = nullptr;
   uint64_t current_serial_ = 0;
   int holds_ = 0;

@@ -51,10 +51,14 @@ std::string PartlySentText(const SmtpSendResult& result, int number) {
 // How soon a step that found the mailbox service busy tries again.
 constexpr int kBusyRetryMs = 10;
 
-// How many filings the mailboxes the messages left wait before they are
-// written: each write rewrites the whole file, and until it happens a crash
-// only sends those messages again.
-constexpr int kFilingsPerSourceWrite = 25;
+// How many filings wait before the mailboxes they changed are written: each
+// write rewrites the whole file. Until it happens a crash only sends those
+// messages again, since the mailbox they left is written last.
+constexpr int kFilingsPerWrite = 25;
+
+void AddOnce(std::vector<std::string>& paths, const std::string& path) {
+  if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+}
 
 }  // namespace
 
@@ -271,24 +275,26 @@ void TSendMailTask::FileSentMessage(const cQueuedItem& item) {
   HoldMailbox(item.MailboxPath);
   HoldMailbox(sent_items);
   ProcessMessagesAfterSend(data_, item.Message, item.MailboxPath, item.Key);
-  // Where the message went is on disk before the mailbox it left: a crash
-  // in between leaves it in both (sent again at worst), never in neither.
-  FlushIfOpen(sent_items);
+  // Where the message went is written before the mailbox it left, both
+  // every few filings and at the end: a crash in between leaves it in the
+  // mailbox it left (sent again at worst), never in neither.
+  AddOnce(unwritten_destinations_, sent_items);
   for (const cOutgoingRule& rule : OutgoingRules())
     if (rule.ActionType == kOutgoingMoveTo || rule.ActionType == kOutgoingCopyTo)
-      FlushIfOpen(FullMailboxPath(rule.MoveDestination));
-  // The mailbox it left is written every few filings and at the end, so a
-  // crash sends at most those few again. Anyone writing it sooner is safe
-  // too: the destination is already on disk.
-  if (std::find(unwritten_sources_.begin(), unwritten_sources_.end(), item.MailboxPath) == unwritten_sources_.end())
-    unwritten_sources_.push_back(item.MailboxPath);
-  if (++filings_since_sources_written_ >= kFilingsPerSourceWrite) FlushLeftMailboxes();
+      AddOnce(unwritten_destinations_, FullMailboxPath(rule.MoveDestination));
+  // Whoever writes the mailbox it left before this task does (another task
+  // flushing it) writes the destinations first.
+  for (const std::string& destination : unwritten_destinations_) data_.WriteBefore(destination, item.MailboxPath);
+  AddOnce(unwritten_sources_, item.MailboxPath);
+  if (++filings_since_written_ >= kFilingsPerWrite) FlushLeftMailboxes();
 }
 
 void TSendMailTask::FlushLeftMailboxes() {
+  for (const std::string& path : unwritten_destinations_) FlushIfOpen(path);
   for (const std::string& path : unwritten_sources_) FlushIfOpen(path);
+  unwritten_destinations_.clear();
   unwritten_sources_.clear();
-  filings_since_sources_written_ = 0;
+  filings_since_written_ = 0;
 }
 
 void TSendMailTask::FlushIfOpen(const std::string& path) {

@@ -142,8 +142,11 @@ class TSendMailTask : public std::enable_shared_from_this<TSendMailTask> {
   std::vector<TQDB*> held_;
   std::vector<std::string> held_paths_;
   // The mailboxes sent messages left, not yet written without them.
+  // Mailboxes changed by filings and not yet written: where messages went,
+  // and the mailboxes they left. Written together, destinations first.
+  std::vector<std::string> unwritten_destinations_;
   std::vector<std::string> unwritten_sources_;
-  int filings_since_sources_written_ = 0;
+  int filings_since_written_ = 0;
 };
 
 }  // namespace tw

@@ -252,6 +252,32 @@ TEST_F(DataMainTest, FlushWritesTheFileWhileItStaysOpen) {
   EXPECT_EQ(inbox->Count(), 2);
 }
 
+// A message moved from Inbox to Trash must never be written out of Inbox
+// while Trash holds it only in memory, whoever writes Inbox: a flush or the
+// close of its last release.
+TEST_F(DataMainTest, AMailboxWritesTheOnesFiledIntoFirst) {
+  for (bool by_close : {false, true}) {
+    SCOPED_TRACE(by_close ? "closing" : "flushing");
+    const std::string target = mail_root_ + (by_close ? "Closing.twm" : "Flushing.twm");
+    Seed(Inbox(), {"TW35Msg_1"});
+    TQDB* inbox = nullptr;
+    TQDB* trash = nullptr;
+    ASSERT_TRUE(data_.OpenMailbox(Inbox(), "x", inbox));
+    ASSERT_TRUE(data_.OpenMailbox(target, "x", trash));
+    ASSERT_TRUE(data_.TransferMessage(*inbox, *trash, false, true, "TW35Msg_1"));
+    data_.WriteBefore(target, Inbox());
+    data_.WriteBefore(Inbox(), Inbox());  // a rule filing back where it came from
+    if (by_close)
+      ASSERT_TRUE(data_.ReleaseMailbox(inbox));
+    else
+      ASSERT_TRUE(data_.FlushMailbox(*inbox));
+    EXPECT_THAT(KeysInFile(Inbox()), IsEmpty());
+    EXPECT_THAT(KeysInFile(target), ElementsAre("TW35Msg_1"));
+    if (inbox) ASSERT_TRUE(data_.ReleaseMailbox(inbox));
+    ASSERT_TRUE(data_.ReleaseMailbox(trash));
+  }
+}
+
 TEST_F(DataMainTest, AProtectedMailboxAsksForItsPassword) {
   ASSERT_TRUE(data_.OpenCurrentMailbox(mail_root_ + "Private.twm"));
   std::string key;

@@ -275,9 +275,9 @@ TEST_F(SendMailTaskTest, FilingReachesTheDiskWhileOthersHoldTheMailboxes) {
   data_.ReleaseMailbox(sent_items);
 }
 
-// Unsent is written every few filings, Sent Items after each one: on disk
-// every message is always in one of them (a crash sends some again, never
-// loses one), and at the end Unsent holds none of the sent ones.
+// Sent Items and then Unsent are written every few filings: on disk every
+// message is always in one of them (a crash sends some again, never loses
+// one), and at the end Unsent holds none of the sent ones.
 TEST_F(SendMailTaskTest, OnDiskEverySentMessageIsInUnsentOrSentItems) {
   ScriptedServer server(WillingServer);
   AddAccount("Work", server.Port());
@@ -294,7 +294,6 @@ TEST_F(SendMailTaskTest, OnDiskEverySentMessageIsInUnsentOrSentItems) {
     observers_.back()->on_sent = [&](const std::string& key) {
       Keys in_unsent = KeysInFile(unsent_);
       Keys in_sent_items = KeysInFile(sent_items_);
-      EXPECT_NE(std::find(in_sent_items.begin(), in_sent_items.end(), key), in_sent_items.end()) << key;
       for (const auto& [queued_key, message] : queued) {
         bool somewhere = std::find(in_unsent.begin(), in_unsent.end(), queued_key) != in_unsent.end() ||
                          std::find(in_sent_items.begin(), in_sent_items.end(), queued_key) != in_sent_items.end();
