@@ -62,6 +62,10 @@ std::string DecodeNotes(const std::string& stored);
 // missing file or section reads as the defaults.
 void ReadContact(const IniFile& file, const std::string& full_name, bool brief, cContact& contact);
 
+// The same from a section already read (ReadAllSections), for reading a
+// whole group at once.
+void ContactFromSection(const IniSectionValues& section, bool brief, cContact& contact);
+
 // The 24 values of the contact's section in key order, Notes encoded.
 std::vector<IniValue> ContactValues(const cContact& contact);
 // Writes the 24 keys into the section named by the full name, in one

@@ -24,12 +24,20 @@ bool SendMailToContacts(const std::vector<std::string>& full_names, const std::s
 std::string GroupRecipients(const std::string& group);
 bool SendMailToGroup(const std::string& group);
 
+// What visiting a home page would do: the link to open (a link without a
+// scheme gets "http://"), or the text that refuses it.
+struct HomePageVisit {
+  std::string link;
+  std::string refusal;
+};
+HomePageVisit PlanHomePageVisit(const std::string& full_name, const std::string& home_page);
+
 // Opens the contact's "HomePage" with the desktop's browser (http and https
 // links only; anything else is refused with a report, as a contact file may
 // come from elsewhere). Without one, reports "The contact <name> doesn't have
 // a defined home page.". False when nothing was opened.
 bool VisitHomePage(const std::string& full_name, const std::string& group);
 // The same check for a link typed in "Contact properties" (not saved).
-bool OpenHomePageLink(const std::string& link);
+bool OpenHomePageLink(const std::string& full_name, const std::string& link);
 
 }  // namespace tw
