@@ -38,10 +38,9 @@ std::string SignatureFileName(const std::string& name);
 
 // Why `name` cannot be given to a signature ("" when it can): empty, holding
 // a character the index file cannot keep, or the name of a signature other
-// than `own_name` ("" for a new signature). Blanks around a name are not
-// kept by the index file, so callers pass the name trimmed (TrimSignatureName).
+// than `own_name` ("" for a new signature). The index file does not keep
+// blanks around a name, so every operation below takes names trimmed.
 std::string SignatureNameProblem(const std::string& name, const std::string& own_name = "");
-std::string TrimSignatureName(const std::string& name);
 
 // A new signature in a new file; it becomes the default when none is set or
 // it is the first. A refused name is reported; false then.
