@@ -8,6 +8,7 @@
 
 #include "app/ui/qt_user_prompt.h"
 #include "compose/signatures.h"
+#include "compose/ui/dialog_buttons.h"
 #include "compose/ui/signature_text.h"
 #include "transport/ui/window_parts.h"
 
@@ -30,21 +31,11 @@ TfrmInsertSignature::TfrmInsertSignature(QWidget* parent) : QDialog(parent) {
   panes->addWidget(preview_, 2);
   layout->addLayout(panes);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  ok_ = new QPushButton("&OK", this);
-  ok_->setObjectName("btnOK");
-  ok_->setDefault(true);
-  auto* cancel = new QPushButton("&Cancel", this);
-  cancel->setObjectName("btnCancel");
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  ok_ = AddOkCancelRow(this, layout);
 
   connect(list_, &QListWidget::itemSelectionChanged, this, &TfrmInsertSignature::SelectionChanged);
   connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   SelectionChanged();
 }
 

@@ -1,6 +1,5 @@
 #include "compose/ui/signature_editor.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,6 +9,7 @@
 #include "app/error_report.h"
 #include "app/ui/qt_user_prompt.h"
 #include "compose/signatures.h"
+#include "compose/ui/dialog_buttons.h"
 #include "compose/ui/signature_text.h"
 #include "transport/ui/window_parts.h"
 
@@ -36,21 +36,11 @@ TfrmSignature::TfrmSignature(const std::string& own_name, const std::vector<std:
   layout->addWidget(message_label);
   layout->addWidget(message_);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  ok_ = new QPushButton("&OK", this);
-  ok_->setObjectName("btnOK");
-  ok_->setDefault(true);
-  auto* cancel = new QPushButton("&Cancel", this);
-  cancel->setObjectName("btnCancel");
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  ok_ = AddOkCancelRow(this, layout);
 
   connect(name_, &QLineEdit::textChanged, this, &TfrmSignature::UpdateOk);
   connect(message_, &QPlainTextEdit::textChanged, this, &TfrmSignature::UpdateOk);
   connect(ok_, &QPushButton::clicked, this, &TfrmSignature::Confirm);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   UpdateOk();
   name_->setFocus();
 }
