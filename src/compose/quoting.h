@@ -38,10 +38,6 @@ std::string IntroductionDate(double ole_date);
 // Each line with the quote string in front.
 std::vector<std::string> QuoteLines(const std::vector<std::string>& lines, const std::string& quote);
 
-// Splits text into lines at CR LF, lone CR or LF; a final line break does
-// not start another line.
-std::vector<std::string> SplitTextLines(std::string_view text);
-
 // "Paste Quoted": every line of the clipboard text with the quote string in
 // front, each followed by CR LF, ready to insert at the caret.
 std::string QuotedPasteText(std::string_view clipboard_text, const std::string& quote);
