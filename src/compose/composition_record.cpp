@@ -1,5 +1,7 @@
 #include "compose/composition_record.h"
 
+#include <set>
+
 #include "app/error_report.h"
 #include "app/user_prompt.h"
 #include "platform/file_system.h"
@@ -72,13 +74,19 @@ bool MoveIntoUnsent(TDataMain& data, cSaveInfo& save_info) {
   if (!data.OpenMailbox(save_info.mailbox_path, kComposeOwnerTag, source)) return false;
   bool moved = false;
   if (data.OpenMailbox(unsent, kComposeOwnerTag, target)) {
-    // The key is kept unless Unsent already uses it; the store then picks
-    // this same free key, so the save state can follow the message.
-    std::string key = data.MakeUniqueKey(*target, kMessageKeyPrefix, save_info.key);
-    cTW3Message probe;
-    moved = data.TransferMessage(*source, *target, true, true, save_info.key) &&
-            data.FetchMessage(*target, key, -1, false, probe) && data.FlushMailbox(*target) &&
-            data.FlushMailbox(*source);
+    // The key is kept unless Unsent already uses it; then the store picks a
+    // new one, found as the key Unsent did not hold before.
+    std::vector<std::string> keys_before;
+    target->GetKeyList(keys_before);
+    std::string key;
+    if (data.TransferMessage(*source, *target, true, true, save_info.key)) {
+      std::vector<std::string> keys_after;
+      target->GetKeyList(keys_after);
+      std::set<std::string> before(keys_before.begin(), keys_before.end());
+      for (const std::string& each : keys_after)
+        if (!before.count(each)) key = each;
+    }
+    moved = !key.empty() && data.FlushMailbox(*target) && data.FlushMailbox(*source);
     if (moved) save_info = cSaveInfo{true, unsent, key};
     data.ReleaseMailbox(target);
   }
