@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   int inbox_messages = argc > 2 ? std::atoi(argv[2]) : 40;
   std::string root = tw::PrepareSampleHome(argv[1]);
   tw::WriteSampleMessages(root + "Inbox.twm", inbox_messages, 0);
+  tw::WriteInternationalMessages(root + "Inbox.twm");
   tw::WriteSampleMessages(root + "Sent Items.twm", 12, 1000);
   tw::WriteSampleMessages(root + "Trash.twm", 3, 2000);
   tw::CreateDirectory(root + "Work.FLD");

@@ -1,6 +1,7 @@
 #include "sample_mail.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "app/locations.h"
 #include "platform/clock.h"
@@ -17,6 +18,14 @@ const char* kSenders[] = {"Ann Smith <ann@example.org>",   "Bob Jones <bob@examp
 const char* kTopics[] = {"Quarterly report", "Lunch on Friday?", "Re: Project plan", "Invoice 2024-117",
                          "Photos from the trip", "Fwd: Meeting notes", "Your order has shipped",
                          "Weekly newsletter", "Re: Re: Budget", "Holiday schedule"};
+
+struct InternationalMessage {
+  const char* key;
+  const char* from;
+  const char* subject;
+  std::vector<std::string> body;
+  double date;  // December 2023, before every other sample message
+};
 
 }  // namespace
 
@@ -69,6 +78,40 @@ void WriteSampleMessages(const std::string& path, int count, int seed) {
     data.AddMessage(*mailbox, message, "TW35Msg_" + std::to_string(n), key);
   }
   mailbox->EndUpdate();
+  data.ReleaseAllMailboxes();
+}
+
+void WriteInternationalMessages(const std::string& path) {
+  const InternationalMessage messages[] = {
+      {kCyrillicSampleKey, "Иван Петров <ivan@example.ru>", "Отчёт за третий квартал",
+       {"Здравствуйте, Анна!", "", "Отчёт за третий квартал готов: выручка выросла на 12 %.",
+        "Подробные цифры во вложении, замечания жду до пятницы.", "", "С уважением,", "Иван Петров"},
+       OleDateFromLocal({2023, 12, 4, 9, 30, 0, 0})},
+      {kJapaneseSampleKey, "山田 花子 <hanako@example.jp>", "来週の定例会議について",
+       {"田中様", "", "いつもお世話になっております。山田です。",
+        "来週の定例会議は木曜日の午後三時から、三階の会議室で行います。", "資料は前日までにお送りします。", "",
+        "よろしくお願いいたします。", "山田 花子"},
+       OleDateFromLocal({2023, 12, 5, 14, 15, 0, 0})},
+  };
+  TDataMain data;
+  TQDB* mailbox = nullptr;
+  if (!data.OpenMailbox(path, "sample", mailbox)) return;
+  for (const InternationalMessage& sample : messages) {
+    cTW3Message message;
+    tw3m_Init(message);
+    message.Subject = sample.subject;
+    message.From = sample.from;
+    DeriveFromParts(message);
+    message.SendTo = "Anna Smith <me@example.org>";
+    message.Account = "Home";
+    message.DateTime = sample.date;
+    message.IsRead = true;
+    message.Body = sample.body;
+    message.Headers = {"From: " + message.From, "To: " + message.SendTo, "Subject: " + message.Subject,
+                       "Content-Type: text/plain; charset=UTF-8"};
+    std::string key;
+    data.AddMessage(*mailbox, message, sample.key, key);
+  }
   data.ReleaseAllMailboxes();
 }
 

@@ -14,4 +14,12 @@ std::string PrepareSampleHome(const std::string& home);
 // senders and dates, about a third unread, some HTML, some with attachments.
 void WriteSampleMessages(const std::string& path, int count, int seed);
 
+// Keys of the two messages WriteInternationalMessages adds.
+inline constexpr const char* kCyrillicSampleKey = "TW35Msg_ru";
+inline constexpr const char* kJapaneseSampleKey = "TW35Msg_ja";
+// Adds a Russian and a Japanese message to the mailbox at `path`, stored as
+// mail read today is stored: UTF-8. They are the oldest two (the list's last
+// rows, the Russian one last), so the rest of the sample looks as before.
+void WriteInternationalMessages(const std::string& path);
+
 }  // namespace tw

@@ -10,6 +10,8 @@
 #include "mainwindow/ui/folder_tree_view.h"
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/message_list_model.h"
+#include "sample_mail.h"
+#include "store/program_state.h"
 
 namespace {
 
@@ -41,7 +43,8 @@ int main(int argc, char** argv) {
   tw::SetAppLocations(tw::LocationsForHome(argv[1]));
   QApplication application(argc, argv);
   tw::TDataMain data;
-  tw::TfrmMain window(data);
+  tw::ProgramState state(data);
+  tw::TfrmMain window(state);
   window.resize(1100, 720);
   window.show();
   window.SelectInbox();
@@ -50,6 +53,10 @@ int main(int argc, char** argv) {
   Save(window, folder, "html_message");
   FocusRow(window, [](const tw::MessageRow& row) { return row.has_attachments; });
   Save(window, folder, "attachment");
+  FocusRow(window, [](const tw::MessageRow& row) { return row.key == tw::kCyrillicSampleKey; });
+  Save(window, folder, "main-window-cyrillic");
+  FocusRow(window, [](const tw::MessageRow& row) { return row.key == tw::kJapaneseSampleKey; });
+  Save(window, folder, "main-window-japanese");
   window.SelectNode(window.Tree().FindMailboxNode(window.Tree().MailRoot() + "Sent Items.twm"));
   Save(window, folder, "sent_items");
   window.FolderView()->expandAll();

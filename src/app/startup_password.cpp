@@ -3,14 +3,27 @@
 #include "app/error_report.h"
 #include "app/options.h"
 #include "platform/password_protection.h"
+#include "platform/text_encoding.h"
 
 namespace tw {
 
 bool StartupPasswordRequired() { return OptionsFile().ReadBool("Options", "PromptStartupPwd", false); }
 
+namespace {
+
+// Typed here the password is UTF-8; a settings file from the older program
+// holds its Windows-1252 bytes.
+bool SamePassword(const std::string& typed, const std::string& stored) {
+  if (typed == stored) return true;
+  std::optional<std::string> older = Utf8ToWindows1252(typed);
+  return older && *older == stored;
+}
+
+}  // namespace
+
 bool CheckStartupPassword(const std::string& typed) {
   std::string stored = UnprotectPassword(OptionsFile().ReadString("Options", "StartupPwd", ""));
-  if (!typed.empty() && typed == stored) return true;
+  if (!typed.empty() && SamePassword(typed, stored)) return true;
   ReportError(kWrongStartupPasswordText);
   return false;
 }

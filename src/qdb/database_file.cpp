@@ -95,8 +95,17 @@ std::optional<ProtectionKey> CheckProtection(FileHandle& file, const std::string
   if (password.empty() && ask_password) ask_password(password);
   if (password.empty()) throw EQDBInvalidPW(qdb_messages::kInvalidPassword);
   ProtectionKey key = DeriveProtectionKey(password);
-  if (key.verifier != stored) throw EQDBInvalidPW(qdb_messages::kInvalidPassword);
-  return key;
+  if (key.verifier == stored) return key;
+  if (std::optional<std::string> older = OlderPasswordForm(password)) {
+    key = DeriveProtectionKey(*older);
+    // The file goes on being protected with the bytes it was protected with,
+    // so the password the user always typed keeps opening it.
+    if (key.verifier == stored) {
+      password = *older;
+      return key;
+    }
+  }
+  throw EQDBInvalidPW(qdb_messages::kInvalidPassword);
 }
 
 void UnpackSection(FileHandle& file, const std::string& target_path, const ProtectionKey* key,

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/text_encoding.h"
+
 namespace tw {
 namespace {
 
@@ -23,6 +25,12 @@ ProtectionKey DeriveProtectionKey(const std::string& password) {
   result.verifier = Sha1Of(std::string_view(reinterpret_cast<const char*>(result.key.data()), verified_bytes));
   for (size_t word = 0; word < 5; ++word) result.seed ^= LittleEndianWord(result.key.data() + 4 * word);
   return result;
+}
+
+std::optional<std::string> OlderPasswordForm(const std::string& typed) {
+  std::optional<std::string> older = Utf8ToWindows1252(typed);
+  if (!older || *older == typed) return std::nullopt;
+  return older;
 }
 
 void CipherChunk(uint32_t seed, uint8_t* data, size_t size) {

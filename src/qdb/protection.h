@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "qdb/sha1.h"
@@ -21,6 +22,12 @@ struct ProtectionKey {
 };
 
 ProtectionKey DeriveProtectionKey(const std::string& password);
+
+// Files protected by the older program were keyed with the Windows-1252 bytes
+// of the password, while passwords typed here are UTF-8. The Windows-1252 form
+// of a typed password, when it has one that differs (it holds letters beyond
+// ASCII, all of them in the code page); otherwise nothing.
+std::optional<std::string> OlderPasswordForm(const std::string& typed);
 
 // Enciphers or deciphers (the same operation) one chunk in place, the
 // keystream restarting from `seed`.

@@ -1,6 +1,7 @@
 #include "rules/matches_criteria.h"
 
 #include "mime/text_helpers.h"
+#include "platform/text_encoding.h"
 
 namespace tw {
 namespace {
@@ -12,8 +13,13 @@ bool ContainsCriteria(const std::string& lowered_criteria, const std::string& lo
 }  // namespace
 
 bool MatchesCriteria(int criteria_type, const std::string& criteria, const std::string& message_value) {
-  const std::string lowered_criteria = LowerCase(criteria);
-  const std::string lowered_value = LowerCase(message_value);
+  // Rules and messages stored by the older program hold Windows-1252 text,
+  // what is stored here is UTF-8: both sides are compared as UTF-8, so an older
+  // rule asking for "M\xFCller" still finds "Müller" in mail stored today. Valid
+  // UTF-8 passes unchanged and the conversion maps byte for byte, so texts
+  // of the same encoding compare exactly as their bytes do.
+  const std::string lowered_criteria = LowerCase(StoredTextToUtf8(criteria));
+  const std::string lowered_value = LowerCase(StoredTextToUtf8(message_value));
   switch (criteria_type) {
     case kCriteriaIs:
       return lowered_value == lowered_criteria;

@@ -1,6 +1,8 @@
 // The one text test of every rule, incoming and outgoing: a message value
 // compared with a rule's criteria text after lowering the ASCII letters A to Z
-// (no other byte changes, no trimming, no wildcards). Pure function.
+// (no other byte changes, no trimming, no wildcards). A letter beyond ASCII
+// matches only in the same case. Older Windows-1252 text on either side is
+// read as UTF-8 first, the way the windows show it. Pure function.
 #pragma once
 
 #include <string>

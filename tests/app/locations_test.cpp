@@ -66,7 +66,13 @@ TEST_F(LocationsTest, StartupPassword) {
   EXPECT_FALSE(CheckStartupPassword("open sesame"));
   options.WriteString("Options", "StartupPwd", ScramblePassword("old"));
   EXPECT_TRUE(CheckStartupPassword("old"));
-  EXPECT_EQ(errors_.errors, (std::vector<std::string>(2, kWrongStartupPasswordText)));
+  // An older settings file holds the Windows-1252 bytes; the same letters typed
+  // today arrive as UTF-8. Another letter or case is still wrong.
+  options.WriteString("Options", "StartupPwd", ScramblePassword("K\xE4se"));
+  EXPECT_TRUE(CheckStartupPassword("K\xC3\xA4se"));
+  EXPECT_FALSE(CheckStartupPassword("Kase"));
+  EXPECT_FALSE(CheckStartupPassword("K\xC3\x84se"));
+  EXPECT_EQ(errors_.errors, (std::vector<std::string>(4, kWrongStartupPasswordText)));
 }
 
 }  // namespace

@@ -696,6 +696,42 @@ TEST_F(MainWindowTest, TheLastColumnFillsTheListsWidthAtEverySize) {
   list_filled("widened again");
 }
 
+// Records stored today hold UTF-8; records of the older program Windows-1252.
+// The list row, the header pane and the view show the letters of both.
+TEST_F(MainWindowTest, StoredTextShowsInTheEncodingItWasStoredIn) {
+  struct Case {
+    const char* key;
+    std::string stored;  // subject, sender name and body line alike
+    QString shown;
+  } cases[] = {
+      {"TW35Msg_1", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80",
+       QString::fromUtf8(u8"Привет, мир")},
+      {"TW35Msg_2", "Caf\xE9 \x93" "cr\xE8me\x94 \x80" "3", QString::fromUtf8(u8"Café “crème” €3")},
+  };
+  std::vector<cTW3Message> messages;
+  for (const Case& c : cases) {
+    cTW3Message message = Make({"", c.stored, false, 1, false, {c.stored}});
+    message.From = c.stored + " <ann@example.org>";
+    DeriveFromParts(message);
+    messages.push_back(message);
+  }
+  SeedMessages(Mailbox("Inbox"), messages, {cases[0].key, cases[1].key});
+  OpenWindow();
+  window_->SelectInbox();
+  MessageListModel* model = window_->ListModel();
+  for (int row = 0; row < model->RowCount(); ++row) {
+    const Case& c = model->Row(row).key == cases[0].key ? cases[0] : cases[1];
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(model->data(model->index(row, int(MessageColumn::kSubject)), Qt::DisplayRole).toString(), c.shown);
+    EXPECT_EQ(model->data(model->index(row, int(MessageColumn::kFrom)), Qt::DisplayRole).toString(), c.shown);
+    SelectRows({row});
+    ASSERT_EQ(window_->FocusedKey(), c.key);
+    EXPECT_EQ(window_->SubjectValue()->text(), c.shown);
+    EXPECT_EQ(window_->FromValue()->text(), c.shown);
+    EXPECT_EQ(window_->View()->toPlainText().trimmed(), c.shown);
+  }
+}
+
 TEST_F(MainWindowTest, SaveAttachmentAsStartsInTheAttachmentsFolder) {
   ASSERT_TRUE(CreateDirectories(AppLocations().attachments_folder));
   std::string file = home_.File("report.pdf");

@@ -93,6 +93,59 @@ TEST_F(DatabaseFileTest, PasswordIsAskedCheckedAndForgotten) {
   EXPECT_EQ("", db.Password());
 }
 
+// The older program keyed a file with the Windows-1252 bytes of its password;
+// the user goes on typing the same letters, which arrive here as UTF-8.
+TEST_F(DatabaseFileTest, OlderWindows1252PasswordOpensWithTheSameLettersTyped) {
+  const std::string older = "K\xE4se";
+  std::string path = PathOf("older.qdb");
+  WriteOneItem(path, "cheese", older);
+  const std::string verifier = ReadBytes(path).substr(8, 20);
+  struct Case {
+    const char* typed;
+    bool opens;
+  } cases[] = {
+      {"K\xC3\xA4se", true},   // UTF-8, as typed today
+      {"K\xE4se", true},        // the stored bytes themselves
+      {"Kase", false},          // a different letter
+      {"k\xC3\xA4se", false},  // a different case
+      {"K\xC3\xA4sE", false},
+  };
+  int added = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    for (bool prompted : {false, true}) {
+      TQDB db;
+      db.OnDemandPassword = [&](TQDB&, std::string& password) { password = c.typed; };
+      if (!prompted) db.SetPassword(c.typed);
+      if (!c.opens) {
+        EXPECT_THROW(db.SetFileName(path), EQDBInvalidPW);
+        continue;
+      }
+      db.SetFileName(path);
+      std::string body;
+      db.Get(body);
+      EXPECT_EQ("cheese", body);
+      db.Add("k" + std::to_string(++added), "more");
+      db.SetFileName("");
+      // Written back under the bytes it had, so either form keeps opening it.
+      EXPECT_EQ(verifier, ReadBytes(path).substr(8, 20));
+    }
+  }
+}
+
+// A password typed as UTF-8 protects with its UTF-8 bytes; its Windows-1252
+// form is no way in.
+TEST_F(DatabaseFileTest, Utf8PasswordIsNotOpenedByItsWindows1252Form) {
+  std::string path = PathOf("new.qdb");
+  WriteOneItem(path, "cheese", "K\xC3\xA4se");
+  TQDB db;
+  db.SetPassword("K\xE4se");
+  EXPECT_THROW(db.SetFileName(path), EQDBInvalidPW);
+  db.SetPassword("K\xC3\xA4se");
+  db.SetFileName(path);
+  EXPECT_TRUE(db.Ready());
+}
+
 TEST_F(DatabaseFileTest, ClearingThePasswordWritesAPlainFile) {
   std::string path = PathOf("plain.qdb");
   WriteOneItem(path, "visible", "pw");

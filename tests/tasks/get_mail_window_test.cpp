@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "app/ui/qt_event_loop.h"
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "support/qt_app.h"
 #include "tasks/get_mail_fixture.h"
 #include "tasks/get_mail_new_mail.h"
@@ -107,7 +107,7 @@ class GetMailWindowTest : public testing::GetMailFixture {
   }
   std::vector<std::string> ErrorRows() const {
     std::vector<std::string> rows;
-    for (int i = 0; i < window_->Errors()->count(); ++i) rows.push_back(FromQt(window_->Errors()->item(i)->text()));
+    for (int i = 0; i < window_->Errors()->count(); ++i) rows.push_back(RecordText(window_->Errors()->item(i)->text()));
     return rows;
   }
 

@@ -53,6 +53,30 @@ TEST_F(AccountPropertiesWindowTest, OkStoresEveryKeyAndProtectsAnOldPassword) {
   EXPECT_EQ(ReadAccount("Old").Password, "legacy-pw");
 }
 
+// Older settings hold Windows-1252 text. It shows with its letters, and a field
+// the user leaves alone is written back with its own bytes: re-encoding it
+// would change the password sent to the server.
+TEST_F(AccountPropertiesWindowTest, UntouchedOlderTextKeepsItsBytesAndEditedTextIsUtf8) {
+  IniFile accounts(AppLocations().accounts_file);
+  accounts.WriteString("Old", "Password", ScramblePassword("K\xE4se"));
+  accounts.WriteString("Old", "Name", "J\xFCrgen M\xFCller");
+  accounts.WriteString("Old", "Organization", "Caf\xE9");
+  IniFile(AppLocations().signatures_file).WriteString("Gr\xFC\xDF" "e", "File", "gruesse.txt");
+  AccountPropertiesWindow window("Old");
+  EXPECT_EQ(window.findChild<QLineEdit*>("edtPassword")->text(), QString::fromUtf8(u8"Käse"));
+  EXPECT_EQ(window.findChild<QLineEdit*>("edtName")->text(), QString::fromUtf8(u8"Jürgen Müller"));
+  window.findChild<QLineEdit*>("edtOrganization")->setText(QString::fromUtf8(u8"Café Müller"));
+  QComboBox* signature = window.findChild<QComboBox*>("cmbSignatureToUse");
+  signature->setCurrentIndex(signature->findText(QString::fromUtf8(u8"Grüße")));
+  ASSERT_TRUE(window.Save());
+
+  AccountRecord saved = ReadAccount("Old");
+  EXPECT_EQ(saved.Password, "K\xE4se");
+  EXPECT_EQ(saved.Name, "J\xFCrgen M\xFCller");
+  EXPECT_EQ(saved.Organization, "Caf\xC3\xA9 M\xC3\xBCller");
+  EXPECT_EQ(saved.SignatureToUse, "Gr\xFC\xDF" "e");
+}
+
 TEST_F(AccountPropertiesWindowTest, CancelWritesNothing) {
   std::string before = testing::ReadTestFile(AppLocations().accounts_file);
   AccountPropertiesWindow window("Old");

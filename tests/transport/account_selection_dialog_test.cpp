@@ -37,6 +37,14 @@ TEST_F(AccountSelectionDialogTest, ListsAccountsInFileOrderWithTheFirstChosen) {
   EXPECT_EQ(dialog.Chosen(), std::nullopt);
 }
 
+TEST_F(AccountSelectionDialogTest, OlderWindows1252NameShowsItsLettersAndIsChosenByItsStoredName) {
+  IniFile(AppLocations().accounts_file).WriteString("B\xFCro", "Email", "buero@example.org");
+  AccountSelectionDialog dialog;
+  ASSERT_EQ(dialog.List()->count(), 1);
+  EXPECT_EQ(dialog.List()->item(0)->text(), QString::fromUtf8(u8"Büro"));
+  EXPECT_EQ(dialog.Chosen(), "B\xFCro");
+}
+
 TEST_F(AccountSelectionDialogTest, NoAccountsLeavesNothingToChoose) {
   AccountSelectionDialog dialog;
   EXPECT_EQ(dialog.List()->count(), 0);

@@ -59,6 +59,26 @@ TEST_F(AccountsWindowTest, CheckBoxWritesMinusOneAndZeroAtOnce) {
   EXPECT_EQ(accounts.ReadString("First", "DoNotCheckMail", ""), "0");
 }
 
+// An account named by the older program in Windows-1252 shows its letters and
+// is still found by its stored name: the row keeps those bytes as its key.
+TEST_F(AccountsWindowTest, OlderWindows1252NameShowsAndStaysTheAccountsKey) {
+  IniFile accounts(AppLocations().accounts_file);
+  accounts.WriteString("B\xFCro", "Email", "buero@example.org");
+  AccountsWindow window;
+  ASSERT_EQ(window.List()->topLevelItemCount(), 3);
+  EXPECT_EQ(Row(window, 2)->text(1), QString::fromUtf8(u8"Büro"));
+  Row(window, 2)->setCheckState(0, Qt::Unchecked);
+  EXPECT_EQ(accounts.ReadString("B\xFCro", "DoNotCheckMail", ""), "-1");
+  QCoreApplication::processEvents();
+  Select(window, 2);
+  window.SetSelectedAsDefault();
+  EXPECT_EQ(GetDefaultAccount(), "B\xFCro");
+  // A new name typed here is UTF-8.
+  Row(window, 2)->setText(1, QString::fromUtf8(u8"Büro 2"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ListAccounts(), (std::vector<std::string>{"First", "Second", "B\xC3\xBCro 2"}));
+}
+
 TEST_F(AccountsWindowTest, RenamingTheDefaultKeepsItTheDefault) {
   AccountsWindow window;
   Row(window, 0)->setText(1, "Renamed");

@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 
 namespace tw {
 namespace {
 
 QLabel* Value(const std::string& text, const char* object_name, QWidget* parent) {
-  auto* label = new QLabel(ToQt(text), parent);
+  auto* label = new QLabel(StoredText(text), parent);
   label->setObjectName(object_name);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   label->setWordWrap(true);

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ui/stored_text.h"
+
 namespace tw {
 
 ErrorWindow::ErrorWindow(const QString& text, QWidget* parent) : QDialog(parent) {
@@ -26,8 +28,7 @@ ErrorWindow::ErrorWindow(const QString& text, QWidget* parent) : QDialog(parent)
 QString ErrorWindow::Text() const { return text_->toPlainText(); }
 
 void ErrorWindowSink::ShowError(const std::string& text) {
-  ErrorWindow window(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())),
-                     QApplication::activeWindow());
+  ErrorWindow window(StoredText(text), QApplication::activeWindow());
   window.exec();
 }
 

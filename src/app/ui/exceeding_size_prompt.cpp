@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 
 namespace tw {
 namespace {
@@ -37,10 +37,10 @@ TfrmExceedingSizePrompt::TfrmExceedingSizePrompt(const ExceedingSizeQuestion& qu
   headline->setObjectName("headline");
   layout->addWidget(headline);
   auto* form = new QFormLayout;
-  AddField(form, "From:", "from", ToQt(question.from));
-  AddField(form, "Subject:", "subject", ToQt(question.subject));
-  AddField(form, "To:", "to", ToQt(question.to));
-  AddField(form, "Date:", "date", ToQt(question.date));
+  AddField(form, "From:", "from", StoredText(question.from));
+  AddField(form, "Subject:", "subject", StoredText(question.subject));
+  AddField(form, "To:", "to", StoredText(question.to));
+  AddField(form, "Date:", "date", StoredText(question.date));
   AddField(form, "Size:", "size", ExceedingSizeText(question.size));
   layout->addLayout(form);
   layout->addWidget(new QLabel("What should TW do with this message?"));

@@ -1,5 +1,6 @@
 #include "app/ui/first_run_wizard.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +11,7 @@
 
 #include "app/error_report.h"
 #include "app/locations.h"
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 
 namespace tw {
 
@@ -71,7 +72,7 @@ QString FirstRunWizard::ProposedFolder() {
 
 void FirstRunWizard::OnNext() {
   std::string error_text;
-  if (!ApplyFirstRunFolder(FromQt(folder_->text()), error_text)) {
+  if (!ApplyFirstRunFolder(QFile::encodeName(folder_->text()).toStdString(), error_text)) {
     ReportError(error_text);
     folder_->setFocus();
     return;

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QPalette>
 
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 
 namespace tw {
 namespace {
@@ -39,7 +39,7 @@ QColor ReadColourOption(const IniFile& options, const char* key, int default_val
 }
 
 QFont FontFromRecord(const FontRecord& record, QFontDatabase::SystemFont role) {
-  QString family = ToQt(record.name);
+  QString family = StoredText(record.name);
   QFont font = QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(role);
   if (record.size > 0) font.setPointSize(record.size);
   font.setBold(record.bold);

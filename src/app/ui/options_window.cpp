@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontMetrics>
@@ -23,7 +24,7 @@
 #include "app/options.h"
 #include "app/options_listeners.h"
 #include "app/ui/option_colours.h"
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 
 namespace tw {
 namespace {
@@ -31,7 +32,7 @@ namespace {
 std::string Name(const char* section, const char* key) { return std::string(section) + "/" + key; }
 
 void CopyFromQFont(const QFont& font, FontRecord& record) {
-  record.name = FromQt(font.family());
+  record.name = RecordText(font.family());
   record.size = font.pointSize() > 0 ? font.pointSize() : record.size;
   record.bold = font.bold();
   record.italic = font.italic();
@@ -90,7 +91,7 @@ QCheckBox* OptionsWindow::AddCheck(QVBoxLayout* layout, const char* section, con
 }
 
 QLineEdit* OptionsWindow::AddEdit(QFormLayout* layout, const char* section, const char* key, const QString& text) {
-  auto* edit = new QLineEdit(ToQt(form_.Get(section, key)));
+  auto* edit = new QLineEdit(StoredText(form_.Get(section, key)));
   edit->setObjectName(QString("edt") + key);
   edits_[Name(section, key)] = edit;
   layout->addRow(text, edit);
@@ -162,7 +163,7 @@ QWidget* OptionsWindow::MessagesPage() {
 
 void OptionsWindow::AddFontRow(QFormLayout* layout, const char* section, const QString& text) {
   auto* row = new QHBoxLayout;
-  auto* label = new QLabel(ToQt(form_.fonts[section].Describe()));
+  auto* label = new QLabel(StoredText(form_.fonts[section].Describe()));
   label->setObjectName(QString("lbl") + section);
   auto* button = new QPushButton("...");
   button->setObjectName(QString("btn") + section);
@@ -173,7 +174,7 @@ void OptionsWindow::AddFontRow(QFormLayout* layout, const char* section, const Q
     if (!ok) return;
     CopyFromQFont(chosen, form_.fonts[section]);
     form_.font_changed[section] = true;
-    label->setText(ToQt(form_.fonts[section].Describe()));
+    label->setText(StoredText(form_.fonts[section].Describe()));
   });
   row->addWidget(label, 1);
   row->addWidget(button);
@@ -201,7 +202,7 @@ QWidget* OptionsWindow::FontsPage() {
 
 QLineEdit* OptionsWindow::AddBrowseRow(QFormLayout* layout, const char* section, const char* key,
                                        const QString& text, bool folder, bool test_button) {
-  auto* edit = new QLineEdit(ToQt(form_.Get(section, key)));
+  auto* edit = new QLineEdit(StoredText(form_.Get(section, key)));
   edit->setObjectName(QString("edt") + key);
   edits_[Name(section, key)] = edit;
   FitPathEdit(edit);
@@ -220,7 +221,7 @@ QLineEdit* OptionsWindow::AddBrowseRow(QFormLayout* layout, const char* section,
   if (test_button) {
     auto* test = new QPushButton("Test");
     row->addWidget(test);
-    connect(test, &QPushButton::clicked, this, [edit] { PlaySoundFile(FromQt(edit->text())); });
+    connect(test, &QPushButton::clicked, this, [edit] { PlaySoundFile(QFile::encodeName(edit->text()).toStdString()); });
   }
   layout->addRow(text, row);
   return edit;
@@ -325,7 +326,7 @@ void OptionsWindow::CollectControls() {
   }
   for (const auto& [name, edit] : edits_) {
     split(name, section, key);
-    form_.Set(section, key, FromQt(edit->text()));
+    form_.Set(section, key, RecordText(edit->text(), form_.Get(section, key)));
   }
   for (const auto& [name, spin] : spins_) {
     split(name, section, key);

@@ -9,6 +9,7 @@
 #include "app/ui/certificate_dialog.h"
 #include "app/ui/exceeding_size_prompt.h"
 #include "app/ui/pop3_password_dialog.h"
+#include "app/ui/stored_text.h"
 
 namespace tw {
 namespace {
@@ -21,31 +22,25 @@ PromptAnswer ToAnswer(int button) {
 
 }  // namespace
 
-QString ToQt(const std::string& text) {
-  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string FromQt(const QString& text) { return text.toLocal8Bit().toStdString(); }
-
 bool QtUserPrompt::AskPassword(const std::string& caption, const std::string& text, std::string& password) {
   bool ok = false;
-  QString typed = QInputDialog::getText(QApplication::activeWindow(), ToQt(caption), ToQt(text),
+  QString typed = QInputDialog::getText(QApplication::activeWindow(), StoredText(caption), StoredText(text),
                                         QLineEdit::Password, QString(), &ok);
-  if (ok) password = FromQt(typed);
+  if (ok) password = RecordText(typed);
   return ok;
 }
 
 PromptAnswer QtUserPrompt::AskYesNo(const std::string& caption, const std::string& text, bool with_cancel) {
   auto buttons = QMessageBox::Yes | QMessageBox::No;
   if (with_cancel) buttons |= QMessageBox::Cancel;
-  return ToAnswer(QMessageBox::question(QApplication::activeWindow(), ToQt(caption), ToQt(text), buttons));
+  return ToAnswer(QMessageBox::question(QApplication::activeWindow(), StoredText(caption), StoredText(text), buttons));
 }
 
 PromptAnswer QtUserPrompt::AskYesNoWithOptOut(const std::string& caption, const std::string& text,
                                               const std::string& opt_out_text, bool& dont_ask_again) {
-  QMessageBox box(QMessageBox::Question, ToQt(caption), ToQt(text), QMessageBox::Yes | QMessageBox::No,
+  QMessageBox box(QMessageBox::Question, StoredText(caption), StoredText(text), QMessageBox::Yes | QMessageBox::No,
                   QApplication::activeWindow());
-  auto* check = new QCheckBox(ToQt(opt_out_text));
+  auto* check = new QCheckBox(StoredText(opt_out_text));
   box.setCheckBox(check);
   int button = box.exec();
   dont_ask_again = check->isChecked();
@@ -59,18 +54,18 @@ CertificateAnswer QtUserPrompt::AskCertificate(const CertificateQuestion& questi
 }
 
 void QtUserPrompt::Inform(const std::string& caption, const std::string& text) {
-  QMessageBox::information(QApplication::activeWindow(), ToQt(caption), ToQt(text));
+  QMessageBox::information(QApplication::activeWindow(), StoredText(caption), StoredText(text));
 }
 
 void QtUserPrompt::Warn(const std::string& caption, const std::string& text) {
-  QMessageBox::warning(QApplication::activeWindow(), ToQt(caption), ToQt(text));
+  QMessageBox::warning(QApplication::activeWindow(), StoredText(caption), StoredText(text));
 }
 
 PasswordAnswer QtUserPrompt::AskPop3Password(const std::string& caption, const std::string& title,
                                              const std::string& text, std::string& password) {
-  Pop3PasswordDialog dialog(ToQt(caption), ToQt(title), ToQt(text), QApplication::activeWindow());
+  Pop3PasswordDialog dialog(StoredText(caption), StoredText(title), StoredText(text), QApplication::activeWindow());
   if (dialog.exec() != QDialog::Accepted) return PasswordAnswer::kCancelled;
-  password = FromQt(dialog.Entry()->text());
+  password = RecordText(dialog.Entry()->text());
   return PasswordAnswer::kEntered;
 }
 

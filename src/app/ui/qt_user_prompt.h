@@ -22,8 +22,4 @@ class QtUserPrompt : public UserPrompt {
   SizePromptAnswer AskExceedingSize(const ExceedingSizeQuestion& question) override;
 };
 
-// 8-bit text to and from the windows.
-QString ToQt(const std::string& text);
-std::string FromQt(const QString& text);
-
 }  // namespace tw

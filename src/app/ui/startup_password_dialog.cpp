@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/startup_password.h"
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 
 namespace tw {
 
@@ -39,7 +39,7 @@ StartupPasswordDialog::StartupPasswordDialog(QWidget* parent) : QDialog(parent) 
 bool AskStartupPassword() {
   StartupPasswordDialog dialog;
   if (dialog.exec() != QDialog::Accepted) return false;
-  return CheckStartupPassword(FromQt(dialog.Entry()->text()));
+  return CheckStartupPassword(RecordText(dialog.Entry()->text()));
 }
 
 }  // namespace tw

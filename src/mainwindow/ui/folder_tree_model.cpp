@@ -1,9 +1,10 @@
 #include "mainwindow/ui/folder_tree_model.h"
 
+#include <QFile>
 #include <QMimeData>
 #include <functional>
 
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "mainwindow/ui/window_images.h"
 #include "store/folder_commands.h"
 
@@ -90,13 +91,13 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-      return ToQt(node->caption);
+      return StoredText(node->caption);
     case Qt::DecorationRole:
       return WindowImage(static_cast<int>(node->image));
     case Qt::FontRole:
       return node->IsBold() ? bold_font_ : font_;
     case Qt::ToolTipRole:
-      return ToQt(node->info.path);
+      return QFile::decodeName(node->info.path.c_str());
     default:
       return QVariant();
   }
@@ -106,7 +107,7 @@ bool FolderTreeModel::setData(const QModelIndex& index, const QVariant& value, i
   FolderNode* node = NodeAt(index);
   if (node == nullptr || role != Qt::EditRole) return false;
   QString caption = value.toString();
-  if (caption.isEmpty() || caption == ToQt(node->caption)) return false;
+  if (caption.isEmpty() || caption == StoredText(node->caption)) return false;
   // The tree commands rename on disk and then change the node themselves.
   emit RenameRequested(node, caption);
   return false;

@@ -1,11 +1,12 @@
 // The main window's folder pane: the folder tree as the program's state
 // holds it, the folder-change action that lists the selected mailbox, and the
 // tree's commands, which the store's FolderCommands carry out.
+#include <QFile>
 #include <QLineEdit>
 #include <QTimer>
 #include <functional>
 
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "app/error_report.h"
 #include "mainwindow/message_operations.h"
 #include "mainwindow/ui/folder_tree_model.h"
@@ -27,9 +28,9 @@ void TfrmMain::BuildFolderPane() {
   connect(folder_view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { FolderChangeAction(); });
   connect(folder_view_, &QTreeView::expanded, this,
-          [this](const QModelIndex& index) { expanded_paths_.insert(ToQt(folder_model_->NodeAt(index)->info.path)); });
+          [this](const QModelIndex& index) { expanded_paths_.insert(QFile::decodeName(folder_model_->NodeAt(index)->info.path.c_str())); });
   connect(folder_view_, &QTreeView::collapsed, this,
-          [this](const QModelIndex& index) { expanded_paths_.remove(ToQt(folder_model_->NodeAt(index)->info.path)); });
+          [this](const QModelIndex& index) { expanded_paths_.remove(QFile::decodeName(folder_model_->NodeAt(index)->info.path.c_str())); });
   connect(folder_model_, &FolderTreeModel::RenameRequested, this, &TfrmMain::RenameNode);
   connect(folder_view_, &FolderTreeView::RowsDropped, this, &TfrmMain::DropRowsOn);
   connect(folder_view_, &FolderTreeView::MailboxDropped, this, &TfrmMain::MoveMailboxNode);
@@ -50,7 +51,7 @@ void TfrmMain::RestoreTreeState() {
   std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
     for (int row = 0; row < folder_model_->rowCount(parent); ++row) {
       QModelIndex child = folder_model_->index(row, 0, parent);
-      if (expanded_paths_.contains(ToQt(folder_model_->NodeAt(child)->info.path))) folder_view_->expand(child);
+      if (expanded_paths_.contains(QFile::decodeName(folder_model_->NodeAt(child)->info.path.c_str()))) folder_view_->expand(child);
       walk(child);
     }
   };
@@ -109,14 +110,14 @@ void TfrmMain::NewFolder() {
   NamePromptDialog dialog(QString::fromLatin1(kNewFolderCaption), QString::fromLatin1(kNewFolderTitle),
                           QString::fromLatin1(kNewFolderText), this);
   if (dialog.exec() != QDialog::Accepted) return;
-  commands_.NewFolder(SelectedNode(), FromQt(dialog.Entry()->text()));
+  commands_.NewFolder(SelectedNode(), RecordText(dialog.Entry()->text()));
 }
 
 void TfrmMain::NewMailbox() {
   NamePromptDialog dialog(QString::fromLatin1(kNewMailboxCaption), QString::fromLatin1(kNewMailboxTitle),
                           QString::fromLatin1(kNewMailboxText), this);
   if (dialog.exec() != QDialog::Accepted) return;
-  commands_.NewMailbox(SelectedNode(), FromQt(dialog.Entry()->text()));
+  commands_.NewMailbox(SelectedNode(), RecordText(dialog.Entry()->text()));
 }
 
 void TfrmMain::DeleteSelectedNode() {
@@ -140,7 +141,7 @@ void TfrmMain::StartRenaming() { folder_view_->edit(folder_view_->currentIndex()
 
 void TfrmMain::RenameNode(FolderNode* node, const QString& caption) {
   if (node == nullptr || !FolderCommands::CanRename(*node)) return;
-  std::string new_caption = FromQt(caption);
+  std::string new_caption = RecordText(caption);
   // Renaming rebuilds the model; let the editor close first.
   QTimer::singleShot(0, this, [this, path = node->info.path, new_caption] {
     FolderNode* renamed = folder_model_->NodeWithPath(path);

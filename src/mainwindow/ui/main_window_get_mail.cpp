@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "app/options.h"
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/window_images.h"
 #include "tasks/get_mail_start.h"
@@ -32,10 +32,10 @@ class TfrmMain::MailHost : public GetMailHost {
     GetMailWindowLinks links;
     QPointer<TfrmMain> window(&window_);
     links.main_status = [window](const std::string& text) {
-      if (window) window->SetMainStatus(ToQt(text));
+      if (window) window->SetMainStatus(StoredText(text));
     };
     links.tray_state = [window](int image, const std::string& tooltip) {
-      if (window) window->SetTrayState(image, ToQt(tooltip));
+      if (window) window->SetTrayState(image, StoredText(tooltip));
     };
     auto* view = new TfrmGetMail(std::move(links), &window_);
     view->setAttribute(Qt::WA_DeleteOnClose, false);  // it goes once the task has closed
@@ -129,7 +129,7 @@ void TfrmMain::FillReceiveMenu(QMenu* menu) {
   for (const std::string& account : accounts) {
     // The caption escapes "&"; the account is named by the stored name, not
     // by the caption.
-    QString caption = ToQt(account);
+    QString caption = StoredText(account);
     caption.replace("&", "&&");
     menu->addAction(caption, this, [this, account] { CheckAccount(account); });
   }

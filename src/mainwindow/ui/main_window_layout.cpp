@@ -3,6 +3,7 @@
 // panes shown or hidden, fonts, colours, toolbar images and the timers the
 // options set.
 #include <QAction>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QSplitter>
@@ -12,7 +13,7 @@
 #include <QTreeView>
 #include <algorithm>
 
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "app/error_report.h"
 #include "app/options.h"
 #include "app/ui/option_colours.h"
@@ -181,7 +182,7 @@ void TfrmMain::LoadCustomGlyphs() {
   std::string path = options.ReadString("CustomGlyphs", "MainWndGlyphsFile", "");
   if (path.empty() || !FileExists(path)) return;
   QImage strip;
-  if (!strip.load(ToQt(path)) || strip.height() <= 0) {
+  if (!strip.load(QFile::decodeName(path.c_str())) || strip.height() <= 0) {
     ReportError(QuoteForReport("The file is not a bitmap that can be read") +
                 " has occured while loading a bitmap into an imagelist from " + QuoteForReport(path));
     return;

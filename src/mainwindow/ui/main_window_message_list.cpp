@@ -11,7 +11,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "app/column_layout.h"
 #include "app/error_report.h"
 #include "app/options.h"
@@ -199,7 +199,7 @@ void TfrmMain::ListMailbox(const std::string& path) {
     folder_view_->setFocus();
     return;
   }
-  setWindowTitle(ToQt(MailboxCaption(path)));
+  setWindowTitle(StoredText(MailboxCaption(path)));
   bool has_rows = !listing.rows.empty();
   list_model_->SetRows(std::move(listing.rows));
   state_.SetUnreadCount(path, listing.unread);
@@ -210,7 +210,7 @@ void TfrmMain::ListMailbox(const std::string& path) {
 void TfrmMain::ShowCounts() {
   FolderNode* node = SelectedNode();
   int unread = (node && node->IsMailbox()) ? node->info.unread : 0;
-  status_panels_[3]->setText(ToQt(CountsText(list_model_->RowCount(), unread)));
+  status_panels_[3]->setText(StoredText(CountsText(list_model_->RowCount(), unread)));
 }
 
 void TfrmMain::MessageChangeAction() {

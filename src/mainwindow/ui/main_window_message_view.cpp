@@ -2,6 +2,7 @@
 // and the attachment pane, what they show for the focused message, the
 // full-screen view, and the commands on the shown message and its
 // attachments.
+#include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,7 +13,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "app/error_report.h"
 #include "app/locations.h"
 #include "app/options.h"
@@ -34,6 +35,10 @@ QLabel* MakeValueLabel() {
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   label->setTextFormat(Qt::PlainText);
   return label;
+}
+
+std::string AttachmentPathOf(const QListWidgetItem* item) {
+  return item->data(Qt::UserRole).toByteArray().toStdString();
 }
 
 }  // namespace
@@ -119,9 +124,9 @@ void TfrmMain::ShowMessage(const std::string& key) {
     ReportError(ErrorWhile("The message " + key + " is not in the mailbox", "bringing a message to screen."));
     return;
   }
-  subject_value_->setText(ToQt(message.Subject));
-  from_value_->setText(ToQt(message.FromName));
-  to_value_->setText(ToQt(message.SendTo));
+  subject_value_->setText(StoredText(message.Subject));
+  from_value_->setText(StoredText(message.FromName));
+  to_value_->setText(StoredText(message.SendTo));
   bool scan = OptionsFile().ReadBool("Options", "AutoScanForLinks", true);
   view_->ShowContent(ViewContentFor(message, scan));
   ShowAttachments(message);
@@ -134,7 +139,9 @@ void TfrmMain::ShowAttachments(const cTW3Message& message) {
     return;
   }
   for (const std::string& path : message.Attachments) {
-    auto* item = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileIcon), ToQt(path));
+    auto* item = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileIcon), QFile::decodeName(path.c_str()));
+    // The stored path itself, so opening or saving finds the file whatever its name's bytes.
+    item->setData(Qt::UserRole, QByteArray::fromStdString(path));
     attachment_list_->addItem(item);
   }
   attachment_pane_->show();
@@ -164,7 +171,7 @@ void TfrmMain::RewrapFocused() {
   if (RewrapStoredMessage(data_, *mailbox, key, message)) ShowMessage(key);
 }
 
-void TfrmMain::LaunchSelectedText() { OpenLink(FromQt(view_->textCursor().selectedText().trimmed())); }
+void TfrmMain::LaunchSelectedText() { OpenLink(RecordText(view_->textCursor().selectedText().trimmed())); }
 
 void TfrmMain::ToggleFullScreen() {
   if (!full_screen_ && FocusedRow() < 0) return;
@@ -191,23 +198,23 @@ void TfrmMain::ShowAdjacentMessage(int step) {
 
 void TfrmMain::OpenAttachment() {
   QListWidgetItem* item = attachment_list_->currentItem();
-  if (item) OpenWithDesktop(FromQt(item->text()));
+  if (item) OpenWithDesktop(AttachmentPathOf(item));
 }
 
 void TfrmMain::SaveAttachmentAs() {
   QListWidgetItem* item = attachment_list_->currentItem();
   if (item == nullptr) return;
-  std::string source = FromQt(item->text());
+  std::string source = AttachmentPathOf(item);
   // Proposed in the attachments folder (or the attachment's own, while that
   // one is missing): a bare name opens the dialog in whatever folder the
   // program was started from.
   std::string folder = AppLocations().attachments_folder;
   if (!DirectoryExists(folder)) folder = DirectoryOf(source);
   std::string proposal = WithTrailingSlash(folder) + FileNameOf(source);
-  QString target = QFileDialog::getSaveFileName(this, QStringLiteral("Save as..."), ToQt(proposal),
+  QString target = QFileDialog::getSaveFileName(this, QStringLiteral("Save as..."), QFile::decodeName(proposal.c_str()),
                                                 QStringLiteral("All files (*)"));
   if (target.isEmpty()) return;
-  if (!CopyFile(source, FromQt(target))) {
+  if (!CopyFile(source, QFile::encodeName(target).toStdString())) {
     ReportError(ErrorWhile(LastSystemError(), "saving the attachment " + QuoteForReport(source) + "."));
   }
 }

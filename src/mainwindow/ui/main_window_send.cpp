@@ -4,7 +4,7 @@
 // second status panel. The send tasks in core do the work.
 #include <QLabel>
 
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "mainwindow/ui/main_window.h"
 #include "tasks/send_mail_support.h"
 #include "tasks/ui/send_mail_windows.h"
@@ -15,8 +15,8 @@ void TfrmMain::AttachSendTasks(SendTaskRegistry& registry) {
   delete send_windows_;
   send_windows_ = new SendMailWindows(registry, state_, this);
   SendWindowHost& host = send_windows_->Host();
-  host.tray_state = [this](int image, const std::string& tooltip) { SetTrayState(image, ToQt(tooltip)); };
-  host.main_status = [this](const std::string& text) { status_panels_[1]->setText(ToQt(text)); };
+  host.tray_state = [this](int image, const std::string& tooltip) { SetTrayState(image, StoredText(tooltip)); };
+  host.main_status = [this](const std::string& text) { status_panels_[1]->setText(StoredText(text)); };
 }
 
 bool TfrmMain::SendUnsentMessages() {

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <unordered_set>
 
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "mainwindow/ui/window_images.h"
 
 namespace tw {
@@ -143,7 +143,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       if (column == MessageColumn::kAttach) return row.has_attachments ? QString(QChar(kBullet)) : QString();
-      return ToQt(CellText(row, column));
+      return StoredText(CellText(row, column));
     case Qt::DecorationRole:
       if (column == MessageColumn::kSubject) return WindowImage(row.image);
       return QVariant();

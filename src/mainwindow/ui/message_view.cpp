@@ -5,7 +5,7 @@
 #include <QResizeEvent>
 
 #include "app/options.h"
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 
 namespace tw {
 
@@ -23,7 +23,7 @@ MessageView::MessageView(QWidget* parent) : QTextBrowser(parent) {
     // Encoded, so a "%20" in the link never becomes a blank that splits it.
     QString link = QString::fromLatin1(url.toEncoded());
     emit LinkClicked(link);
-    OpenLink(FromQt(link));
+    OpenLink(RecordText(link));
   });
 }
 
@@ -42,9 +42,9 @@ void MessageView::ShowContent(const ViewContent& content) {
   // in the old one, so this message's requests all reach loadResource.
   document()->clear();
   if (content.is_html) {
-    setHtml(ToQt(content.text));
+    setHtml(StoredText(content.text));
   } else {
-    setPlainText(ToQt(content.text));
+    setPlainText(StoredText(content.text));
   }
   // Laying the whole document out now asks for every image it names, so the
   // note is right before the message is first painted.

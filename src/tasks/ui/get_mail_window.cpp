@@ -15,7 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "tasks/get_mail_start.h"
 #include "tasks/get_mail_task.h"
 
@@ -142,7 +142,7 @@ void TfrmGetMail::StopTask() {
 // --- What the task reports ------------------------------------------------------
 
 void TfrmGetMail::RowAdded(size_t row, const std::string& text) {
-  auto* item = new QTreeWidgetItem({ToQt(text), TaskRowStateText(TaskRowState::kWaiting)});
+  auto* item = new QTreeWidgetItem({StoredText(text), TaskRowStateText(TaskRowState::kWaiting)});
   item->setIcon(0, RowStateIcon(TaskRowState::kWaiting));
   rows_->insertTopLevelItem(static_cast<int>(row), item);
 }
@@ -154,7 +154,7 @@ void TfrmGetMail::RowChanged(size_t row, TaskRowState state) {
   item->setText(1, TaskRowStateText(state));
 }
 
-void TfrmGetMail::CurrentAccount(const std::string& name) { current_account_->setText(ToQt(name)); }
+void TfrmGetMail::CurrentAccount(const std::string& name) { current_account_->setText(StoredText(name)); }
 
 void TfrmGetMail::LogLine(const std::string& text, LogColour colour) {
   QTextCursor cursor(log_->document());
@@ -162,23 +162,23 @@ void TfrmGetMail::LogLine(const std::string& text, LogColour colour) {
   if (!log_->document()->isEmpty()) cursor.insertBlock();
   QTextCharFormat format;
   format.setForeground(LogLineColour(colour));
-  cursor.insertText(ToQt(text), format);
+  cursor.insertText(StoredText(text), format);
   log_->setTextCursor(cursor);
   log_->ensureCursorVisible();
 }
 
 void TfrmGetMail::ErrorRow(const std::string& text) {
-  auto* item = new QListWidgetItem(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical), ToQt(text));
+  auto* item = new QListWidgetItem(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical), StoredText(text));
   errors_->addItem(item);
 }
 
 void TfrmGetMail::StatusText(const std::string& text) {
-  status_->setText(ToQt(text));
+  status_->setText(StoredText(text));
   MainStatusText(text);
 }
 
 void TfrmGetMail::ConnectionText(const std::string& text) {
-  connection_->setText(ToQt(text));
+  connection_->setText(StoredText(text));
   MainStatusText(text);
 }
 
@@ -187,8 +187,8 @@ void TfrmGetMail::MainStatusText(const std::string& text) {
 }
 
 void TfrmGetMail::Summary(const std::string& from, const std::string& subject) {
-  from_->setText(ToQt(from));
-  subject_->setText(ToQt(subject));
+  from_->setText(StoredText(from));
+  subject_->setText(StoredText(subject));
 }
 
 void TfrmGetMail::Progress(int percent) {

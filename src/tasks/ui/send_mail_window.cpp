@@ -15,7 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 
 namespace tw {
 namespace {
@@ -87,7 +87,7 @@ void TfrmSendMail::BuildWindow() {
   account_line->addWidget(account_value_, 1);
   layout->addLayout(account_line);
 
-  counter_line_ = new QLabel(ToQt(TSendMailTask::CounterText(0, 0)));
+  counter_line_ = new QLabel(StoredText(TSendMailTask::CounterText(0, 0)));
   operation_line_ = new QLabel;
   connection_line_ = new QLabel;
   layout->addWidget(counter_line_);
@@ -148,10 +148,10 @@ void TfrmSendMail::ShowWindow() {
   raise();
 }
 
-void TfrmSendMail::AccountShown(const std::string& account) { account_value_->setText(ToQt(account)); }
+void TfrmSendMail::AccountShown(const std::string& account) { account_value_->setText(StoredText(account)); }
 
 void TfrmSendMail::RowAdded(int row, const std::string& subject, int /*total*/) {
-  auto* item = new QTreeWidgetItem(QStringList{ToQt(subject)});
+  auto* item = new QTreeWidgetItem(QStringList{StoredText(subject)});
   item->setData(0, kStateRole, static_cast<int>(SendRowState::kWaiting));
   item->setIcon(0, RowIcon(SendRowState::kWaiting));
   queue_rows_->insertTopLevelItem(row, item);
@@ -165,11 +165,11 @@ void TfrmSendMail::RowChanged(int row, SendRowState state) {
   if (state == SendRowState::kWorking) queue_rows_->scrollToItem(item);
 }
 
-void TfrmSendMail::CounterChanged(const std::string& text, int, int) { counter_line_->setText(ToQt(text)); }
+void TfrmSendMail::CounterChanged(const std::string& text, int, int) { counter_line_->setText(StoredText(text)); }
 
-void TfrmSendMail::OperationChanged(const std::string& text) { operation_line_->setText(ToQt(text)); }
+void TfrmSendMail::OperationChanged(const std::string& text) { operation_line_->setText(StoredText(text)); }
 
-void TfrmSendMail::ConnectionChanged(const std::string& text) { connection_line_->setText(ToQt(text)); }
+void TfrmSendMail::ConnectionChanged(const std::string& text) { connection_line_->setText(StoredText(text)); }
 
 void TfrmSendMail::ProgressChanged(int percent) {
   progress_->setValue(percent);
@@ -177,13 +177,13 @@ void TfrmSendMail::ProgressChanged(int percent) {
 }
 
 void TfrmSendMail::LogLine(const std::string& text, SendLogColour colour) {
-  auto* item = new QListWidgetItem(ToQt(text));
+  auto* item = new QListWidgetItem(StoredText(text));
   item->setForeground(LogColour(colour));
   log_list_->addItem(item);
   log_list_->scrollToBottom();
 }
 
-void TfrmSendMail::ErrorRow(const std::string& text) { error_list_->appendPlainText(ToQt(text)); }
+void TfrmSendMail::ErrorRow(const std::string& text) { error_list_->appendPlainText(StoredText(text)); }
 
 void TfrmSendMail::TrayState(int image, const std::string& tooltip) {
   if (host_.tray_state) host_.tray_state(image, tooltip);

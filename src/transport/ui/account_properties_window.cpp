@@ -13,7 +13,7 @@
 
 #include "app/error_report.h"
 #include "app/locations.h"
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "platform/ini_file.h"
 #include "transport/ui/window_parts.h"
 
@@ -26,12 +26,12 @@ AccountPropertiesWindow::AccountPropertiesWindow(const std::string& account_name
   auto* layout = new QVBoxLayout(this);
   pages_ = new QTabWidget(this);
   layout->addWidget(pages_);
-  AccountRecord account = ReadAccount(account_name);
-  FillPersonalPage(account);
-  FillServerPage(account);
-  FillAdvancedPage(account);
-  FillSignaturePage(account);
-  FillSecurityPage(account);
+  read_ = ReadAccount(account_name);
+  FillPersonalPage(read_);
+  FillServerPage(read_);
+  FillAdvancedPage(read_);
+  FillSignaturePage(read_);
+  FillSecurityPage(read_);
   pages_->setCurrentIndex(0);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -45,7 +45,7 @@ AccountPropertiesWindow::AccountPropertiesWindow(const std::string& account_name
 
 QLineEdit* AccountPropertiesWindow::AddField(QWidget* page, const char* label, const char* object_name,
                                              const std::string& value) {
-  return AddFormField(page, label, object_name, ToQt(value));
+  return AddFormField(page, label, object_name, StoredText(value));
 }
 
 QCheckBox* AccountPropertiesWindow::AddCheck(QWidget* page, const char* text, const char* object_name,
@@ -98,8 +98,8 @@ void AccountPropertiesWindow::FillSignaturePage(const AccountRecord& account) {
   signature_->setObjectName("cmbSignatureToUse");
   signature_->setEditable(true);
   for (const std::string& name : IniFile(AppLocations().signatures_file).ReadSections())
-    signature_->addItem(ToQt(name));
-  signature_->setEditText(ToQt(account.SignatureToUse));
+    signature_->addItem(StoredText(name), QByteArray::fromStdString(name));
+  signature_->setEditText(StoredText(account.SignatureToUse));
   layout->addWidget(signature_);
   auto* note = new QLabel(
       "If no signature is specified, the default one or the one specified for the specific contact (if applies) "
@@ -135,26 +135,34 @@ void AccountPropertiesWindow::ProposePorts() {
 AccountRecord AccountPropertiesWindow::Shown() const {
   AccountRecord account;
   account.AccountName = account_name_;
-  account.Name = FromQt(name_->text());
-  account.Email = FromQt(email_->text());
-  account.ReplyAddress = FromQt(reply_address_->text());
-  account.Organization = FromQt(organization_->text());
-  account.POP3Server = FromQt(pop3_server_->text());
-  account.SMTPServer = FromQt(smtp_server_->text());
-  account.UserID = FromQt(user_id_->text());
-  account.Password = FromQt(password_->text());
-  account.POP3Port = FromQt(pop3_port_->text());
-  account.SMTPPort = FromQt(smtp_port_->text());
+  account.Name = RecordText(name_->text(), read_.Name);
+  account.Email = RecordText(email_->text(), read_.Email);
+  account.ReplyAddress = RecordText(reply_address_->text(), read_.ReplyAddress);
+  account.Organization = RecordText(organization_->text(), read_.Organization);
+  account.POP3Server = RecordText(pop3_server_->text(), read_.POP3Server);
+  account.SMTPServer = RecordText(smtp_server_->text(), read_.SMTPServer);
+  account.UserID = RecordText(user_id_->text(), read_.UserID);
+  account.Password = RecordText(password_->text(), read_.Password);
+  account.POP3Port = RecordText(pop3_port_->text(), read_.POP3Port);
+  account.SMTPPort = RecordText(smtp_port_->text(), read_.SMTPPort);
   account.LeaveMailOnServer = leave_mail_on_server_->isChecked();
   account.DoNotCheckMail = do_not_check_mail_->isChecked();
-  account.SignatureToUse = FromQt(signature_->currentText());
+  account.SignatureToUse = ChosenSignature();
   account.POP3Security = ChosenKey(pop3_security_);
   account.SMTPSecurity = ChosenKey(smtp_security_);
   account.SMTPAuth = ChosenKey(smtp_auth_);
-  account.SMTPUser = FromQt(smtp_user_->text());
-  account.SMTPPassword = FromQt(smtp_password_->text());
+  account.SMTPUser = RecordText(smtp_user_->text(), read_.SMTPUser);
+  account.SMTPPassword = RecordText(smtp_password_->text(), read_.SMTPPassword);
   account.SMTPAuthOverPlain = smtp_auth_over_plain_->isChecked();
   return account;
+}
+
+// A listed signature is named by its stored section name, which an older
+// Windows-1252 name would not survive as shown text.
+std::string AccountPropertiesWindow::ChosenSignature() const {
+  int listed = signature_->findText(signature_->currentText(), Qt::MatchExactly);
+  if (listed >= 0) return signature_->itemData(listed).toByteArray().toStdString();
+  return RecordText(signature_->currentText(), read_.SignatureToUse);
 }
 
 bool AccountPropertiesWindow::Save() {

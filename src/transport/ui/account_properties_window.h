@@ -35,8 +35,10 @@ class AccountPropertiesWindow : public QDialog {
   void FillSecurityPage(const AccountRecord& account);
   void ProposePorts();
   AccountRecord Shown() const;
+  std::string ChosenSignature() const;
 
   std::string account_name_;
+  AccountRecord read_;  // as read, so fields left alone are written back byte for byte
   QTabWidget* pages_;
   QLineEdit* name_;
   QLineEdit* email_;

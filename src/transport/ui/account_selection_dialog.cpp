@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "transport/account_store.h"
 
 namespace tw {
@@ -18,7 +18,12 @@ AccountSelectionDialog::AccountSelectionDialog(QWidget* parent) : QDialog(parent
   layout->addWidget(new QLabel("Please select the account to use:", this));
   list_ = new QListWidget(this);
   list_->setObjectName("lstAccounts");
-  for (const std::string& name : ListAccounts()) list_->addItem(ToQt(name));
+  for (const std::string& name : ListAccounts()) {
+    // The stored name rides along: it is the account's key, and an older
+    // Windows-1252 name would not survive the trip through the shown text.
+    auto* item = new QListWidgetItem(StoredText(name), list_);
+    item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+  }
   if (list_->count() > 0) list_->setCurrentRow(0);
   layout->addWidget(list_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -37,7 +42,7 @@ AccountSelectionDialog::AccountSelectionDialog(QWidget* parent) : QDialog(parent
 std::optional<std::string> AccountSelectionDialog::Chosen() const {
   QList<QListWidgetItem*> selected = list_->selectedItems();
   if (selected.isEmpty()) return std::nullopt;
-  return FromQt(selected.front()->text());
+  return selected.front()->data(Qt::UserRole).toByteArray().toStdString();
 }
 
 std::optional<std::string> SelectAccount(QWidget* parent) {

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/error_report.h"
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "app/user_prompt.h"
 #include "transport/account_store.h"
 #include "transport/ui/create_account_window.h"
@@ -98,11 +98,11 @@ void AccountsWindow::Fill() {
     auto* row = new QTreeWidgetItem(list_);
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
     row->setCheckState(kCheckColumn, account.DoNotCheckMail ? Qt::Unchecked : Qt::Checked);
-    row->setText(kNameColumn, ToQt(name));
-    row->setData(kNameColumn, kNameRole, ToQt(name));
+    row->setText(kNameColumn, StoredText(name));
+    row->setData(kNameColumn, kNameRole, QByteArray::fromStdString(name));
     row->setData(kNameColumn, kDefaultRole, is_default);
     row->setIcon(kNameColumn, style->standardIcon(is_default ? QStyle::SP_DialogApplyButton : QStyle::SP_FileIcon));
-    row->setText(kEmailColumn, ToQt(account.ListedAddress()));
+    row->setText(kEmailColumn, StoredText(account.ListedAddress()));
   }
   filling_ = false;
   UpdateButtons();
@@ -115,7 +115,7 @@ bool AccountsWindow::ShowsDefaultImage(const QTreeWidgetItem* row) {
 std::string AccountsWindow::SelectedName() const {
   QTreeWidgetItem* row = list_->currentItem();
   if (!row || !row->isSelected()) return "";
-  return FromQt(row->data(kNameColumn, kNameRole).toString());
+  return row->data(kNameColumn, kNameRole).toByteArray().toStdString();
 }
 
 void AccountsWindow::UpdateButtons() {
@@ -159,11 +159,11 @@ void AccountsWindow::RenameSelected() {
 
 void AccountsWindow::ItemChanged(QTreeWidgetItem* item, int column) {
   if (filling_) return;
-  std::string name = FromQt(item->data(kNameColumn, kNameRole).toString());
+  std::string name = item->data(kNameColumn, kNameRole).toByteArray().toStdString();
   if (column == kCheckColumn) {
     SetCheckMail(name, item->checkState(kCheckColumn) == Qt::Checked);
   } else if (column == kNameColumn) {
-    std::string new_name = FromQt(item->text(kNameColumn));
+    std::string new_name = RecordText(item->text(kNameColumn), name);
     if (new_name != name) ReportRenameFailure(RenameAccount(name, new_name), name);
   } else {
     return;

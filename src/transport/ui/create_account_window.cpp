@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/error_report.h"
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "transport/ui/window_parts.h"
 
 namespace tw {
@@ -80,15 +80,15 @@ CreateAccountWindow::CreateAccountWindow(QWidget* parent) : QDialog(parent) {
 
 NewAccountForm CreateAccountWindow::Form() const {
   NewAccountForm form;
-  form.account_name = FromQt(account_name_->text());
-  form.your_name = FromQt(your_name_->text());
-  form.email = FromQt(email_->text());
-  form.user_id = FromQt(user_id_->text());
-  form.password = FromQt(password_->text());
-  form.pop3_server = FromQt(pop3_server_->text());
-  form.pop3_port = FromQt(pop3_port_->text());
-  form.smtp_server = FromQt(smtp_server_->text());
-  form.smtp_port = FromQt(smtp_port_->text());
+  form.account_name = RecordText(account_name_->text());
+  form.your_name = RecordText(your_name_->text());
+  form.email = RecordText(email_->text());
+  form.user_id = RecordText(user_id_->text());
+  form.password = RecordText(password_->text());
+  form.pop3_server = RecordText(pop3_server_->text());
+  form.pop3_port = RecordText(pop3_port_->text());
+  form.smtp_server = RecordText(smtp_server_->text());
+  form.smtp_port = RecordText(smtp_port_->text());
   form.leave_mail_on_server = leave_mail_on_server_->isChecked();
   form.make_default = make_default_->isChecked();
   // Defaults are left out, so that a clear-text account gets the keys it always had.
@@ -96,7 +96,7 @@ NewAccountForm CreateAccountWindow::Form() const {
   form.pop3_security = unless_none(ChosenKey(pop3_security_));
   form.smtp_security = unless_none(ChosenKey(smtp_security_));
   form.smtp_auth = unless_none(ChosenKey(smtp_auth_));
-  form.smtp_user = FromQt(smtp_user_->text());
+  form.smtp_user = RecordText(smtp_user_->text());
   return form;
 }
 

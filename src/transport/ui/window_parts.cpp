@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/locations.h"
-#include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "transport/account_store.h"
 
 namespace tw {
@@ -48,10 +48,10 @@ QComboBox* AddChoiceField(QWidget* page, const char* label, const char* object_n
                           const std::string& stored) {
   auto* combo = new QComboBox(page);
   combo->setObjectName(object_name);
-  for (const auto& [text, key] : choices) combo->addItem(text, ToQt(key));
-  int index = stored.empty() ? 0 : combo->findData(ToQt(stored), Qt::UserRole, Qt::MatchFixedString);
+  for (const auto& [text, key] : choices) combo->addItem(text, StoredText(key));
+  int index = stored.empty() ? 0 : combo->findData(StoredText(stored), Qt::UserRole, Qt::MatchFixedString);
   if (index < 0) {
-    combo->addItem(ToQt(stored), ToQt(stored));
+    combo->addItem(StoredText(stored), StoredText(stored));
     index = combo->count() - 1;
   }
   combo->setCurrentIndex(index);
@@ -59,15 +59,15 @@ QComboBox* AddChoiceField(QWidget* page, const char* label, const char* object_n
   return combo;
 }
 
-std::string ChosenKey(const QComboBox* combo) { return FromQt(combo->currentData().toString()); }
+std::string ChosenKey(const QComboBox* combo) { return RecordText(combo->currentData().toString()); }
 
 void ProposePortsForSecurity(const QComboBox* pop3_security, QLineEdit* pop3_port, const QComboBox* smtp_security,
                              QLineEdit* smtp_port) {
   ConnectionSecurity security = ConnectionSecurity::kNone;
   if (ParseSecurity(ChosenKey(pop3_security), security))
-    pop3_port->setText(ToQt(Pop3PortForSecurity(FromQt(pop3_port->text()), security)));
+    pop3_port->setText(StoredText(Pop3PortForSecurity(RecordText(pop3_port->text()), security)));
   if (ParseSecurity(ChosenKey(smtp_security), security))
-    smtp_port->setText(ToQt(SmtpPortForSecurity(FromQt(smtp_port->text()), security)));
+    smtp_port->setText(StoredText(SmtpPortForSecurity(RecordText(smtp_port->text()), security)));
 }
 
 }  // namespace tw
