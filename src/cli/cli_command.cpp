@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "platform/text_encoding.h"
+
 namespace tw::cli {
 
 std::vector<CliCommand>& CliCommands() {
@@ -14,43 +16,7 @@ CliCommandRegistration::CliCommandRegistration(std::string name, std::string usa
   CliCommands().push_back({std::move(name), std::move(usage), std::move(summary), std::move(handler)});
 }
 
-std::string ToValidUtf8(const std::string& bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-  size_t n = bytes.size(), i = 0;
-  static const char kReplacement[] = "\xEF\xBF\xBD";
-  while (i < n) {
-    unsigned char c = s[i];
-    size_t length = 0;
-    uint32_t min = 0, code = 0;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      length = 2, min = 0x80, code = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      length = 3, min = 0x800, code = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      length = 4, min = 0x10000, code = c & 0x07;
-    } else {
-      out += kReplacement;
-      ++i;
-      continue;
-    }
-    size_t j = 1;
-    for (; j < length && i + j < n && (s[i + j] & 0xC0) == 0x80; ++j) code = (code << 6) | (s[i + j] & 0x3F);
-    if (j < length || code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      out += kReplacement;
-      i += j;  // skip the lead byte and the continuation bytes that belonged to it
-      continue;
-    }
-    out.append(bytes, i, length);
-    i += length;
-  }
-  return out;
-}
+std::string ToValidUtf8(const std::string& bytes) { return StoredTextToUtf8(bytes); }
 
 void PrintJson(std::ostream& out, const nlohmann::json& value) {
   out << value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";

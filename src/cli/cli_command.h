@@ -44,8 +44,8 @@ struct CliCommandRegistration {
   CliCommandRegistration(std::string name, std::string usage, std::string summary, CliHandler handler);
 };
 
-// Makes arbitrary 8-bit text safe for JSON: valid UTF-8 passes, every invalid
-// sequence becomes U+FFFD.
+// Makes stored 8-bit text safe for JSON as the windows show it: valid UTF-8
+// passes, anything else is read as Windows-1252 (older records).
 std::string ToValidUtf8(const std::string& bytes);
 // Prints a JSON value built from text that went through ToValidUtf8.
 void PrintJson(std::ostream& out, const nlohmann::json& value);

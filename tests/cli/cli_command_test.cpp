@@ -7,18 +7,18 @@
 namespace tw::cli {
 namespace {
 
-TEST(ToValidUtf8Test, KeepsValidTextAndReplacesEveryBadSequence) {
+// Stored text is printed as the windows show it: UTF-8 as it is, anything
+// else (records of the older program) read as Windows-1252.
+TEST(ToValidUtf8Test, KeepsUtf8AndReadsAnythingElseAsWindows1252) {
   struct Case {
     std::string bytes;
     std::string expected;
   } cases[] = {
       {"plain ascii", "plain ascii"},
       {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xA7", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xA7"},
-      {"Latin-1 caf\xE9!", "Latin-1 caf\xEF\xBF\xBD!"},
-      {"cut \xE2\x82", "cut \xEF\xBF\xBD"},
-      {"overlong \xC0\xAF", "overlong \xEF\xBF\xBD"},
-      {"surrogate \xED\xA0\x80", "surrogate \xEF\xBF\xBD"},
-      {"stray \x80\xBF", "stray \xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"Latin-1 caf\xE9!", "Latin-1 caf\xC3\xA9!"},
+      {"quotes \x93q\x94", "quotes \xE2\x80\x9Cq\xE2\x80\x9D"},
+      {"cut \xE2\x82", "cut \xC3\xA2\xE2\x80\x9A"},
       {std::string("nul\0byte", 8), std::string("nul\0byte", 8)},
   };
   for (const Case& c : cases) EXPECT_EQ(ToValidUtf8(c.bytes), c.expected) << c.bytes;
