@@ -39,3 +39,72 @@ std::string DecodeQuotedPrintable(std::string_view text, bool underscore_is_spac
 }
 
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+constexpr size_t kMaxEncodedLine = 76;
+constexpr size_t kMaxUtf8Sequence = 4;
+
+bool IsContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+bool IsLiteral(unsigned char byte, bool at_line_end) {
+  if (byte == ' ' || byte == '\t') return !at_line_end;
+  return byte >= 33 && byte <= 126 && byte != '=';
+}
+
+void AppendEscape(std::string& out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += '=';
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0x0F];
+}
+
+// The encoded form of each character of `line` (a lead byte with its
+// continuation bytes, at most four so damaged text cannot make a piece
+// longer than a line).
+std::vector<std::string> EncodedCharacters(std::string_view line) {
+  std::vector<std::string> pieces;
+  size_t i = 0;
+  while (i < line.size()) {
+    size_t end = i + 1;
+    while (end < line.size() && end - i < kMaxUtf8Sequence && IsContinuationByte(line[end])) ++end;
+    std::string piece;
+    for (size_t j = i; j < end; ++j) {
+      auto byte = static_cast<unsigned char>(line[j]);
+      if (IsLiteral(byte, j + 1 == line.size())) {
+        piece += static_cast<char>(byte);
+      } else {
+        AppendEscape(piece, byte);
+      }
+    }
+    pieces.push_back(std::move(piece));
+    i = end;
+  }
+  return pieces;
+}
+
+}  // namespace
+
+std::vector<std::string> EncodeQuotedPrintableLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> encoded;
+  encoded.reserve(lines.size());
+  for (const std::string& line : lines) {
+    std::vector<std::string> pieces = EncodedCharacters(line);
+    std::string current;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      // The last piece may use the whole line; any other must leave room
+      // for the soft break's "=".
+      size_t limit = i + 1 == pieces.size() ? kMaxEncodedLine : kMaxEncodedLine - 1;
+      if (!current.empty() && current.size() + pieces[i].size() > limit) {
+        encoded.push_back(current + "=");
+        current.clear();
+      }
+      current += pieces[i];
+    }
+    encoded.push_back(std::move(current));
+  }
+  return encoded;
+}
+
+}  // namespace tw
