@@ -15,24 +15,7 @@ constexpr std::string_view kBPrefix = "=?UTF-8?B?";
 constexpr std::string_view kWordEnd = "?=";
 constexpr size_t kWordOverhead = 12;  // prefix and end
 constexpr size_t kMinWordLength = kWordOverhead + 12;  // room for any one character
-constexpr size_t kMaxUtf8Sequence = 4;
 constexpr char kHex[] = "0123456789ABCDEF";
-
-bool IsContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The characters of UTF-8 text: a lead byte with its continuation bytes (at
-// most four, so damaged text still makes short pieces).
-std::vector<std::string_view> Characters(std::string_view text) {
-  std::vector<std::string_view> characters;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t end = i + 1;
-    while (end < text.size() && end - i < kMaxUtf8Sequence && IsContinuationByte(text[end])) ++end;
-    characters.push_back(text.substr(i, end - i));
-    i = end;
-  }
-  return characters;
-}
 
 bool IsAsciiLetterOrDigit(unsigned char byte) {
   return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
@@ -251,7 +234,7 @@ bool IsAscii(std::string_view text) {
 
 std::vector<std::string> EncodeWords(std::string_view text, size_t max_length) {
   const size_t payload = std::max(max_length, kMinWordLength) - kWordOverhead;
-  std::vector<std::string_view> characters = Characters(text);
+  std::vector<std::string_view> characters = Utf8Characters(text);
   size_t q_length = QEncoded(text).size();
   size_t b_length = (text.size() + 2) / 3 * 4;
   return q_length <= b_length ? QWords(characters, payload) : BWords(characters, payload);
@@ -301,7 +284,7 @@ std::vector<std::string> ExtendedParameter(std::string_view name, std::string_vi
   };
   std::string piece = head(0);
   bool piece_has_value = false;
-  for (std::string_view character : Characters(utf8)) {
+  for (std::string_view character : Utf8Characters(utf8)) {
     std::string escaped = PercentEscaped(character);
     if (piece_has_value && piece.size() + escaped.size() > max_length) {
       pieces.push_back(std::move(piece));

@@ -1,5 +1,7 @@
 #include "mime/quoted_printable.h"
 
+#include "mime/text_helpers.h"
+
 namespace tw {
 namespace {
 
@@ -44,10 +46,6 @@ namespace tw {
 namespace {
 
 constexpr size_t kMaxEncodedLine = 76;
-constexpr size_t kMaxUtf8Sequence = 4;
-
-bool IsContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
 bool IsLiteral(unsigned char byte, bool at_line_end) {
   if (byte == ' ' || byte == '\t') return !at_line_end;
   return byte >= 33 && byte <= 126 && byte != '=';
@@ -60,26 +58,21 @@ void AppendEscape(std::string& out, unsigned char byte) {
   out += kHex[byte & 0x0F];
 }
 
-// The encoded form of each character of `line` (a lead byte with its
-// continuation bytes, at most four so damaged text cannot make a piece
-// longer than a line).
+// The encoded form of each character of `line`.
 std::vector<std::string> EncodedCharacters(std::string_view line) {
   std::vector<std::string> pieces;
-  size_t i = 0;
-  while (i < line.size()) {
-    size_t end = i + 1;
-    while (end < line.size() && end - i < kMaxUtf8Sequence && IsContinuationByte(line[end])) ++end;
+  size_t offset = 0;
+  for (std::string_view character : Utf8Characters(line)) {
     std::string piece;
-    for (size_t j = i; j < end; ++j) {
-      auto byte = static_cast<unsigned char>(line[j]);
-      if (IsLiteral(byte, j + 1 == line.size())) {
-        piece += static_cast<char>(byte);
+    for (char c : character) {
+      auto byte = static_cast<unsigned char>(c);
+      if (IsLiteral(byte, ++offset == line.size())) {
+        piece += c;
       } else {
         AppendEscape(piece, byte);
       }
     }
     pieces.push_back(std::move(piece));
-    i = end;
   }
   return pieces;
 }
