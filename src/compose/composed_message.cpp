@@ -4,6 +4,23 @@
 #include "transport/account_store.h"
 
 namespace tw {
+namespace {
+
+// The sender as an address-list entry. A name holding a character that means
+// something in an address header goes in double quotes: unquoted, "Doe, John"
+// would be read as two addresses, by the writer and by every recipient.
+std::string SenderEntry(const std::string& name, const std::string& email) {
+  if (name.empty()) return email;
+  if (name.find_first_of("()<>[]:;@\\,\"") == std::string::npos) return name + " <" + email + ">";
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\" <" + email + ">";
+}
+
+}  // namespace
 
 std::string SelectAccountByName(const std::string& name) {
   std::vector<std::string> accounts = ListAccounts();
@@ -30,7 +47,7 @@ cTW3Message BuildComposedMessage(const ComposedFields& fields) {
   message.FromName = account.Name;
   message.FromAddress = account.Email;
   message.ReplyTo = account.ReplyAddress;
-  message.From = account.Name.empty() ? account.Email : account.Name + " <" + account.Email + ">";
+  message.From = SenderEntry(account.Name, account.Email);
 
   message.Body = fields.body;
   message.Headers.push_back(kMailerVersionHeader);

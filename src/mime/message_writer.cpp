@@ -1,15 +1,19 @@
 #include "mime/message_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 
 #include "mime/base64_streams.h"
+#include "mime/header_encoding.h"
 #include "mime/identifiers.h"
 #include "mime/mime_error.h"
+#include "mime/quoted_printable.h"
 #include "mime/text_helpers.h"
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 
 namespace tw {
 namespace {
@@ -47,13 +51,31 @@ void DotStuff(std::vector<std::string>& lines) {
     if (!line.empty() && line[0] == '.') line.insert(0, 1, '.');
 }
 
-std::string FromLine(const TPimMsg& message, const std::string& host) {
-  if (message.UserName.empty()) return "From: " + message.From;
+// A display name as a quoted string, so that AddressHeader reads it back
+// whole whatever it holds.
+std::string QuotedDisplayName(const std::string& name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::vector<std::string> FromHeader(const TPimMsg& message, const std::string& host) {
+  if (message.UserName.empty()) return AddressHeader("From", OneLine(message.From));
   std::string address = message.From.find('@') != std::string::npos ? message.From : message.From + "@" + host;
-  return "From: \"" + message.UserName + "\" <" + address + ">";
+  address = OneLine(address);
+  // An ASCII name keeps its old form, quotes left as the user typed them.
+  if (IsAscii(message.UserName)) return {"From: \"" + message.UserName + "\" <" + address + ">"};
+  return AddressHeader("From", QuotedDisplayName(OneLine(message.UserName)) + " <" + address + ">");
 }
 
 int PriorityNumber(TPriority priority) { return static_cast<int>(priority) + 1; }
+
+void Append(std::vector<std::string>& lines, std::vector<std::string> more) {
+  lines.insert(lines.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
 
 std::vector<std::string> HeaderLines(const TPimMsg& message, const ComposeSettings& settings) {
   std::vector<std::string> headers;
@@ -61,17 +83,17 @@ std::vector<std::string> HeaderLines(const TPimMsg& message, const ComposeSettin
   if (!message.InReplyTo.empty()) headers.push_back("In-Reply-To: " + message.InReplyTo);
   headers.push_back("Date: " + message.Date);
   headers.push_back("X-Priority: " + std::to_string(PriorityNumber(message.Priority)));
-  headers.push_back(FromLine(message, settings.host));
-  if (!message.ReplyTo.empty()) headers.push_back("Reply-To: " + message.ReplyTo);
+  Append(headers, FromHeader(message, settings.host));
+  if (!message.ReplyTo.empty()) Append(headers, AddressHeader("Reply-To", OneLine(message.ReplyTo)));
   headers.push_back(std::string("X-Mailer: ") + kMailerName);
-  headers.push_back("To: " + message.SendTo);
-  if (!message.CC.empty()) headers.push_back("CC: " + message.CC);
+  Append(headers, AddressHeader("To", OneLine(message.SendTo)));
+  if (!message.CC.empty()) Append(headers, AddressHeader("CC", OneLine(message.CC)));
   headers.push_back("MIME-Version: 1.0");
   return headers;
 }
 
-// The base64 form of a subject as one encoded word: the encoder's line
-// breaks must not end up inside the Subject header.
+// The base64 form of an ASCII subject as one encoded word in the declared
+// charset: the encoder's line breaks must not end up inside the Subject header.
 std::string EncodedSubject(const std::string& subject, const std::string& charset) {
   std::string encoded = EncodeBase64(subject);
   std::string word;
@@ -80,18 +102,113 @@ std::string EncodedSubject(const std::string& subject, const std::string& charse
   return "=?" + charset + "?B?" + word + "?=";
 }
 
+std::vector<std::string> SubjectHeader(const TPimMsg& message) {
+  std::string subject = OneLine(message.Subject);
+  if (message.TextEncoding == TTextEncoding::teBase64 && IsAscii(subject))
+    return {"Subject: " + EncodedSubject(subject, message.CharSet)};
+  return TextHeader("Subject", subject);
+}
+
+// The composition's own lines ("Organization: ..." may name a company with
+// accents): a line that is not ASCII gets its value encoded like a subject.
+std::vector<std::string> ExtraHeaderLines(const std::vector<std::string>& extra) {
+  std::vector<std::string> headers;
+  for (const std::string& line : extra) {
+    size_t colon = line.find(':');
+    bool has_name = colon != std::string::npos && colon > 0 && line.find_first_of(" \t") > colon;
+    if (IsAscii(line) || !has_name) {
+      headers.push_back(line);
+      continue;
+    }
+    Append(headers, TextHeader(line.substr(0, colon), Trim(std::string_view(line).substr(colon + 1))));
+  }
+  return headers;
+}
+
+// The main text as it goes out: its two content headers and its lines.
+struct TextPart {
+  std::string content_type;
+  std::string transfer_encoding;
+  std::vector<std::string> lines;
+};
+
+size_t WireSize(const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const auto& line : lines) size += line.size() + 2;
+  return size;
+}
+
+// ASCII text goes out as it always did. Other text is UTF-8 (text the
+// older program stored is Windows-1252 and is converted) and goes out in
+// whichever of quoted-printable and base64 is shorter: quoted-printable,
+// readable as it stands, for mostly Latin text with a few accents, base64
+// once more than about one byte in six would need an escape (Greek, Cyrillic,
+// Asian scripts).
+TextPart MakeTextPart(const TPimMsg& message) {
+  std::vector<std::string> lines = BodyLines(message.Text);
+  const bool base64_asked = message.TextEncoding == TTextEncoding::teBase64;
+  TextPart part;
+  if (std::all_of(lines.begin(), lines.end(), [](const std::string& line) { return IsAscii(line); })) {
+    part.content_type = "Content-Type: Text/Plain; charset=" + message.CharSet;
+    if (base64_asked) {
+      part.transfer_encoding = "base64";
+      part.lines = SplitIntoLines(EncodeBase64(JoinLinesWithCrLf(lines)));
+    } else {
+      part.transfer_encoding = "8Bit";
+      DotStuff(lines);
+      part.lines = std::move(lines);
+    }
+    return part;
+  }
+  for (auto& line : lines) line = StoredTextToUtf8(line);
+  part.content_type = "Content-Type: text/plain; charset=UTF-8";
+  part.transfer_encoding = "base64";
+  part.lines = SplitIntoLines(EncodeBase64(JoinLinesWithCrLf(lines)));
+  if (!base64_asked) {
+    std::vector<std::string> quoted = EncodeQuotedPrintableLines(lines);
+    if (WireSize(quoted) <= WireSize(part.lines)) {
+      DotStuff(quoted);
+      part.transfer_encoding = "quoted-printable";
+      part.lines = std::move(quoted);
+    }
+  }
+  return part;
+}
+
+// The two header lines naming an attachment: ASCII names as they always
+// were; other names as encoded words in Content-Type's "name" (what most
+// readers look at) and as an RFC 2231 "filename*" in Content-Disposition.
+std::vector<std::string> AttachmentHeaders(const TAttachedFile& item) {
+  std::string name = OneLine(item.FileName);
+  std::string type = OneLine(item.ContentType);
+  if (IsAscii(name))
+    return {"Content-Type: " + type + "; name=\"" + name + "\"", "Content-Transfer-Encoding: base64",
+            "Content-Disposition: inline; FileName=\"" + name + "\""};
+  // `name="` before the first word and `"` after the last must fit too.
+  std::vector<std::string> words = EncodeWords(StoredTextToUtf8(name), kMaxEncodedWord - 7);
+  words.front() = "name=\"" + words.front();
+  words.back() += "\"";
+  std::vector<std::string> type_atoms = {type + ";"};
+  type_atoms.insert(type_atoms.end(), words.begin(), words.end());
+
+  // Each piece goes on a line of its own after the blank and before ";".
+  std::vector<std::string> pieces = ExtendedParameter("filename", name, kMaxHeaderLine - 2);
+  for (size_t i = 0; i + 1 < pieces.size(); ++i) pieces[i] += ";";
+  std::vector<std::string> disposition_atoms = {"inline;"};
+  disposition_atoms.insert(disposition_atoms.end(), pieces.begin(), pieces.end());
+
+  std::vector<std::string> headers = FoldHeader("Content-Type", type_atoms);
+  headers.push_back("Content-Transfer-Encoding: base64");
+  Append(headers, FoldHeader("Content-Disposition", disposition_atoms));
+  return headers;
+}
+
 std::vector<std::string> AttachmentPart(const TAttachedFile& item, const std::string& delimiter,
                                         const ComposeSettings& settings) {
-  std::string name = OneLine(item.FileName);
-  std::vector<std::string> part = {
-      delimiter,
-      "Content-Type: " + OneLine(item.ContentType) + "; name=\"" + name + "\"",
-      "Content-Transfer-Encoding: base64",
-      "Content-Disposition: inline; FileName=\"" + name + "\"",
-      "",
-  };
-  std::vector<std::string> encoded = EncodedAttachmentLines(item, settings);
-  part.insert(part.end(), std::make_move_iterator(encoded.begin()), std::make_move_iterator(encoded.end()));
+  std::vector<std::string> part = {delimiter};
+  Append(part, AttachmentHeaders(item));
+  part.emplace_back();
+  Append(part, EncodedAttachmentLines(item, settings));
   return part;
 }
 
@@ -145,21 +262,13 @@ std::vector<std::string> EncodedAttachmentLines(const TAttachedFile& item, const
 }
 
 std::vector<std::string> Compose(const TPimMsg& message, const ComposeSettings& settings) {
-  std::vector<std::string> body = BodyLines(message.Text);
   std::vector<std::string> headers = HeaderLines(message, settings);
-  std::string label = "8Bit";
-  std::string subject = message.Subject;
-  if (message.TextEncoding == TTextEncoding::teBase64) {
-    subject = EncodedSubject(message.Subject, message.CharSet);
-    body = SplitIntoLines(EncodeBase64(JoinLinesWithCrLf(body)));
-    label = "base64";
-  } else {
-    DotStuff(body);
-  }
-  headers.push_back("Subject: " + subject);
+  Append(headers, SubjectHeader(message));
+  TextPart text = MakeTextPart(message);
+  std::vector<std::string> body = std::move(text.lines);
 
-  const std::string text_type = "Content-Type: Text/Plain; charset=" + message.CharSet;
-  const std::string text_encoding = "Content-Transfer-Encoding: " + label;
+  const std::string text_type = text.content_type;
+  const std::string text_encoding = "Content-Transfer-Encoding: " + text.transfer_encoding;
   if (message.AttachedFiles.Count() == 0) {
     headers.push_back(text_type);
     headers.push_back(text_encoding);
@@ -168,13 +277,11 @@ std::vector<std::string> Compose(const TPimMsg& message, const ComposeSettings& 
     const std::string delimiter = "--" + boundary;
     headers.push_back("Content-Type: multipart/mixed; boundary=\"" + boundary + "\"");
     body.insert(body.begin(), {delimiter, text_type, text_encoding, ""});
-    for (int i = 0; i < message.AttachedFiles.Count(); ++i) {
-      std::vector<std::string> part = AttachmentPart(message.AttachedFiles[i], delimiter, settings);
-      body.insert(body.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
-    }
+    for (int i = 0; i < message.AttachedFiles.Count(); ++i)
+      Append(body, AttachmentPart(message.AttachedFiles[i], delimiter, settings));
     body.insert(body.end(), {"", delimiter + "--", ""});
   }
-  for (const auto& line : message.ExtraHeaders) headers.push_back(line);
+  Append(headers, ExtraHeaderLines(message.ExtraHeaders));
 
   std::vector<std::string> lines;
   lines.reserve(headers.size() + 1 + body.size());

@@ -117,4 +117,18 @@ std::string JoinLinesWithCrLf(const std::vector<std::string>& lines) {
   return text;
 }
 
+std::vector<std::string_view> Utf8Characters(std::string_view text) {
+  constexpr size_t kMaxSequence = 4;
+  auto is_continuation = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; };
+  std::vector<std::string_view> characters;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = i + 1;
+    while (end < text.size() && end - i < kMaxSequence && is_continuation(text[end])) ++end;
+    characters.push_back(text.substr(i, end - i));
+    i = end;
+  }
+  return characters;
+}
+
 }  // namespace tw

@@ -27,5 +27,9 @@ size_t CountLines(std::string_view text);
 std::string WithCrLfLineEnds(std::string_view text);
 // Each line followed by CR LF.
 std::string JoinLinesWithCrLf(const std::vector<std::string>& lines);
+// The characters of UTF-8 text, each a lead byte with its continuation bytes,
+// so encoders can break lines and words between characters only. A damaged
+// run of continuation bytes is cut into pieces of at most four.
+std::vector<std::string_view> Utf8Characters(std::string_view text);
 
 }  // namespace tw

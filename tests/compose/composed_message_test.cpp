@@ -53,5 +53,22 @@ TEST_F(ComposedMessageTest, SenderComesFromTheAccount) {
   EXPECT_TRUE(named.IsRead);
 }
 
+TEST_F(ComposedMessageTest, SenderNamesWithSpecialsAreQuoted) {
+  struct Case {
+    std::string name, from;
+  } const cases[] = {
+      {"José Müller", "José Müller <j@example.org>"},
+      {"J. Smith", "J. Smith <j@example.org>"},
+      {"Doe, John", "\"Doe, John\" <j@example.org>"},  // unquoted it would be two addresses
+      {"Ann \"the boss\" Lee", "\"Ann \\\"the boss\\\" Lee\" <j@example.org>"},
+  };
+  for (const Case& c : cases) {
+    WriteAccounts("[A]\r\nName=" + c.name + "\r\nEmail=j@example.org\r\n");
+    ComposedFields fields;
+    fields.account = "A";
+    EXPECT_EQ(BuildComposedMessage(fields).From, c.from) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tw

@@ -5,8 +5,11 @@
 #include <algorithm>
 
 #include "mime/base64_streams.h"
+#include "mime/header_encoding.h"
 #include "mime/mime_error.h"
+#include "mime/quoted_printable.h"
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 
 namespace tw {
 namespace {
@@ -43,6 +46,31 @@ class MessageWriterTest : public ::testing::Test {
       names.push_back(line.substr(0, line.find(':')));
     }
     return names;
+  }
+
+  // The header line that starts with `prefix`, with its continuation lines
+  // joined as a reader unfolds them; "" when there is none.
+  static std::string Header(const Lines& lines, const std::string& prefix) {
+    for (size_t i = 0; i < lines.size() && !lines[i].empty(); ++i) {
+      if (lines[i].rfind(prefix, 0) != 0) continue;
+      std::string header = lines[i];
+      while (i + 1 < lines.size() && lines[i + 1].rfind(' ', 0) == 0) header += lines[++i];
+      return header;
+    }
+    return "";
+  }
+
+  // The text of a folded header of our own encoded words, decoded.
+  static std::string DecodedWords(const std::string& header) {
+    std::string text;
+    size_t at = 0;
+    while ((at = header.find("=?UTF-8?", at)) != std::string::npos) {
+      size_t end = header.find("?=", at + 10);
+      std::string payload = header.substr(at + 10, end - at - 10);
+      text += header[at + 8] == 'Q' ? DecodeQuotedPrintable(payload, true) : DecodeBase64(payload);
+      at = end + 2;
+    }
+    return text;
   }
 
   static Lines Body(const Lines& lines) {
@@ -193,6 +221,103 @@ TEST_F(MessageWriterTest, Base64ModeEncodesSubjectAndBody) {
   std::string body;
   for (const auto& line : Body(lines)) body += line;
   EXPECT_EQ(DecodeBase64(body), "Hello Bob,\r\n.\r\n.hidden start\r\n\r\nAnn\r\n");
+}
+
+// Mail that is not all ASCII goes out declared as UTF-8, in 7-bit form:
+// every line written is ASCII and no header line passes 76 characters.
+TEST_F(MessageWriterTest, NonAsciiTextIsDeclaredAsUtf8) {
+  struct Case {
+    const char* what;
+    TTextEncoding encoding;
+    Lines text;
+    std::string transfer_encoding;
+    std::string decoded;  // the body as the reader decodes it
+  };
+  for (const auto& c : std::vector<Case>{
+           {"accents: quoted-printable", TTextEncoding::te8Bit, {"Bonjour Zoë,", ".", "À demain."},
+            "quoted-printable", "Bonjour Zoë,\r\n.\r\nÀ demain.\r\n"},
+           {"Greek: base64", TTextEncoding::te8Bit, {"Καλημέρα σας,", "τα λέμε αύριο."}, "base64",
+            "Καλημέρα σας,\r\nτα λέμε αύριο.\r\n"},
+           {"stored Windows-1252 is converted", TTextEncoding::te8Bit,
+            {"\x93" "Caf\xe9 au lait\x94, s'il vous pla\xeet, and a few more plain words"},
+            "quoted-printable", "“Café au lait”, s'il vous plaît, and a few more plain words\r\n"},
+           {"base64 asked for", TTextEncoding::teBase64, {"Zoë"}, "base64", "Zoë\r\n"},
+       }) {
+    SCOPED_TRACE(c.what);
+    message_.TextEncoding = c.encoding;
+    message_.Text = c.text;
+    message_.Subject = "Καλημέρα κόσμε: τα νέα της εβδομάδας από την Αθήνα και τη Θεσσαλονίκη";
+    message_.UserName = "José Müller";
+    message_.SendTo = "\"Doe, Jöhn\" <john@example.org>, bob@example.org";
+    Lines lines = Compose(message_, settings_);
+
+    EXPECT_EQ(Header(lines, "Content-Type:"), "Content-Type: text/plain; charset=UTF-8");
+    EXPECT_EQ(Header(lines, "Content-Transfer-Encoding:"), "Content-Transfer-Encoding: " + c.transfer_encoding);
+    for (const auto& line : lines) EXPECT_TRUE(IsAscii(line)) << line;
+    for (const auto& line : lines) {
+      if (line.empty()) break;
+      EXPECT_LE(line.size(), kMaxHeaderLine) << line;
+    }
+    std::string encoded_body;
+    for (const auto& line : Body(lines)) encoded_body += (line.rfind("..", 0) == 0 ? line.substr(1) : line) + "\r\n";
+    EXPECT_EQ(c.transfer_encoding == "base64" ? DecodeBase64(encoded_body) : DecodeQuotedPrintable(encoded_body, false),
+              c.decoded);
+    EXPECT_EQ(DecodedWords(Header(lines, "Subject:")), message_.Subject);
+    std::string from = Header(lines, "From:");
+    EXPECT_EQ(DecodedWords(from), "José Müller");
+    EXPECT_NE(from.find(" <ann@example.com>"), std::string::npos) << from;
+    std::string to = Header(lines, "To:");
+    EXPECT_EQ(DecodedWords(to), "Doe, Jöhn");
+    EXPECT_NE(to.find(" <john@example.org>, bob@example.org"), std::string::npos) << to;
+  }
+}
+
+TEST_F(MessageWriterTest, DotLinesOfQuotedPrintableAreStuffed) {
+  message_.Text = {"Zoë", ".", ".début"};
+  Lines body = Body(Compose(message_, settings_));
+  EXPECT_EQ(body, (Lines{"Zo=C3=AB", "..", "..d=C3=A9but"}));
+}
+
+TEST_F(MessageWriterTest, SenderFromTheRecordAndOwnHeaderLinesAreEncoded) {
+  message_.From = "Zoë Ångström <zoe@example.org>";  // as the composition stores it
+  message_.ReplyTo = "Zoë <replies@example.org>";
+  message_.ExtraHeaders = {"X-Mailer-Version: v3.57", "Organization: Société Générale"};
+  Lines lines = Compose(message_, settings_);
+  EXPECT_EQ(DecodedWords(Header(lines, "From:")), "Zoë Ångström");
+  EXPECT_NE(Header(lines, "From:").find(" <zoe@example.org>"), std::string::npos);
+  EXPECT_EQ(DecodedWords(Header(lines, "Reply-To:")), "Zoë");
+  EXPECT_EQ(Header(lines, "X-Mailer-Version:"), "X-Mailer-Version: v3.57");
+  EXPECT_EQ(DecodedWords(Header(lines, "Organization:")), "Société Générale");
+  // The body is ASCII: its part is declared as it always was.
+  EXPECT_EQ(Header(lines, "Content-Type:"), "Content-Type: Text/Plain; charset=ISO-8859-1");
+  EXPECT_EQ(Header(lines, "Content-Transfer-Encoding:"), "Content-Transfer-Encoding: 8Bit");
+}
+
+TEST_F(MessageWriterTest, AttachmentNamesThatAreNotAsciiAreEncodedBothWays) {
+  message_.AttachedFiles.Add(MakeFile("naïve résumé.pdf", "%PDF-1.4"));
+  std::string long_name;
+  for (int i = 0; i < 4; ++i) long_name += "Überweisungsbestätigung ";
+  long_name += "März.txt";
+  message_.AttachedFiles.Add(MakeFile(long_name, "x"));
+  Lines body = Body(Compose(message_, settings_));
+
+  auto first = std::find(body.begin() + 1, body.end(), body[0]);
+  ASSERT_NE(first, body.end());
+  EXPECT_EQ(Lines(first + 1, first + 6), (Lines{"Content-Type: application/pdf;",
+                                                " name=\"=?UTF-8?B?bmHDr3ZlIHLDqXN1bcOpLnBkZg==?=\"",
+                                                "Content-Transfer-Encoding: base64", "Content-Disposition: inline;",
+                                                " filename*=UTF-8''na%C3%AFve%20r%C3%A9sum%C3%A9.pdf"}));
+  auto second = std::find(first + 1, body.end(), body[0]);
+  ASSERT_NE(second, body.end());
+  Lines part(second + 1, std::find(second + 1, body.end(), ""));
+  std::string name_words, pieces;
+  for (const auto& line : part) {
+    EXPECT_LE(line.size(), kMaxHeaderLine) << line;
+    if (line.find("filename*") != std::string::npos) pieces += line + "\n";
+  }
+  EXPECT_EQ(DecodedWords(Header(part, "Content-Type:")), long_name);
+  EXPECT_NE(pieces.find(" filename*0*=UTF-8''%C3%9Cberweisungsbest%C3%A4tigung%20"), std::string::npos) << pieces;
+  EXPECT_NE(pieces.find(" filename*1*="), std::string::npos) << pieces;
 }
 
 // A second attempt to send composes the same message again: it must come out

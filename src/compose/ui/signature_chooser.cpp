@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "compose/signatures.h"
 #include "compose/ui/dialog_buttons.h"
 #include "compose/ui/signature_text.h"
@@ -23,7 +24,7 @@ TfrmInsertSignature::TfrmInsertSignature(QWidget* parent) : QDialog(parent) {
   auto* panes = new QHBoxLayout;
   list_ = new QListWidget(this);
   list_->setObjectName("lstSignatures");
-  for (const std::string& name : SignatureNames()) list_->addItem(ToQt(name));
+  for (const std::string& name : SignatureNames()) list_->addItem(StoredText(name));
   preview_ = new QPlainTextEdit(this);
   preview_->setObjectName("memPreview");
   preview_->setReadOnly(true);
@@ -42,7 +43,7 @@ TfrmInsertSignature::TfrmInsertSignature(QWidget* parent) : QDialog(parent) {
 std::optional<std::string> TfrmInsertSignature::SelectedName() const {
   QList<QListWidgetItem*> selected = list_->selectedItems();
   if (selected.isEmpty()) return std::nullopt;
-  return FromQt(selected.front()->text());
+  return RecordText(selected.front()->text());
 }
 
 void TfrmInsertSignature::SelectionChanged() {

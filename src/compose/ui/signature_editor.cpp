@@ -8,6 +8,7 @@
 
 #include "app/error_report.h"
 #include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "compose/signatures.h"
 #include "compose/ui/dialog_buttons.h"
 #include "compose/ui/signature_text.h"
@@ -23,7 +24,7 @@ TfrmSignature::TfrmSignature(const std::string& own_name, const std::vector<std:
   AddWindowHeading(this, layout, "Create or modify signature", "Please fill in the required information here below.");
 
   auto* name_label = new QLabel("&Signature name", this);
-  name_ = new QLineEdit(ToQt(own_name), this);
+  name_ = new QLineEdit(StoredText(own_name), this);
   name_->setObjectName("edtName");
   name_label->setBuddy(name_);
   layout->addWidget(name_label);
@@ -45,7 +46,7 @@ TfrmSignature::TfrmSignature(const std::string& own_name, const std::vector<std:
   name_->setFocus();
 }
 
-std::string TfrmSignature::Name() const { return FromQt(name_->text().trimmed()); }
+std::string TfrmSignature::Name() const { return RecordText(name_->text().trimmed()); }
 
 std::vector<std::string> TfrmSignature::Lines() const { return SignatureLines(message_->toPlainText()); }
 

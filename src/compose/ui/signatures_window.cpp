@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "app/user_prompt.h"
 #include "compose/signatures.h"
 #include "compose/ui/signature_editor.h"
@@ -70,9 +71,9 @@ void TfrmSignatures::Fill() {
   QStyle* style = QApplication::style();
   for (const std::string& name : SignatureNames()) {
     bool is_default = !default_name.empty() && IniFile::NamesEqual(name, default_name);
-    auto* row = new QListWidgetItem(ToQt(name), list_);
+    auto* row = new QListWidgetItem(StoredText(name), list_);
     row->setFlags(row->flags() | Qt::ItemIsEditable);
-    row->setData(kNameRole, ToQt(name));
+    row->setData(kNameRole, StoredText(name));
     row->setData(kDefaultRole, is_default);
     row->setIcon(style->standardIcon(is_default ? QStyle::SP_DialogApplyButton : QStyle::SP_FileIcon));
   }
@@ -85,7 +86,7 @@ bool TfrmSignatures::ShowsDefaultImage(const QListWidgetItem* row) { return row-
 std::string TfrmSignatures::SelectedName() const {
   QListWidgetItem* row = list_->currentItem();
   if (!row || !row->isSelected()) return "";
-  return FromQt(row->data(kNameRole).toString());
+  return RecordText(row->data(kNameRole).toString());
 }
 
 void TfrmSignatures::UpdateButtons() {
@@ -135,8 +136,8 @@ void TfrmSignatures::SetSelectedAsDefault() {
 
 void TfrmSignatures::ItemChanged(QListWidgetItem* item) {
   if (filling_) return;
-  std::string name = FromQt(item->data(kNameRole).toString());
-  std::string new_name = FromQt(item->text());
+  std::string name = RecordText(item->data(kNameRole).toString());
+  std::string new_name = RecordText(item->text());
   // A refused name is reported by the store; filling again shows the old one.
   if (new_name != name) RenameSignature(name, new_name);
   // Filling again from inside the list's own signal would delete the item
