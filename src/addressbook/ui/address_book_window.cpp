@@ -110,17 +110,21 @@ void GroupDropTree::dropEvent(QDropEvent* event) {
   if (on_drop) on_drop(GroupOfNode(itemAt(position)), copy);
 }
 
-void ContactDragList::startDrag(Qt::DropActions) {
-  QStringList names;
-  for (QTreeWidgetItem* item : selectedItems()) names << item->text(kNameColumn);
-  if (names.isEmpty()) return;
+QMimeData* ContactDragList::ContactsMimeData(const QStringList& names) {
   QByteArray encoded;
   QDataStream stream(&encoded, QIODevice::WriteOnly);
   stream << names;
   auto* mime = new QMimeData;
   mime->setData(kContactsMimeType, encoded);
+  return mime;
+}
+
+void ContactDragList::startDrag(Qt::DropActions) {
+  QStringList names;
+  for (QTreeWidgetItem* item : selectedItems()) names << item->text(kNameColumn);
+  if (names.isEmpty()) return;
   auto* drag = new QDrag(this);
-  drag->setMimeData(mime);
+  drag->setMimeData(ContactsMimeData(names));
   if (on_drag_start) on_drag_start();
   drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
   if (on_drag_end) on_drag_end();

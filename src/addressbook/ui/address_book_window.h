@@ -14,6 +14,7 @@
 #include "addressbook/address_book_views.h"
 
 class QAction;
+class QMimeData;
 class QPlainTextEdit;
 
 namespace tw {
@@ -44,6 +45,8 @@ class ContactDragList : public QTreeWidget {
   using QTreeWidget::QTreeWidget;
   std::function<void()> on_drag_start;
   std::function<void()> on_drag_end;
+  // What a drag of these contacts carries.
+  static QMimeData* ContactsMimeData(const QStringList& names);
 
  protected:
   void startDrag(Qt::DropActions actions) override;
