@@ -13,6 +13,7 @@
 #include "addressbook/mail_composer.h"
 #include "addressbook/ui/address_book_window.h"
 #include "app/locations.h"
+#include "app/ui/qt_user_prompt.h"
 #include "platform/file_system.h"
 #include "support/app_fixture.h"
 #include "support/qt_app.h"
