@@ -113,7 +113,7 @@ TEST_F(ContactPaneTest, AddSenderWithOneRowOpensTheNewContactDialogForThePanesGr
   EXPECT_EQ(window_->Action("addSender")->shortcut(), QKeySequence("Ctrl+B"));
   std::vector<std::string> prefilled;
   QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<NewContactDialog*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<TfrmNewContact*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     prefilled = {FromQt(dialog->NameField()->text()), FromQt(dialog->AddressField()->text()), dialog->ChosenGroup()};
     dialog->accept();

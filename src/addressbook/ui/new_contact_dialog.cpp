@@ -17,7 +17,7 @@
 
 namespace tw {
 
-NewContactDialog::NewContactDialog(const std::string& group, const std::string& address,
+TfrmNewContact::TfrmNewContact(const std::string& group, const std::string& address,
                                    const std::string& full_name, QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(QStringLiteral("New contact"));
@@ -53,16 +53,16 @@ NewContactDialog::NewContactDialog(const std::string& group, const std::string& 
   auto update_ok = [this] { ok_->setEnabled(!name_->text().isEmpty()); };
   connect(name_, &QLineEdit::textChanged, this, update_ok);
   update_ok();
-  connect(buttons, &QDialogButtonBox::accepted, this, &NewContactDialog::accept);
+  connect(buttons, &QDialogButtonBox::accepted, this, &TfrmNewContact::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-std::string NewContactDialog::ChosenGroup() const {
+std::string TfrmNewContact::ChosenGroup() const {
   QListWidgetItem* item = groups_->currentItem();
   return item ? FromQt(item->text()) : std::string(kMainGroupName);
 }
 
-void NewContactDialog::accept() {
+void TfrmNewContact::accept() {
   std::string name = FromQt(name_->text());
   if (std::string problem = ContactNameProblem(name); !problem.empty()) {
     ReportError(problem);
@@ -74,7 +74,7 @@ void NewContactDialog::accept() {
 
 bool NewContact(const std::string& group, const std::string& address, const std::string& full_name,
                 QWidget* parent, std::string* chosen_group) {
-  NewContactDialog dialog(group, address, full_name, parent);
+  TfrmNewContact dialog(group, address, full_name, parent);
   if (dialog.exec() != QDialog::Accepted) return false;
   if (chosen_group) *chosen_group = dialog.ChosenGroup();
   return true;

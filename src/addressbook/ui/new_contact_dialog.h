@@ -12,12 +12,12 @@ class QPushButton;
 
 namespace tw {
 
-class NewContactDialog : public QDialog {
+class TfrmNewContact : public QDialog {
   Q_OBJECT
  public:
   // Prefilled with `full_name` and `address`; `group` selected in the list
   // (the first group when it is not one).
-  NewContactDialog(const std::string& group, const std::string& address, const std::string& full_name,
+  TfrmNewContact(const std::string& group, const std::string& address, const std::string& full_name,
                    QWidget* parent = nullptr);
   QLineEdit* NameField() const { return name_; }
   QLineEdit* AddressField() const { return address_; }

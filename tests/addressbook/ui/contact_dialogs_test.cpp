@@ -20,7 +20,7 @@ using ContactDialogsTest = AddressBookUiFixture;
 
 TEST_F(ContactDialogsTest, NewContactGoesToTheChosenGroupAndRefusesABrokenName) {
   WriteGroups({{"Friends", ""}});
-  NewContactDialog dialog("friends", "ann@example.org", "", nullptr);
+  TfrmNewContact dialog("friends", "ann@example.org", "", nullptr);
   EXPECT_EQ(dialog.ChosenGroup(), "Friends");
   EXPECT_FALSE(dialog.OkButton()->isEnabled());
   dialog.NameField()->setText("[Ann");
@@ -36,7 +36,7 @@ TEST_F(ContactDialogsTest, NewContactGoesToTheChosenGroupAndRefusesABrokenName) 
 }
 
 TEST_F(ContactDialogsTest, NewContactForAnUnknownGroupOffersTheFirst) {
-  NewContactDialog dialog("Gone", "", "Bob", nullptr);
+  TfrmNewContact dialog("Gone", "", "Bob", nullptr);
   EXPECT_EQ(dialog.ChosenGroup(), kMainGroupName);
   EXPECT_TRUE(dialog.OkButton()->isEnabled());
 }
