@@ -57,8 +57,9 @@ void AddParameter(Property& property, const std::string& parameter) {
   }
   std::string value = Trim(parameter.substr(equals + 1));
   if (name == "TYPE") {
+    // 4.0 writers quote the whole list: TYPE="voice,cell".
+    value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
     for (std::string type : SplitOutsideQuotes(value, ',')) {
-      type.erase(std::remove(type.begin(), type.end(), '"'), type.end());
       type = LowerCase(Trim(type));
       if (type == "pref") property.pref = 1;
       else if (!type.empty()) property.types.insert(type);

@@ -31,6 +31,13 @@ std::string Address(const std::string& street, const std::string& region, const 
   return ";;" + EscapeVCardText(street) + ";;" + EscapeVCardText(region) + ";;" + EscapeVCardText(country);
 }
 
+std::string OneLine(const std::string& text) {
+  std::string result;
+  for (char c : text)
+    if (c != '\r' && c != '\n') result += c;
+  return result;
+}
+
 std::string GenderText(int gender) {
   if (gender == kGenderMale) return "Male";
   if (gender == kGenderFemale) return "Female";
@@ -80,7 +87,8 @@ std::string WriteVCard(const cContact& contact) {
   AddText(card, "NICKNAME", contact.NickName);
   AddText(card, "EMAIL;TYPE=INTERNET,PREF", contact.Email);
   AddText(card, "EMAIL;TYPE=INTERNET", contact.SecondaryEmail);
-  AddText(card, "URL", contact.HomePage);
+  // A URI, not text: escaping its ";" or "," would change the link for other readers.
+  AddLine(card, "URL", OneLine(contact.HomePage));
   AddLine(card, "ADR;TYPE=HOME", Address(contact.HomeAddress, contact.HomeStateOrProvince, contact.HomeCountry));
   AddText(card, "TEL;TYPE=HOME,VOICE", contact.HomePhone);
   AddText(card, "TEL;TYPE=HOME,FAX", contact.HomeFax);
