@@ -61,7 +61,10 @@ class MainWindowCommandsTest : public testing::MainWindowFixture {
 
 const std::vector<std::string> kMessageCommands = {
     "Mark as &read [Alt+R]", "Mark as &unread [Alt+U]", "&Delete [Del]", "&Copy message to...",
-    "&Move message to...",   "View full screen",        "&Select all [Ctrl+A]"};
+    "&Move message to...",   "---", "&Add sender to address book [Ctrl+B]", "View full screen",
+    "&Select all [Ctrl+A]"};
+const std::vector<std::string> kContactPaneCommands = {"Add contact", "Send mail to group", "---",
+                                                       "Hide Contact Pane", "Open Address Book"};
 const std::vector<std::string> kMailboxCommands = {
     "&New mailbox", "&Rename", "&Delete", "Empty", "Compress mailbox", "Password-protect this mailbox",
     "&Remove password protection"};
@@ -97,17 +100,17 @@ TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
       {"&File/&Mailboxes", menu_bar("&File/&Mailboxes"), kMailboxCommands},
       {"&Message", menu_bar("&Message"), kMessageCommands},
       {"&View", menu_bar("&View"),
-       {"Message headers", "&Status bar", "Show headers when maximized", "---", "&Work offline [Ctrl+W]",
+       {"Message headers", "&Contact Pane", "&Status bar", "Show headers when maximized", "---", "&Work offline [Ctrl+W]",
         "&Minimize to tray [Ctrl+Shift+Down]", "&Launch Browser"}},
       {"&Tools", menu_bar("&Tools"),
        {"Check for new mail [Ctrl+M]", "Check mail using... [Ctrl+Shift+M]", "Fetch mail from default account", "---",
-        "Manage accounts [Ctrl+L]", "Manage signatures", "Options [Ctrl+O]"}},
+        "Manage accounts [Ctrl+L]", "Manage signatures", "---", "Address Book [Ctrl+Shift+B]", "Options [Ctrl+O]"}},
       {"&Help", menu_bar("&Help"), {"&About..."}},
       {"toolbar", [this] { return window_->findChild<QToolBar*>("mainToolbar")->actions(); },
        {"Send unsent messages [Ctrl+E]", "Check for new mail [Ctrl+M]", "---", "&Delete [Del]", "&Move message to...",
-        "Mark as &read [Alt+R]", "---", "Empty Trash"}},
+        "Mark as &read [Alt+R]", "---", "Empty Trash", "---", "Address Book [Ctrl+Shift+B]"}},
       {"tray", [this] { return window_->TrayIcon()->contextMenu()->actions(); },
-       {"&Show", "&Receive new mail >", "---", "&Send unsent mail", "---", "&Close"}},
+       {"&Show", "Contacts >", "&Receive new mail >", "---", "&Send unsent mail", "---", "&Close"}},
       {"message list menu", context(CommandSurface::kListMenu), kMessageCommands},
       {"folder menu", context(CommandSurface::kFolderMenu), {"&New folder", "&New mailbox", "&Rename", "&Delete"}},
       {"mailbox menu", context(CommandSurface::kMailboxMenu), kMailboxCommands},
@@ -116,6 +119,10 @@ TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
         "Show headers when maximized", "---", "&Select all [Ctrl+A]"}},
       {"attachment menu", context(CommandSurface::kAttachmentMenu),
        {"Open", "Save as...", "---", "&Open the attachment folder [Ctrl+G]"}},
+      {"contact menu", context(CommandSurface::kContactMenu),
+       {"Send Mail", "Visit Home Page", "Properties", "---", "Rename", "Delete", "---", "Create an incoming rule...",
+        "---", "New Contact", "Send mail to group", "---", "Hide Contact Pane", "Open Address Book"}},
+      {"contact pane menu", context(CommandSurface::kContactPaneMenu), kContactPaneCommands},
   };
   for (const Case& c : cases) EXPECT_THAT(Describe(c.entries()), ElementsAreArray(c.expected)) << c.where;
 }
