@@ -64,7 +64,8 @@ TEST_F(MailImportTest, DamagedInputs) {
       {"truncated mbox", good + "From b Sat Jan  3 01:05:34 1996\nSubject: cut\n\nhalf a li", 1, 1, "cut short"},
       {"message without headers", good + "From b Sat Jan  3 01:05:34 1996\njust text, no header\n\n", 1, 1,
        "no header lines"},
-      {"binary message", good + "From b Sat Jan  3 01:05:34 1996\n\x01\x02\xff\x00\x03\n\n", 1, 1, "no header lines"},
+      {"binary message", good + "From b Sat Jan  3 01:05:34 1996\n" + std::string("\x01\x02\xff\x00\x03\n\n", 7), 1, 1,
+       "no header lines"},
       {"binary file", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 0, 1, "is not an mbox file"},
   };
   for (const Case& c : cases) {
