@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "cli/cli_command.h"
 #include "cli/home_lock_check.h"
+#include "cli/mailbox_names.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "store/data_main.h"
@@ -58,14 +59,7 @@ struct StoreSession {
 };
 
 std::string MailboxPathFor(const StoreSession& session, const std::string& name) {
-  if (name.ends_with(kMailboxExtension)) return ExpandPath(name);
-  std::string path = session.tree.MailRoot();
-  size_t start = 0;
-  for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', start)) {
-    path += name.substr(start, slash - start) + kFolderExtension + "/";
-    start = slash + 1;
-  }
-  return path + name.substr(start) + kMailboxExtension;
+  return MailboxPathInTree(session.tree.MailRoot(), name);
 }
 
 // Whether something is at `path`: a mailbox file, or a folder in its place,

@@ -175,9 +175,22 @@ TextPart MakeTextPart(const TPimMsg& message) {
   return part;
 }
 
-// The two header lines naming an attachment: ASCII names as they always
-// were; other names as encoded words in Content-Type's "name" (what most
-// readers look at) and as an RFC 2231 "filename*" in Content-Disposition.
+std::vector<std::string> AttachmentPart(const TAttachedFile& item, const std::string& delimiter,
+                                        const ComposeSettings& settings) {
+  std::vector<std::string> part = {delimiter};
+  Append(part, AttachmentHeaders(item));
+  part.emplace_back();
+  Append(part, EncodedAttachmentLines(item, settings));
+  return part;
+}
+
+int Percent(int64_t position, int64_t size) {
+  if (size <= 0) return 100;
+  return static_cast<int>(std::llround(static_cast<double>(position) * 100.0 / static_cast<double>(size)));
+}
+
+}  // namespace
+
 std::vector<std::string> AttachmentHeaders(const TAttachedFile& item) {
   std::string name = OneLine(item.FileName);
   std::string type = OneLine(item.ContentType);
@@ -202,22 +215,6 @@ std::vector<std::string> AttachmentHeaders(const TAttachedFile& item) {
   Append(headers, FoldHeader("Content-Disposition", disposition_atoms));
   return headers;
 }
-
-std::vector<std::string> AttachmentPart(const TAttachedFile& item, const std::string& delimiter,
-                                        const ComposeSettings& settings) {
-  std::vector<std::string> part = {delimiter};
-  Append(part, AttachmentHeaders(item));
-  part.emplace_back();
-  Append(part, EncodedAttachmentLines(item, settings));
-  return part;
-}
-
-int Percent(int64_t position, int64_t size) {
-  if (size <= 0) return 100;
-  return static_cast<int>(std::llround(static_cast<double>(position) * 100.0 / static_cast<double>(size)));
-}
-
-}  // namespace
 
 void EncodeAttachment(TAttachedFile& item, const ComposeSettings& settings) {
   item.EncodedLines = EncodedAttachmentLines(item, settings);

@@ -31,6 +31,11 @@ struct ComposeSettings {
 // second attempt to send it) gives the same text. An attachment file that
 // cannot be read raises MimeError naming the file.
 std::vector<std::string> Compose(const TPimMsg& message, const ComposeSettings& settings);
+// The header lines naming an attachment part (type, base64, disposition):
+// ASCII names as they always were; other names as encoded words in
+// Content-Type's "name" (what most readers look at) and as an RFC 2231
+// "filename*" in Content-Disposition.
+std::vector<std::string> AttachmentHeaders(const TAttachedFile& item);
 // The base64 lines of the file at item.FullPath.
 std::vector<std::string> EncodedAttachmentLines(const TAttachedFile& item, const ComposeSettings& settings);
 // Reads item.FullPath and fills item.EncodedLines with its base64 lines.
