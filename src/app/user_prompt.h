@@ -66,6 +66,13 @@ class UserPrompt {
     (void)question;
     return SizePromptAnswer::kSkipIt;
   }
+
+  // A yes/no question shown as a warning (the composition window's "No
+  // destination"). Whoever cannot ask answers No, so nothing is stored.
+  virtual PromptAnswer AskWarningYesNo(const std::string& caption, const std::string& text) {
+    (void)caption, (void)text;
+    return PromptAnswer::kNo;
+  }
 };
 
 UserPrompt& CurrentPrompt();

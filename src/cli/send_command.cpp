@@ -15,7 +15,7 @@
 #include "app/single_instance.h"
 #include "cli/cli_command.h"
 #include "cli/home_lock_check.h"
-#include "compose/composed_message.h"
+#include "compose/composition_record.h"
 #include "mime/text_helpers.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
@@ -89,9 +89,10 @@ int ComposeCommand(CliContext& context) {
 
   CollectingErrorSink errors;
   TDataMain data;
-  std::string key;
-  const std::string unsent = FullMailboxPath(kUnsentMailbox);
-  bool stored = StoreComposedMessage(data, unsent, BuildComposedMessage(fields), key);
+  cSaveInfo saved;
+  bool stored = SaveComposition(data, fields, SaveKind::kForSending, saved);
+  const std::string unsent = UnsentMailboxPath();
+  const std::string& key = saved.key;
   data.ReleaseAllMailboxes();
   if (!stored || !errors.errors.empty())
     throw CliError{errors.errors.empty() ? "cannot store the message in " + unsent : errors.errors.front(), 1};

@@ -39,13 +39,4 @@ cTW3Message BuildComposedMessage(const ComposedFields& fields) {
   return message;
 }
 
-bool StoreComposedMessage(TDataMain& data_main, const std::string& mailbox_path, const cTW3Message& message,
-                          std::string& key) {
-  TQDB* mailbox = nullptr;
-  if (!data_main.OpenMailbox(mailbox_path, kComposeOwnerTag, mailbox)) return false;
-  bool added = data_main.AddMessage(*mailbox, message, "", key);
-  data_main.ReleaseMailbox(mailbox);
-  return added;
-}
-
 }  // namespace tw

@@ -39,9 +39,4 @@ std::string SelectAccountByName(const std::string& name);
 // values and the extra header lines.
 cTW3Message BuildComposedMessage(const ComposedFields& fields);
 
-// Adds `message` to the mailbox at `mailbox_path` under a new key; false
-// (reported by the store) when it could not be opened or added.
-bool StoreComposedMessage(TDataMain& data_main, const std::string& mailbox_path, const cTW3Message& message,
-                          std::string& key);
-
 }  // namespace tw

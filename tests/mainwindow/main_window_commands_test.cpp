@@ -101,7 +101,7 @@ TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
         "&Minimize to tray [Ctrl+Shift+Down]", "&Launch Browser"}},
       {"&Tools", menu_bar("&Tools"),
        {"Check for new mail [Ctrl+M]", "Check mail using... [Ctrl+Shift+M]", "Fetch mail from default account", "---",
-        "Manage accounts [Ctrl+L]", "Options [Ctrl+O]"}},
+        "Manage accounts [Ctrl+L]", "Manage signatures", "Options [Ctrl+O]"}},
       {"&Help", menu_bar("&Help"), {"&About..."}},
       {"toolbar", [this] { return window_->findChild<QToolBar*>("mainToolbar")->actions(); },
        {"Send unsent messages [Ctrl+E]", "Check for new mail [Ctrl+M]", "---", "&Delete [Del]", "&Move message to...",

@@ -50,6 +50,10 @@ class ScriptedPrompt : public UserPrompt {
     certificate_answers.pop_front();
     return answer;
   }
+  PromptAnswer AskWarningYesNo(const std::string& caption, const std::string& text) override {
+    asked.push_back(caption + ": " + text);
+    return NextAnswer();
+  }
   void Inform(const std::string& caption, const std::string& text) override {
     boxes.push_back(caption + ": " + text);
   }

@@ -9,6 +9,7 @@
 #include "app/ui/qt_user_prompt.h"
 #include "app/ui/about_window.h"
 #include "app/ui/options_window.h"
+#include "compose/ui/signatures_window.h"
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/main_window_command_table.h"
 #include "mainwindow/ui/message_view.h"
@@ -127,6 +128,8 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
        [](TfrmMain& w, bool) { w.FetchFromDefaultAccount(); }},
       {"manageAccounts", "Manage accounts", "Ctrl+L", kAlways, {InMenu("&Tools", kSeparated)},
        [](TfrmMain& w, bool) { w.ShowAccounts(); }},
+      {"manageSignatures", "Manage signatures", "", kAlways, {InMenu("&Tools")},
+       [](TfrmMain& w, bool) { ShowSignaturesWindow(&w); }},
 
       {"exit", "Exit", "", kAlways, {InMenu("&File", kSeparated)}, [](TfrmMain& w, bool) { w.close(); }},
       {"options", "Options", "Ctrl+O", kAlways, {InMenu("&Tools")}, [](TfrmMain& w, bool) { ShowOptionsWindow(&w); }},

@@ -1,0 +1,172 @@
+#include "compose/signatures.h"
+
+#include "app/error_report.h"
+#include "app/locations.h"
+#include "app/options.h"
+#include "compose/signature_file_name.h"
+#include "mime/text_helpers.h"
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+
+namespace tw {
+namespace {
+
+constexpr const char* kFileNameKey = "FileName";
+constexpr const char* kWrittenFileNameKey = "Filename";
+constexpr const char* kDefaultSection = "Signatures";
+constexpr const char* kDefaultKey = "DefaultSig";
+
+IniFile IndexFile() { return IniFile(AppLocations().signatures_file); }
+
+std::string SignaturesFolder() { return WithTrailingSlash(AppLocations().signatures_folder); }
+
+// The signature's file with its folder, or "" when its section names none
+// (or names something that is not a plain file name).
+std::string SignaturePath(const std::string& name) {
+  std::string file_name = SignatureFileName(name);
+  return IsPlainSignatureFileName(file_name) ? SignaturesFolder() + file_name : "";
+}
+
+// The name a section header line "[name]" carries, as the settings reader
+// sees it; nothing for any other line.
+std::optional<std::string> HeaderName(const std::string& line) {
+  std::string trimmed = Trim(line);
+  if (trimmed.empty() || trimmed[0] != '[') return std::nullopt;
+  size_t close = trimmed.find(']');
+  if (close == std::string::npos) return std::nullopt;
+  return Trim(trimmed.substr(1, close - 1));
+}
+
+// Replaces the header line of the section `old_name` with one for
+// `new_name` in the index file's text, leaving every other byte as it was,
+// so the section keeps its keys and its place. Returns what went wrong, or "".
+std::string RenameSectionInText(const std::string& old_name, const std::string& new_name) {
+  const std::string& path = AppLocations().signatures_file;
+  std::string text;
+  if (!ReadWholeFile(path, text)) return LastSystemError();
+  std::string renamed;
+  size_t start = 0;
+  bool found = false;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    size_t next = end == std::string::npos ? text.size() : end + 1;
+    std::string line = text.substr(start, next - start);
+    std::optional<std::string> header = HeaderName(line);
+    if (header && IniFile::NamesEqual(*header, old_name)) {
+      // The settings reader joins sections of one name, so every header of
+      // it is renamed.
+      size_t content_end = line.find_last_not_of("\r\n");
+      std::string line_end = content_end == std::string::npos ? line : line.substr(content_end + 1);
+      line = "[" + new_name + "]" + line_end;
+      found = true;
+    }
+    renamed += line;
+    start = next;
+  }
+  if (!found) return "No such signature";
+  return WriteFileAtomically(path, renamed) ? "" : LastSystemError();
+}
+
+bool Refuse(const std::string& problem) {
+  ReportError(problem);
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> LoadSignature(const std::string& name) {
+  std::string path = SignaturePath(name);
+  if (path.empty() || !FileExists(path)) return std::nullopt;
+  std::string text;
+  if (!ReadWholeFile(path, text)) {
+    ReportError(ErrorWhile(LastSystemError(), "loading the signature '" + name + "'"));
+    return std::nullopt;
+  }
+  return SplitIntoLines(text);
+}
+
+bool SaveSignature(const std::string& name, const std::vector<std::string>& lines, const std::string& file_name) {
+  std::string folder = SignaturesFolder();
+  std::string chosen = IsPlainSignatureFileName(file_name) ? file_name : NewSignatureFileName(folder);
+  if (chosen.empty()) {
+    ReportError(ErrorWhile("No free signature file name", "saving a signature to " + folder));
+    return false;
+  }
+  if (!WriteFileAtomically(folder + chosen, JoinLinesWithCrLf(lines))) {
+    ReportError(ErrorWhile(LastSystemError(), "saving a signature to " + folder + chosen));
+    return false;
+  }
+  IniFile index = IndexFile();
+  if (!index.WriteString(name, kWrittenFileNameKey, chosen)) {
+    ReportError(ErrorWhile(LastSystemError(), "saving a signature to " + index.Path()));
+    return false;
+  }
+  return true;
+}
+
+std::string GetDefaultSignature() { return OptionsFile().ReadString(kDefaultSection, kDefaultKey, ""); }
+
+void SetDefaultSignature(const std::string& name) { OptionsFile().WriteString(kDefaultSection, kDefaultKey, name); }
+
+std::vector<std::string> SignatureNames() { return IndexFile().ReadSections(); }
+
+std::string SignatureFileName(const std::string& name) { return IndexFile().ReadString(name, kFileNameKey, ""); }
+
+std::string SignatureNameProblem(const std::string& typed_name, const std::string& own_name) {
+  std::string name = Trim(typed_name);
+  if (name.empty()) return "A signature needs a name.";
+  // The index file ends a section's name at the first ']' and a line at a
+  // line break: such a name would be read back as another one.
+  if (name.find_first_of("]\r\n") != std::string::npos) return "A signature name cannot contain \"]\".";
+  bool renaming_itself = !own_name.empty() && IniFile::NamesEqual(name, own_name);
+  if (!renaming_itself && IndexFile().SectionExists(name)) return kSignatureExistsText;
+  return "";
+}
+
+bool AddSignature(const std::string& typed_name, const std::vector<std::string>& lines) {
+  std::string name = Trim(typed_name);
+  std::string problem = SignatureNameProblem(name);
+  if (!problem.empty()) return Refuse(problem);
+  bool list_was_empty = SignatureNames().empty();
+  if (!SaveSignature(name, lines)) return false;
+  if (list_was_empty || GetDefaultSignature().empty()) SetDefaultSignature(name);
+  return true;
+}
+
+bool RenameSignature(const std::string& old_name, const std::string& typed_name) {
+  std::string new_name = Trim(typed_name);
+  if (new_name == old_name) return true;
+  std::string problem = SignatureNameProblem(new_name, old_name);
+  if (!problem.empty()) return Refuse(problem);
+  std::string failure = RenameSectionInText(old_name, new_name);
+  if (!failure.empty()) {
+    ReportError(ErrorWhile(failure, "renaming the signature '" + old_name + "'"));
+    return false;
+  }
+  if (IniFile::NamesEqual(GetDefaultSignature(), old_name)) SetDefaultSignature(new_name);
+  return true;
+}
+
+bool ChangeSignature(const std::string& old_name, const std::string& typed_name,
+                     const std::vector<std::string>& lines) {
+  std::string new_name = Trim(typed_name);
+  if (!RenameSignature(old_name, new_name)) return false;
+  return SaveSignature(new_name, lines, SignatureFileName(new_name));
+}
+
+bool DeleteSignature(const std::string& name) {
+  std::string path = SignaturePath(name);
+  if (!path.empty() && FileExists(path) && !RemoveFile(path)) {
+    ReportError(ErrorWhile(LastSystemError(), "deleting the signature '" + name + "'"));
+    return false;
+  }
+  IniFile index = IndexFile();
+  if (!index.EraseSection(name)) {
+    ReportError(ErrorWhile(LastSystemError(), "deleting the signature '" + name + "'"));
+    return false;
+  }
+  if (IniFile::NamesEqual(GetDefaultSignature(), name)) SetDefaultSignature("");
+  return true;
+}
+
+}  // namespace tw
