@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "addressbook/contact_groups.h"
+#include "addressbook/ui/address_book_window.h"
 #include "app/options.h"
 #include "app/options_listeners.h"
 #include "mainwindow/window_texts.h"
@@ -48,6 +50,8 @@ TfrmMain::TfrmMain(ProgramState& state, QWidget* parent)
   ApplyFonts();
   ApplyVisibility();
   ApplyGeometry();
+  // The groups, and the contacts of the remembered one.
+  LoadContactGroups();
   // 8. The tray icon in its idle state.
   ApplyTray();
   SetTrayState(kTrayIdleImage, QString::fromLatin1(kApplicationTitle));
@@ -89,8 +93,9 @@ void TfrmMain::BuildPanes() {
   right_splitter_->addWidget(view_pane_);
   right_splitter_->setStretchFactor(1, 1);
 
+  BuildContactPane();
   main_splitter_ = new QSplitter(Qt::Horizontal);
-  main_splitter_->addWidget(folder_view_);
+  main_splitter_->addWidget(left_splitter_);
   main_splitter_->addWidget(right_splitter_);
   main_splitter_->setStretchFactor(1, 1);
   setCentralWidget(main_splitter_);
@@ -140,6 +145,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   ProgramState::ShutdownSteps steps;
   steps.before_mailboxes_close = [this] {
     mark_read_timer_->stop();
+    if (TfrmAddressBook* address_book = TfrmAddressBook::Instance()) address_book->close();
     SaveColumnLayout();
   };
   steps.after_bolded_folders = [this] {

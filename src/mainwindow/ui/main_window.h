@@ -41,6 +41,7 @@ class QTreeView;
 
 namespace tw {
 
+class ContactPane;
 class FolderTreeModel;
 class FolderTreeView;
 class MessageListModel;
@@ -139,6 +140,23 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   // Every command of the window, one row each.
   static const std::vector<MainCommand>& CommandTable();
 
+  // The contact pane and the address book.
+  ContactPane* ContactPaneWidget() const { return contact_pane_; }
+  // "Address Book": the one address book window, created when needed.
+  void OpenAddressBook();
+  // "&Add sender to address book" for the selected rows.
+  void AddSenderCommand();
+  void SendMailToPaneContacts();
+  void VisitPaneContactHomePage();
+  void PaneContactProperties();
+  void DeletePaneContacts();
+  void PaneNewContact();
+  void PaneIncomingRule();
+  void HideContactPane();
+  // The tray's "Contacts" sub-menu, filled as it opens.
+  QMenu* ContactsMenu() const { return contacts_menu_; }
+  void FillContactsMenu(QMenu* menu);
+
   // Folder tree commands.
   void NewFolder();
   void NewMailbox();
@@ -196,6 +214,7 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   // Creation, in order.
   void BuildPanes();
   void BuildFolderPane();
+  void BuildContactPane();
   void BuildMessageListPane();
   void BuildMessageViewPane();
   void BuildStatusBar();
@@ -285,6 +304,9 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   QWidget* attachment_pane_ = nullptr;
   QListWidget* attachment_list_ = nullptr;
   QSplitter* main_splitter_ = nullptr;
+  QSplitter* left_splitter_ = nullptr;  // the folder tree over the contact pane
+  ContactPane* contact_pane_ = nullptr;
+  QMenu* contacts_menu_ = nullptr;
   QSplitter* right_splitter_ = nullptr;
   QWidget* list_pane_ = nullptr;
   QWidget* view_pane_ = nullptr;

@@ -6,11 +6,13 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include "addressbook/contact_mail.h"
 #include "app/ui/qt_user_prompt.h"
 #include "app/ui/about_window.h"
 #include "app/ui/options_window.h"
 #include "compose/ui/signatures_window.h"
 #include "mainwindow/ui/main_window.h"
+#include "mainwindow/ui/contact_pane.h"
 #include "mainwindow/ui/main_window_command_table.h"
 #include "mainwindow/ui/message_view.h"
 #include "mainwindow/ui/window_images.h"
@@ -41,6 +43,8 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
       // Panes.
       {"messageHeaders", "Message headers", "", kAlways, {InMenu("&View")},
        [](TfrmMain& w, bool on) { w.SetPaneVisible(w.header_pane_, "MessageHeaders", on); }, true},
+      {"contactPane", "&Contact Pane", "", kAlways, {InMenu("&View")},
+       [](TfrmMain& w, bool on) { w.SetPaneVisible(w.contact_pane_, "ContactPane", on); }, true},
       {"statusBar", "&Status bar", "", kAlways, {InMenu("&View")},
        [](TfrmMain& w, bool on) { w.SetPaneVisible(w.statusBar(), "StatusBar", on); }, true},
       {"showHeadersWhenMaximized", "Show headers when maximized", "", kAlways, {InMenu("&View"), On(kViewMenu)},
@@ -66,6 +70,8 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
       {"moveMessageTo", "&Move message to...", "", kFocusedMessage,
        {InMenu("&Message"), On(kListMenu), OnToolBar(2)}, [](TfrmMain& w, bool) { w.CopyOrMoveWithDialog(true); },
        false, [](const QStyle& style) { return style.standardIcon(QStyle::SP_DirOpenIcon); }},
+      {"addSender", "&Add sender to address book", "Ctrl+B", kFocusedMessage,
+       {InMenu("&Message", kSeparated), On(kListMenu, kSeparated)}, [](TfrmMain& w, bool) { w.AddSenderCommand(); }},
       {"viewFullScreen", "View full screen", "", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
        [](TfrmMain& w, bool) { w.ToggleFullScreen(); }},
       {"selectAll", "&Select all", "Ctrl+A", kFocusedMessage,
@@ -130,6 +136,34 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
        [](TfrmMain& w, bool) { w.ShowAccounts(); }},
       {"manageSignatures", "Manage signatures", "", kAlways, {InMenu("&Tools")},
        [](TfrmMain& w, bool) { ShowSignaturesWindow(&w); }},
+
+      {"addressBook", "Address Book", "Ctrl+Shift+B", kAlways, {InMenu("&Tools", kSeparated), OnToolBar(5, kSeparated)},
+       [](TfrmMain& w, bool) { w.OpenAddressBook(); }, false,
+       [](const QStyle& style) { return style.standardIcon(QStyle::SP_DirHomeIcon); }},
+
+      // The contact pane's menus.
+      {"contactSendMail", "Send Mail", "", kFocusedContact, {On(kContactMenu)},
+       [](TfrmMain& w, bool) { w.SendMailToPaneContacts(); }},
+      {"contactVisitHomePage", "Visit Home Page", "", kFocusedContact, {On(kContactMenu)},
+       [](TfrmMain& w, bool) { w.VisitPaneContactHomePage(); }},
+      {"contactProperties", "Properties", "", kFocusedContact, {On(kContactMenu)},
+       [](TfrmMain& w, bool) { w.PaneContactProperties(); }},
+      {"contactRename", "Rename", "", kFocusedContact, {On(kContactMenu, kSeparated)},
+       [](TfrmMain& w, bool) { w.contact_pane_->StartRenaming(); }},
+      {"contactDelete", "Delete", "", kFocusedContact, {On(kContactMenu)},
+       [](TfrmMain& w, bool) { w.DeletePaneContacts(); }},
+      {"contactIncomingRule", "Create an incoming rule...", "", kFocusedContact, {On(kContactMenu, kSeparated)},
+       [](TfrmMain& w, bool) { w.PaneIncomingRule(); }},
+      {"newContact", "New Contact", "", kAlways, {On(kContactMenu, kSeparated)},
+       [](TfrmMain& w, bool) { w.PaneNewContact(); }},
+      {"addContact", "Add contact", "", kAlways, {On(kContactPaneMenu)},
+       [](TfrmMain& w, bool) { w.PaneNewContact(); }},
+      {"paneSendMailToGroup", "Send mail to group", "", kAlways, {On(kContactMenu), On(kContactPaneMenu)},
+       [](TfrmMain& w, bool) { SendMailToGroup(w.contact_pane_->ShownGroup()); }},
+      {"hideContactPane", "Hide Contact Pane", "", kAlways,
+       {On(kContactMenu, kSeparated), On(kContactPaneMenu, kSeparated)}, [](TfrmMain& w, bool) { w.HideContactPane(); }},
+      {"paneOpenAddressBook", "Open Address Book", "", kAlways, {On(kContactMenu), On(kContactPaneMenu)},
+       [](TfrmMain& w, bool) { w.OpenAddressBook(); }},
 
       {"exit", "Exit", "", kAlways, {InMenu("&File", kSeparated)}, [](TfrmMain& w, bool) { w.close(); }},
       {"options", "Options", "Ctrl+O", kAlways, {InMenu("&Tools")}, [](TfrmMain& w, bool) { ShowOptionsWindow(&w); }},

@@ -24,6 +24,8 @@ enum class CommandSurface {
   kMailboxMenu,     // the folder tree's menu on a mailbox
   kViewMenu,        // the message view's context menu
   kAttachmentMenu,  // the attachment pane's context menu
+  kContactMenu,     // the contact pane's menu on a contact
+  kContactPaneMenu, // the contact pane's menu elsewhere
 };
 
 struct CommandPlace {
@@ -54,6 +56,7 @@ enum class CommandGroup {
   kSelectedAttachment,   // an attachment is selected
   kUnsentNode,           // the Unsent mailbox is selected
   kUnsentMessage,        // a row of the Unsent mailbox is focused
+  kFocusedContact,       // a contact of the contact pane is focused
 };
 
 struct MainCommand {

@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "mainwindow/ui/contact_pane.h"
 #include "mainwindow/ui/folder_tree_model.h"
 #include "mainwindow/ui/folder_tree_view.h"
 #include "mainwindow/ui/main_window.h"
@@ -120,6 +121,8 @@ bool TfrmMain::CommandEnabled(CommandGroup group) const {
       return node && node->image == FolderImage::kUnsent;
     case CommandGroup::kUnsentMessage:
       return node && node->image == FolderImage::kUnsent && FocusedRow() >= 0;
+    case CommandGroup::kFocusedContact:
+      return contact_pane_ && contact_pane_->HasFocusedContact();
   }
   return false;
 }

@@ -16,6 +16,7 @@
 #include "app/error_report.h"
 #include "app/options.h"
 #include "app/ui/option_colours.h"
+#include "mainwindow/ui/contact_pane.h"
 #include "mainwindow/ui/folder_tree_model.h"
 #include "mainwindow/ui/folder_tree_view.h"
 #include "mainwindow/ui/main_window.h"
@@ -43,6 +44,9 @@ void TfrmMain::ApplyVisibility() {
   IniFile options = OptionsFile();
   bool headers = options.ReadBool(kVisibility, "MessageHeaders", true);
   bool status = options.ReadBool(kVisibility, "StatusBar", true);
+  bool contacts = options.ReadBool(kVisibility, "ContactPane", true);
+  Action("contactPane")->setChecked(contacts);
+  contact_pane_->setVisible(contacts);
   Action("messageHeaders")->setChecked(headers);
   Action("statusBar")->setChecked(status);
   header_pane_->setVisible(headers);
@@ -65,8 +69,9 @@ void TfrmMain::ApplyGeometry() {
   right_splitter_->setSizes({list_height, std::max(100, height - list_height)});
   int attach = std::max(30, options.ReadInteger(kPositions, "AttachPane", kDefaultAttachPane));
   view_splitter_->setSizes({std::max(100, height - list_height - attach), attach});
-  contact_pane_height_ = options.ReadInteger(kPositions, "ContactPanePanelHeight", kDefaultContactPaneHeight);
-  last_selected_group_ = options.ReadString("ContactPane", "LastSelectedGroup", "");
+  contact_pane_height_ =
+      std::max(40, options.ReadInteger(kPositions, "ContactPanePanelHeight", kDefaultContactPaneHeight));
+  left_splitter_->setSizes({std::max(100, height - contact_pane_height_), contact_pane_height_});
 }
 
 // Left, Top, Width and Height are the inner geometry of the window when it is
@@ -105,6 +110,9 @@ void TfrmMain::SavePositions() {
                                  : right.value(0);
   int left_width = full_screen_ ? options.ReadInteger(kPositions, "LeftPaneWidth", kDefaultLeftPaneWidth)
                                 : left.value(0);
+  // A hidden pane keeps the height it had when shown.
+  if (contact_pane_->isVisible()) contact_pane_height_ = left_splitter_->sizes().value(1);
+  last_selected_group_ = contact_pane_->ShownGroup();
   std::vector<IniValue> values = WindowGeometryValues();
   values.insert(values.end(),
                 {{kPositions, "ContactPanePanelHeight", std::to_string(contact_pane_height_)},

@@ -21,9 +21,15 @@ void TfrmMain::BuildTray() {
   receive_menu_->setObjectName("receiveNewMail");
   connect(receive_menu_, &QMenu::aboutToShow, this, [this] { FillReceiveMenu(receive_menu_); });
   FillReceiveMenu(receive_menu_);
+  contacts_menu_ = new QMenu("Contacts", tray_menu_);
+  contacts_menu_->setObjectName("trayContacts");
+  connect(contacts_menu_, &QMenu::aboutToShow, this, [this] { FillContactsMenu(contacts_menu_); });
+  FillContactsMenu(contacts_menu_);
   // After "&Show", before the program's own items.
   QList<QAction*> items = tray_menu_->actions();
-  tray_menu_->insertMenu(items.size() > 1 ? items[1] : nullptr, receive_menu_);
+  QAction* before = items.size() > 1 ? items[1] : nullptr;
+  tray_menu_->insertMenu(before, contacts_menu_);
+  tray_menu_->insertMenu(before, receive_menu_);
   tray_->setContextMenu(tray_menu_);
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) ShowFromTray();
