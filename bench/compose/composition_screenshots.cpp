@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
   tw::IniFile(home + "/TW35_Options.ini").WriteString("Locations", "Contacts", home + "/Contacts/");
   tw::CreateDirectories(home + "/Contacts");
   tw::SetAppLocations(tw::LocationsForHome(home));
+  tw::LoadContactGroups();
   tw::IniFile accounts(tw::AppLocations().accounts_file);
   accounts.WriteString("Home", "Email", "ann@lee.example.org");
   accounts.WriteString("Home", "Name", "Ann Lee");

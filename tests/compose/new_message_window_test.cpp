@@ -199,6 +199,8 @@ TEST_F(NewMessageWindowTest, AttachmentPaneFollowsTheListAndDeleteRemovesSelecte
 }
 
 TEST_F(NewMessageWindowTest, CompletionOffersTheNamedFormAndTheBareAddress) {
+  CreateDirectories(AppLocations().contacts_folder);
+  LoadContactGroups();
   ASSERT_TRUE(AddContact("Ann Lee", "lee@example.org", kMainGroupName));
   ASSERT_TRUE(AddContact("Fran Kline", "fk@example.org", kMainGroupName));
   TfrmNewMessage* window = Open("");
