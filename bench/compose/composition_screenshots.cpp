@@ -45,8 +45,8 @@ void WriteSample(const std::string& home, const std::string& path, const std::st
   tw::WriteFileAtomically(home + "/" + path, text);
 }
 
-cTW3Message SourceMessage() {
-  cTW3Message source;
+tw::cTW3Message SourceMessage() {
+  tw::cTW3Message source;
   tw::tw3m_Init(source);
   source.From = "Bob Marsh <bob@marsh.example.org>";
   source.FromName = "Bob Marsh";
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   tw::ComposeInputs reply;
   reply.mode = tw::ComposeMode::kReply;
   reply.quoted = true;
-  cTW3Message source = SourceMessage();
+  tw::cTW3Message source = SourceMessage();
   auto* window = tw::OpenCompositionWindow(data, nullptr, tw::ComposeFromSource(reply, &source));
   window->resize(760, 560);
   Settle();
