@@ -14,6 +14,7 @@
 #include "addressbook/ui/address_book_window.h"
 #include "app/options.h"
 #include "app/options_listeners.h"
+#include "compose/ui/new_message_window.h"
 #include "mainwindow/window_texts.h"
 #include "mainwindow/ui/folder_tree_model.h"
 #include "mainwindow/ui/folder_tree_view.h"
@@ -140,6 +141,11 @@ void TfrmMain::ShowOffline() {
 void TfrmMain::closeEvent(QCloseEvent* event) {
   if (closed_) {
     event->accept();
+    return;
+  }
+  // Every composition window may still refuse (its question's Cancel).
+  if (!CloseAllCompositionWindows()) {
+    event->ignore();
     return;
   }
   ProgramState::ShutdownSteps steps;

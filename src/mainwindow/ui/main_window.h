@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "compose/compose_message.h"
 #include "app/options_listeners.h"
 #include "mainwindow/message_operations.h"
 #include "mainwindow/message_row.h"
@@ -140,6 +141,23 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   // Every command of the window, one row each.
   static const std::vector<MainCommand>& CommandTable();
 
+  // Writing mail: each command opens a composition window that the core
+  // filled (the focused message of the shown mailbox is the source).
+  void NewMessage();
+  void ReplyToFocused(bool quoted);
+  void ReplyAllToFocused();
+  void ForwardFocused();
+  // "&Edit message as new" (in place false) and "Continue Editing" (true).
+  void EditFocused(bool in_place);
+  // A double click on a row: "Continue Editing" in Unfinished and Unsent,
+  // "&Reply" elsewhere.
+  void RowDoubleClicked();
+  // A new message asked for on the command line or by a later start.
+  void NewMessageFromRequest(const StartupRequest& request);
+  // Opens a composition window showing `start`, sending through the
+  // program's send tasks.
+  void OpenComposition(const CompositionStart& start);
+
   // The contact pane and the address book.
   ContactPane* ContactPaneWidget() const { return contact_pane_; }
   // "Address Book": the one address book window, created when needed.
@@ -247,6 +265,7 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void SelectAll();
   void LaunchSelectedText();
   void StartRenaming();
+  void ComposeFromFocused(ComposeInputs inputs);
   std::vector<SelectedRow> SelectedRows() const;
   int FocusedRow() const;
   void SelectRowAt(int row);
@@ -322,6 +341,7 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   QMenu* receive_menu_ = nullptr;
   // The send windows, once AttachSendTasks gave the program's send tasks.
   SendMailWindows* send_windows_ = nullptr;
+  SendTaskRegistry* send_tasks_ = nullptr;
 };
 
 }  // namespace tw

@@ -53,6 +53,25 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
        },
        true},
 
+      // Writing mail.
+      {"newMessage", "&New message", "Ctrl+N", kAlways,
+       {InMenu("&Message"), OnToolBar(0), On(kTray)}, [](TfrmMain& w, bool) { w.NewMessage(); },
+       false, [](const QStyle& style) { return style.standardIcon(QStyle::SP_FileIcon); }},
+      {"reply", "&Reply", "Ctrl+R", kFocusedMessage, {InMenu("&Message", kSeparated), On(kListMenu), OnToolBar(0)},
+       [](TfrmMain& w, bool) { w.ReplyToFocused(false); }, false,
+       [](const QStyle& style) { return style.standardIcon(QStyle::SP_ArrowBack); }},
+      {"replyQuoted", "Reply &quoted", "Ctrl+Q", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
+       [](TfrmMain& w, bool) { w.ReplyToFocused(true); }},
+      {"replyAll", "Reply &all", "", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
+       [](TfrmMain& w, bool) { w.ReplyAllToFocused(); }},
+      {"forward", "&Forward", "Ctrl+F", kFocusedMessage, {InMenu("&Message"), On(kListMenu), OnToolBar(0)},
+       [](TfrmMain& w, bool) { w.ForwardFocused(); }, false,
+       [](const QStyle& style) { return style.standardIcon(QStyle::SP_ArrowForward); }},
+      {"editAsNew", "&Edit message as new", "Ctrl+S", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
+       [](TfrmMain& w, bool) { w.EditFocused(false); }},
+      {"continueEditing", "Continue Editing", "", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
+       [](TfrmMain& w, bool) { w.EditFocused(true); }, false, nullptr, kUnfinishedNode},
+
       // Message commands.
       {"sendNow", "&Send now", "", kUnsentMessage, {InMenu("&Message"), On(kListMenu)},
        [](TfrmMain& w, bool) { w.SendSelectedNow(); }, false, nullptr, kUnsentNode},

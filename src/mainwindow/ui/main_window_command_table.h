@@ -55,6 +55,7 @@ enum class CommandGroup {
   kSelectedText,         // text is selected in the message view
   kSelectedAttachment,   // an attachment is selected
   kUnsentNode,           // the Unsent mailbox is selected
+  kUnfinishedNode,       // the Unfinished mailbox is selected
   kUnsentMessage,        // a row of the Unsent mailbox is focused
   kFocusedContact,       // a contact of the contact pane is focused
 };

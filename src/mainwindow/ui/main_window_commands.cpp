@@ -119,6 +119,8 @@ bool TfrmMain::CommandEnabled(CommandGroup group) const {
       return attachment_list_->currentItem() != nullptr;
     case CommandGroup::kUnsentNode:
       return node && node->image == FolderImage::kUnsent;
+    case CommandGroup::kUnfinishedNode:
+      return node && node->image == FolderImage::kUnfinished;
     case CommandGroup::kUnsentMessage:
       return node && node->image == FolderImage::kUnsent && FocusedRow() >= 0;
     case CommandGroup::kFocusedContact:

@@ -63,6 +63,7 @@ void TfrmMain::BuildMessageListPane() {
   message_list_->installEventFilter(this);
   connect(message_list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { MessageChangeAction(); });
+  connect(message_list_, &QAbstractItemView::doubleClicked, this, [this] { RowDoubleClicked(); });
   connect(message_list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
     if (FocusedRow() >= 0) ShowContextMenu(CommandSurface::kListMenu, message_list_->viewport(), position);
   });

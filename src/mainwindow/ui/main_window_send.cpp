@@ -13,6 +13,7 @@ namespace tw {
 
 void TfrmMain::AttachSendTasks(SendTaskRegistry& registry) {
   delete send_windows_;
+  send_tasks_ = &registry;
   send_windows_ = new SendMailWindows(registry, state_, this);
   SendWindowHost& host = send_windows_->Host();
   host.tray_state = [this](int image, const std::string& tooltip) { SetTrayState(image, StoredText(tooltip)); };

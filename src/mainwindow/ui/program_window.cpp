@@ -1,9 +1,11 @@
 #include "mainwindow/ui/program_window.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include "app/options.h"
+#include "compose/contact_composer.h"
 #include "mainwindow/ui/main_window.h"
 
 namespace tw {
@@ -20,6 +22,14 @@ void OnMainWindow(QMainWindow& window, Action action) {
 std::unique_ptr<QMainWindow> CreateProgramMainWindow(ProgramState& state, SendTaskRegistry& send_tasks) {
   auto window = std::make_unique<TfrmMain>(state);
   window->AttachSendTasks(send_tasks);
+  // The address book's "Send Mail" (and whoever else asks the composer)
+  // opens its windows through the main window, which knows the send tasks.
+  static std::unique_ptr<ContactComposer> composer;
+  composer = std::make_unique<ContactComposer>(state.Data(), [target = QPointer<TfrmMain>(window.get())](
+                                                                 const CompositionStart& start) {
+    if (target) target->OpenComposition(start);
+  });
+  InstallMailComposer(composer.get());
   QApplication::setQuitOnLastWindowClosed(false);
   QObject::connect(window.get(), &TfrmMain::Closed, qApp, &QCoreApplication::quit);
   if (OptionsFile().ReadBool("Options", "SelectInbox", true)) window->SelectInbox();
@@ -39,10 +49,17 @@ StartupHooks ProgramWindowHooks(ProgramState& state, SendTaskRegistry& send_task
   hooks.after_first_run = [](QMainWindow& window) {
     OnMainWindow(window, [](TfrmMain& main_window) { main_window.CreateFirstAccount(); });
   };
-  // The start-up check ("-checkmail" or CheckForMailOnStartup). A new message
-  // asked for on the command line joins here once composition exists.
+  // The new message asked for on the command line, then the start-up check
+  // ("-checkmail" or CheckForMailOnStartup).
   hooks.handle_request = [](QMainWindow& window, const StartupRequest& request, bool window_shown) {
-    OnMainWindow(window, [&](TfrmMain& main_window) { main_window.StartupMailCheck(request.check_mail, window_shown); });
+    OnMainWindow(window, [&](TfrmMain& main_window) {
+      if (request.new_message) main_window.NewMessageFromRequest(request);
+      main_window.StartupMailCheck(request.check_mail, window_shown);
+    });
+  };
+  // A later start's "-newmail" or file to attach (request 3017).
+  hooks.new_message_from_later_start = [](QMainWindow& window, const StartupRequest& request) {
+    OnMainWindow(window, [&](TfrmMain& main_window) { main_window.NewMessageFromRequest(request); });
   };
   // A later start's "-checkmail": as "Check for new mail".
   hooks.check_mail_from_later_start = [](QMainWindow& window) {
@@ -56,9 +73,6 @@ StartupHooks ProgramWindowHooks(ProgramState& state, SendTaskRegistry& send_task
       QTimer::singleShot(0, target, [target] { target->SendUnsentMessages(); });
     });
   };
-  // Composition takes a later start's new message through
-  // new_message_from_later_start once it exists; until then the running copy
-  // shows itself.
   return hooks;
 }
 
