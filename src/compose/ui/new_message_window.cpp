@@ -35,6 +35,7 @@
 #include "app/options.h"
 #include "app/ui/option_colours.h"
 #include "app/ui/qt_user_prompt.h"
+#include "app/ui/stored_text.h"
 #include "compose/address_completion.h"
 #include "compose/draft_recovery.h"
 #include "compose/quoting.h"
@@ -85,14 +86,14 @@ bool KeyLeavesCompletionAlone(int key) {
 
 // The body's text uses "\n"; the core's pieces end their lines with CR LF.
 QString BodyText(const std::string& core_text) {
-  QString text = ToQt(core_text);
+  QString text = StoredText(core_text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return text;
 }
 
 // Characters of `text` before the byte offset `bytes`.
 int CharsBefore(const std::string& text, size_t bytes) {
-  return static_cast<int>(ToQt(text.substr(0, std::min(bytes, text.size()))).size());
+  return static_cast<int>(StoredText(text.substr(0, std::min(bytes, text.size()))).size());
 }
 
 }  // namespace
@@ -294,13 +295,13 @@ void TfrmNewMessage::BuildCommands() {
   insert->addAction(add("textFile", "&Text file...", [this] {
     QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Text file"), QString(),
                                                 QStringLiteral("Text files (*.txt);;All files (*)"));
-    if (!path.isEmpty()) InsertTextFile(FromQt(path));
+    if (!path.isEmpty()) InsertTextFile(QFile::encodeName(path).toStdString());
   }));
   QAction* add_attachment = add("addAttachment", "&Add...", [this] {
     QStringList paths =
         QFileDialog::getOpenFileNames(this, QStringLiteral("Attachment"), QString(), QStringLiteral("All files (*)"));
     std::vector<std::string> chosen;
-    for (const QString& path : paths) chosen.push_back(FromQt(path));
+    for (const QString& path : paths) chosen.push_back(QFile::encodeName(path).toStdString());
     AddAttachments(chosen);
   });
   add_attachment->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
@@ -356,7 +357,7 @@ void TfrmNewMessage::FillSignaturesMenu() {
   if (default_name.empty()) {
     menu->addAction(QStringLiteral("No default signature set/avaliable"))->setEnabled(false);
   } else {
-    connect(menu->addAction(ToQt(default_name) + QStringLiteral(" (default)")), &QAction::triggered, this,
+    connect(menu->addAction(StoredText(default_name) + QStringLiteral(" (default)")), &QAction::triggered, this,
             [this] { AddDefaultSignature(); });
   }
   menu->addSeparator();
@@ -389,7 +390,7 @@ void TfrmNewMessage::FillAccountList() {
   account_sections_ = ListAccounts();
   for (const std::string& section : account_sections_) {
     std::string email = ReadAccount(section).Email;
-    accounts_->addItem(ToQt(email.empty() ? section : section + " (" + email + ")"));
+    accounts_->addItem(StoredText(email.empty() ? section : section + " (" + email + ")"));
   }
 }
 
@@ -464,13 +465,13 @@ void TfrmNewMessage::SetPartVisible(const char* key, bool visible) {
 
 void TfrmNewMessage::Fill(const CompositionStart& start) {
   filling_ = true;
-  to_->setText(ToQt(start.to));
-  cc_->setText(ToQt(start.cc));
-  bcc_->setText(ToQt(start.bcc));
-  subject_->setText(ToQt(start.subject));
+  to_->setText(StoredText(start.to));
+  cc_->setText(StoredText(start.cc));
+  bcc_->setText(StoredText(start.bcc));
+  subject_->setText(StoredText(start.subject));
   SelectAccountByName(start.account);
   QStringList lines;
-  for (const std::string& line : start.body) lines << ToQt(line);
+  for (const std::string& line : start.body) lines << StoredText(line);
   body_->setPlainText(lines.join(QLatin1Char('\n')));
   QTextBlock block = body_->document()->findBlockByNumber(start.caret_line);
   QTextCursor cursor(block.isValid() ? block : body_->document()->firstBlock());
@@ -505,14 +506,14 @@ void TfrmNewMessage::FocusOn(FocusField field) {
 
 ComposedFields TfrmNewMessage::Fields() const {
   ComposedFields fields;
-  fields.to = FromQt(to_->text());
-  fields.cc = FromQt(cc_->text());
-  fields.bcc = FromQt(bcc_->text());
-  fields.subject = FromQt(subject_->text());
+  fields.to = RecordText(to_->text());
+  fields.cc = RecordText(cc_->text());
+  fields.bcc = RecordText(bcc_->text());
+  fields.subject = RecordText(subject_->text());
   fields.account = GetSelectedAccountName();
   QString text = body_->toPlainText();
   if (!text.isEmpty())
-    for (const QString& line : text.split(QLatin1Char('\n'))) fields.body.push_back(FromQt(line));
+    for (const QString& line : text.split(QLatin1Char('\n'))) fields.body.push_back(RecordText(line));
   fields.attachments = attachment_paths_;
   return fields;
 }
@@ -598,7 +599,7 @@ void TfrmNewMessage::InsertAtCaretKeepingIt(const std::string& text) {
 
 void TfrmNewMessage::PasteQuoted() {
   std::string quote = OptionsFile().ReadString("Message", "MsgQuoteChar", kDefaultQuoteString);
-  std::string clipboard = FromQt(QGuiApplication::clipboard()->text());
+  std::string clipboard = RecordText(QGuiApplication::clipboard()->text());
   InsertAtCaretKeepingIt(QuotedPasteText(clipboard, quote));
 }
 
@@ -614,7 +615,7 @@ void TfrmNewMessage::InsertDateTime(bool date, bool time) {
   if (time) text += FormatLongTime(now);
   QTextCursor cursor(body_->document());
   cursor.movePosition(QTextCursor::Start);
-  cursor.insertText(ToQt(text) + QLatin1Char('\n'));
+  cursor.insertText(StoredText(text) + QLatin1Char('\n'));
 }
 
 void TfrmNewMessage::InsertSystemInformation() {
@@ -627,7 +628,7 @@ void TfrmNewMessage::AddSignature(const std::string& name) {
   std::optional<std::vector<std::string>> lines = LoadSignature(name);
   if (!lines) return;
   QString text = body_->document()->isEmpty() ? QString() : QStringLiteral("\n");
-  for (const std::string& line : *lines) text += ToQt(line) + QLatin1Char('\n');
+  for (const std::string& line : *lines) text += StoredText(line) + QLatin1Char('\n');
   QTextCursor cursor(body_->document());
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(text);
@@ -639,10 +640,10 @@ void TfrmNewMessage::AddDefaultSignature() {
 }
 
 void TfrmNewMessage::ApplyRot13() {
-  std::string rotated = Rot13(FromQt(body_->toPlainText()));
+  std::string rotated = Rot13(RecordText(body_->toPlainText()));
   QTextCursor cursor(body_->document());
   cursor.select(QTextCursor::Document);
-  cursor.insertText(ToQt(rotated));
+  cursor.insertText(StoredText(rotated));
 }
 
 void TfrmNewMessage::ToggleOverwrite() {
@@ -656,9 +657,9 @@ void TfrmNewMessage::AddAttachments(const std::vector<std::string>& paths) {
   QFileIconProvider icons;
   for (const std::string& path : paths) {
     attachment_paths_.push_back(path);
-    QFileInfo info(ToQt(path));
+    QFileInfo info(QFile::decodeName(path.c_str()));
     auto* item = new QListWidgetItem(icons.icon(info), info.fileName(), attachments_);
-    item->setToolTip(ToQt(path));
+    item->setToolTip(QFile::decodeName(path.c_str()));
   }
   attachment_pane_->setVisible(!attachment_paths_.empty());
 }
@@ -684,7 +685,7 @@ void TfrmNewMessage::dragEnterEvent(QDragEnterEvent* event) {
 void TfrmNewMessage::dropEvent(QDropEvent* event) {
   std::vector<std::string> paths;
   for (const QUrl& url : event->mimeData()->urls())
-    if (url.isLocalFile()) paths.push_back(FromQt(url.toLocalFile()));
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
   AddAttachments(paths);
   event->acceptProposedAction();
 }
@@ -707,9 +708,9 @@ void TfrmNewMessage::CompleteFocusedField() {
   if (field != to_ && field != cc_ && field != bcc_) return;
   if (!loader_ || !loader_->Ready()) return;
   std::shared_ptr<const CompletionList> list = loader_->List();
-  std::optional<Completion> completion = CompleteAddress(FromQt(field->text()), *list);
+  std::optional<Completion> completion = CompleteAddress(RecordText(field->text()), *list);
   if (!completion) return;
-  field->setText(ToQt(completion->text));
+  field->setText(StoredText(completion->text));
   int start = CharsBefore(completion->text, completion->selection_start);
   int end = CharsBefore(completion->text, completion->selection_start + completion->selection_length);
   field->setSelection(start, end - start);
@@ -718,7 +719,7 @@ void TfrmNewMessage::CompleteFocusedField() {
 void TfrmNewMessage::AppendAddresses(QLineEdit* field, const std::string& addresses) {
   if (addresses.empty()) return;
   QString text = field->text();
-  field->setText(text.isEmpty() ? ToQt(addresses) : text + QLatin1Char(',') + ToQt(addresses));
+  field->setText(text.isEmpty() ? StoredText(addresses) : text + QLatin1Char(',') + StoredText(addresses));
 }
 
 void TfrmNewMessage::BrowseContactsFor(QLineEdit* field) {
