@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/percent_encoding.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/runtime_folder.h"
@@ -24,9 +25,14 @@ uint64_t NameHash(const std::string& text) {
 
 bool WriteExchangeFile(const StartupRequest& request, const std::string& exchange_file) {
   IniFile file(exchange_file);
+  // CC, BCC and Body come from mail-to links; an older reader ignores them.
+  // The body may span lines, so it is kept escaped on one.
   return file.WriteValues({{kExchangeSection, "MailTo", request.mail_to},
                            {kExchangeSection, "Subject", request.subject},
-                           {kExchangeSection, "AttachedFile", request.attached_file}});
+                           {kExchangeSection, "AttachedFile", request.attached_file},
+                           {kExchangeSection, "CC", request.cc},
+                           {kExchangeSection, "BCC", request.bcc},
+                           {kExchangeSection, "Body", PercentEncodedForIni(request.body)}});
 }
 
 StartupRequest ReadExchangeFile(const std::string& exchange_file) {
@@ -36,6 +42,9 @@ StartupRequest ReadExchangeFile(const std::string& exchange_file) {
   request.attached_file = file.ReadString(kExchangeSection, "AttachedFile", "");
   request.subject = file.ReadString(kExchangeSection, "Subject", "");
   request.mail_to = file.ReadString(kExchangeSection, "MailTo", "");
+  request.cc = file.ReadString(kExchangeSection, "CC", "");
+  request.bcc = file.ReadString(kExchangeSection, "BCC", "");
+  request.body = PercentDecoded(file.ReadString(kExchangeSection, "Body", ""));
   return request;
 }
 
@@ -53,7 +62,9 @@ std::string InstanceSocketPath(const std::string& home_folder, std::string& erro
 bool FindRunningInstance(const StartupRequest& request, const std::string& exchange_file, InstanceChannel& channel) {
   if (!channel.Connect()) return false;
   if (request.check_mail && !channel.Send(kShowAndCheckMailRequest)) return false;
-  if (request.mail_to.empty() && request.subject.empty() && request.attached_file.empty()) return true;
+  if (request.mail_to.empty() && request.subject.empty() && request.attached_file.empty() && request.cc.empty() &&
+      request.bcc.empty() && request.body.empty())
+    return true;
   if (!WriteExchangeFile(request, exchange_file)) return false;
   if (!channel.Send(kNewMessageRequest)) {
     RemoveFile(exchange_file);

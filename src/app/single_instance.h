@@ -3,7 +3,8 @@
 // acts on it. The two requests keep their numbers and order:
 //   3022  show the main window and check for mail,
 //   3017  open a new message from the exchange file TW35_TempInfo.ini
-//         (section "Info", keys "MailTo", "Subject", "AttachedFile"),
+//         (section "Info", keys "MailTo", "Subject", "AttachedFile", and
+//         "CC", "BCC", "Body" from a mail-to link),
 //   3030  send the unsent messages (from `tidewing-cli send`).
 // Who runs is decided by the home folder's lock; the requests travel over a
 // local socket named after the home folder, one decimal number per line. The

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/error_report.h"
+#include "app/percent_encoding.h"
 
 namespace tw {
 namespace {
@@ -13,19 +14,48 @@ std::string LowerAscii(std::string text) {
   return text;
 }
 
+// A recipient or subject is one header line: control bytes (a decoded
+// %0D%0A above all) become spaces.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  return text;
+}
+
+void AppendRecipients(std::string& list, const std::string& more) {
+  if (more.empty()) return;
+  if (!list.empty()) list += ", ";
+  list += more;
+}
+
 }  // namespace
 
 void ParseMailTo(const std::string& value, StartupRequest& request) {
   std::string rest = value;
   if (LowerAscii(rest.substr(0, 7)) == "mailto:") rest.erase(0, 7);
-  static const std::string kSubjectField = "?subject=";
-  size_t at = rest.find(kSubjectField);
-  if (at != std::string::npos) {
-    request.mail_to = rest.substr(0, at);
-    request.subject = rest.substr(at + kSubjectField.size());
-  } else {
-    request.mail_to = rest;
+  size_t fields_at = rest.find('?');
+  std::string to = OneLine(PercentDecoded(rest.substr(0, fields_at)));
+  std::string cc, bcc;
+  std::string fields = fields_at == std::string::npos ? "" : rest.substr(fields_at + 1);
+  size_t start = 0;
+  while (start < fields.size()) {
+    size_t end = fields.find('&', start);
+    if (end == std::string::npos) end = fields.size();
+    std::string field = fields.substr(start, end - start);
+    start = end + 1;
+    size_t equals = field.find('=');
+    if (equals == std::string::npos) continue;
+    std::string name = LowerAscii(PercentDecoded(field.substr(0, equals)));
+    std::string field_value = PercentDecoded(field.substr(equals + 1));
+    if (name == "to") AppendRecipients(to, OneLine(field_value));
+    if (name == "cc") AppendRecipients(cc, OneLine(field_value));
+    if (name == "bcc") AppendRecipients(bcc, OneLine(field_value));
+    if (name == "subject") request.subject = OneLine(field_value);
+    if (name == "body") request.body = field_value;
   }
+  request.mail_to = to;
+  request.cc = cc;
+  request.bcc = bcc;
   request.new_message = true;
 }
 

@@ -4,6 +4,7 @@
 #include "app/startup_request.h"
 #include "compose/quoting.h"
 #include "compose/signatures.h"
+#include "mime/text_helpers.h"
 #include "platform/clock.h"
 #include "transport/account_store.h"
 
@@ -172,8 +173,11 @@ std::string ReplyAllList(const cTW3Message& source) {
 ComposeInputs InputsFromStartupRequest(const StartupRequest& request) {
   ComposeInputs inputs;
   inputs.to = request.mail_to;
+  inputs.cc = request.cc;
+  inputs.bcc = request.bcc;
   inputs.subject = request.subject;
   inputs.attach_file = request.attached_file;
+  if (!request.body.empty()) inputs.body_lines = SplitIntoLines(request.body);
   return inputs;
 }
 

@@ -74,7 +74,7 @@ CompositionStart ComposeFromSource(const ComposeInputs& inputs, const cTW3Messag
 std::string ReplyAllList(const cTW3Message& source);
 
 // The inputs of a mail-to link or the command line: a new message with To,
-// Subject and the file to attach.
+// CC, BCC, Subject, the body's lines and the file to attach.
 ComposeInputs InputsFromStartupRequest(const StartupRequest& request);
 
 // "RichEdit", "edtSubject", ... for a field; the reverse gives nothing for a

@@ -32,7 +32,8 @@ class SecondStartTest : public ::testing::Test {
     ASSERT_TRUE(CreateDirectory(runtime_));
     ASSERT_EQ(::chmod(runtime_.c_str(), 0700), 0);
     IniFile options(home_ + "/TW35_Options.ini");
-    options.WriteValues({{"Locations", "Mail", home_ + "/Mail/"}, {"Options", "StartInTray", "1"}});
+    options.WriteValues({{"Locations", "Mail", home_ + "/Mail/"}, {"Options", "StartInTray", "1"},
+                         {"Options", "VerifyDefClient", "0"}});
     std::string error;
     socket_ = InstanceSocketPath(home_, error);
     ASSERT_FALSE(socket_.empty()) << error;

@@ -107,6 +107,21 @@ TEST_F(SingleInstanceTest, TheRunningCopyOpensTheMessageFromTheFileAndDeletesIt)
   EXPECT_EQ(opened.size(), 2u);
 }
 
+// A link's copy and body fields survive the file, a body of several lines
+// with leading spaces, quotes and a percent sign included.
+TEST_F(SingleInstanceTest, ALinksCopiesAndBodyTravelThroughTheFile) {
+  StartupRequest request;
+  ParseMailTo("mailto:?cc=c@d.e&bcc=x@y.z&body=%20%22Hi%22%0D%0A100%25%0D%0A", request);
+  EXPECT_TRUE(FindRunningInstance(request, exchange_, channel_));
+  EXPECT_THAT(channel_.requests, ElementsAre(kNewMessageRequest));
+  std::vector<StartupRequest> opened;
+  HandleInstanceRequest(kNewMessageRequest, exchange_, {[&](const StartupRequest& r) { opened.push_back(r); }, {}, {}});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].cc, "c@d.e");
+  EXPECT_EQ(opened[0].bcc, "x@y.z");
+  EXPECT_EQ(opened[0].body, " \"Hi\"\r\n100%\r\n");
+}
+
 TEST(InstanceRequestReaderTest, RequestsArriveInAnyPiecesAndStrangeLinesAreDropped) {
   InstanceRequestReader reader;
   EXPECT_THAT(reader.Feed("30"), IsEmpty());

@@ -154,11 +154,14 @@ TEST_F(ComposeMessageTest, CallersOfANewMessage) {
 
   // A mail-to link with a recipient: the focus goes on to the subject.
   StartupRequest request;
-  ParseMailTo("mailto:ann@example.org?subject=Lunch", request);
+  ParseMailTo("mailto:ann@example.org?subject=Lunch&cc=bob@example.org&body=Noon%3F%0D%0A-%20Ann", request);
   request.attached_file = "/home/me/menu.pdf";
   CompositionStart mail_to = ComposeMessage(data_, InputsFromStartupRequest(request));
   EXPECT_EQ(mail_to.to, "ann@example.org");
+  EXPECT_EQ(mail_to.cc, "bob@example.org");
+  EXPECT_EQ(mail_to.bcc, "archive@example.org");  // no bcc field: the default one
   EXPECT_EQ(mail_to.subject, "Lunch");
+  EXPECT_EQ(mail_to.body, (Lines{"Noon?", "- Ann"}));
   EXPECT_EQ(mail_to.attachments, Lines{"/home/me/menu.pdf"});
   EXPECT_EQ(mail_to.focus, FocusField::kSubject);
 

@@ -1,6 +1,8 @@
 // The main window's menus, toolbar and tray menu as the command table builds
 // them: every text, shortcut, separator and order the user sees, and the
 // commands enabled by their groups.
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <QMenuBar>
 #include <QSystemTrayIcon>
 #include <QToolBar>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -105,7 +108,8 @@ TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
       {"&Tools", menu_bar("&Tools"),
        {"Check for new mail [Ctrl+M]", "Check mail using... [Ctrl+Shift+M]", "Fetch mail from default account", "---",
         "Manage accounts [Ctrl+L]", "Manage signatures", "---", "Address Book [Ctrl+Shift+B]", "Options [Ctrl+O]"}},
-      {"&Help", menu_bar("&Help"), {"&About..."}},
+      {"&Help", menu_bar("&Help"),
+       {"&Visit Home Page", "&Tech support list", "&Be notified of updates", "---", "&About..."}},
       {"toolbar", [this] { return window_->findChild<QToolBar*>("mainToolbar")->actions(); },
        {"Send unsent messages [Ctrl+E]", "Check for new mail [Ctrl+M]", "---", "&Delete [Del]", "&Move message to...",
         "Mark as &read [Alt+R]", "---", "Empty Trash", "---", "Address Book [Ctrl+Shift+B]"}},
@@ -125,6 +129,30 @@ TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
       {"contact pane menu", context(CommandSurface::kContactPaneMenu), kContactPaneCommands},
   };
   for (const Case& c : cases) EXPECT_THAT(Describe(c.entries()), ElementsAreArray(c.expected)) << c.where;
+}
+
+// The custom browser is a script that adds each link it gets to a file.
+TEST_F(MainWindowCommandsTest, TheHelpMenusPagesOpenInTheBrowser) {
+  const std::string browser = home_.File("browser");
+  const std::string received = home_.File("received");
+  testing::WriteTestFile(browser, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " + received + "\n");
+  ASSERT_EQ(::chmod(browser.c_str(), 0700), 0);
+  OpenWindow();
+  OptionsFile().WriteString("Options", "Advanced_Browser", browser);
+  auto lines_received = [&] {
+    std::string text = FileExists(received) ? testing::ReadTestFile(received) : "";
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  };
+  int triggered = 0;
+  for (const char* name : {"visitHomePage", "techSupportList", "notifiedOfUpdates"}) {
+    window_->Action(name)->trigger();
+    ++triggered;
+    // One at a time, so the lines come in order.
+    EXPECT_TRUE(testing::RunQtUntil([&] { return lines_received() == triggered; })) << name;
+  }
+  EXPECT_EQ(testing::ReadTestFile(received),
+            "https://github.com/tidewing/tidewing\nhttps://github.com/tidewing/tidewing/issues\n"
+            "https://github.com/tidewing/tidewing/releases\n");
 }
 
 TEST_F(MainWindowCommandsTest, EveryCommandHasItsOwnActionAndNoShortcutIsTakenTwice) {

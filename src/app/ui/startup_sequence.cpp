@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/default_client.h"
 #include "app/error_report.h"
 #include "app/options.h"
 #include "app/single_instance.h"
@@ -113,6 +114,7 @@ int RunTidewing(int argc, char** argv, const StartupHooks& hooks) {
   if (hooks.after_home_locked) hooks.after_home_locked(AppLocations());
 
   StartupRequest request = ParseArguments(argc, argv);
+  VerifyDefaultClient();
 
   IniFile options = OptionsFile();
   // Starting hidden in the tray needs a tray icon to come back through.

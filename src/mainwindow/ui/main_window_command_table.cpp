@@ -7,8 +7,10 @@
 #include <QStyle>
 
 #include "addressbook/contact_mail.h"
-#include "app/ui/qt_user_prompt.h"
+#include "app/options.h"
+#include "app/project_links.h"
 #include "app/ui/about_window.h"
+#include "app/ui/qt_user_prompt.h"
 #include "app/ui/options_window.h"
 #include "compose/ui/signatures_window.h"
 #include "mainwindow/ui/main_window.h"
@@ -186,7 +188,14 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
 
       {"exit", "Exit", "", kAlways, {InMenu("&File", kSeparated)}, [](TfrmMain& w, bool) { w.close(); }},
       {"options", "Options", "Ctrl+O", kAlways, {InMenu("&Tools")}, [](TfrmMain& w, bool) { ShowOptionsWindow(&w); }},
-      {"about", "&About...", "", kAlways, {InMenu("&Help")}, [](TfrmMain& w, bool) { ShowAboutWindow(&w); }},
+      {"visitHomePage", "&Visit Home Page", "", kAlways, {InMenu("&Help")},
+       [](TfrmMain&, bool) { OpenLink(ProjectHomePage()); }},
+      {"techSupportList", "&Tech support list", "", kAlways, {InMenu("&Help")},
+       [](TfrmMain&, bool) { OpenLink(ProjectSupportPage()); }},
+      {"notifiedOfUpdates", "&Be notified of updates", "", kAlways, {InMenu("&Help")},
+       [](TfrmMain&, bool) { OpenLink(ProjectReleasesPage()); }},
+      {"about", "&About...", "", kAlways, {InMenu("&Help", kSeparated)},
+       [](TfrmMain& w, bool) { ShowAboutWindow(&w); }},
 
       // The tray icon's menu.
       {"trayShow", "&Show", "", kAlways, {On(kTray)}, [](TfrmMain& w, bool) { w.ShowFromTray(); }},
