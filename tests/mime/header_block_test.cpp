@@ -7,11 +7,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(FindHeaderTest, JoinsFoldedLinesWithoutABlank) {
-  Lines lines = {"", "From: a@b", "Subject: Hello,", "   world", "\tagain", "To: c@d", "", "Subject: body"};
+TEST(FindHeaderTest, UnfoldingKeepsTheBlankAtTheFold) {
+  Lines lines = {"", "From: a@b", "Subject: Re: quarterly figures for the", " northern region", "\tagain", "To: c@d",
+                 "", "Subject: body"};
   std::string line;
   ASSERT_TRUE(FindHeader("SUBJECT:", lines, line));
-  EXPECT_EQ(line, "Subject: Hello,worldagain");
+  EXPECT_EQ(line, "Subject: Re: quarterly figures for the northern region\tagain");
   ASSERT_TRUE(FindHeader("TO:", lines, line));
   EXPECT_EQ(line, "To: c@d");
 }
@@ -44,6 +45,12 @@ TEST(HeaderValueTest, CutsAtTheFirstSemicolon) {
        }) {
     EXPECT_EQ(HeaderValue(c.key, c.line), c.expected) << c.line;
   }
+}
+
+TEST(WholeHeaderValueTest, KeepsTheSemicolonsOfTextHeaders) {
+  EXPECT_EQ(WholeHeaderValue("SUBJECT:", "Subject:  Meeting; agenda attached  "), "Meeting; agenda attached");
+  EXPECT_EQ(WholeHeaderValue("SUBJECT:", "subject:x"), "x");
+  EXPECT_EQ(WholeHeaderValue("TO:", "X-To: a@b"), "");
 }
 
 TEST(StripHeaderBlockTest, LeavesTheBody) {
