@@ -26,14 +26,33 @@ bool IsWordText(std::string_view text) {
   return true;
 }
 
+// Finds the "?=" that ends a word. Searches only ever move forward, so the
+// last answer is reused while it still lies ahead: a header of many "=?a?q?"
+// openers and no closer is read once, not once per opener.
+class CloserFinder {
+ public:
+  explicit CloserFinder(std::string_view text) : text_(text) {}
+  size_t From(size_t position) {
+    if (searched_ && (found_ == std::string_view::npos || found_ >= position)) return found_;
+    searched_ = true;
+    found_ = text_.find("?=", position);
+    return found_;
+  }
+
+ private:
+  std::string_view text_;
+  bool searched_ = false;
+  size_t found_ = std::string_view::npos;
+};
+
 // The word that starts at `start` ("=?"), or nothing when it is malformed.
-std::optional<EncodedWord> ReadWord(std::string_view text, size_t start) {
+std::optional<EncodedWord> ReadWord(std::string_view text, size_t start, CloserFinder& closers) {
   size_t charset_end = text.find('?', start + 2);
   if (charset_end == std::string_view::npos || charset_end + 3 > text.size() || text[charset_end + 2] != '?')
     return std::nullopt;
   char letter = text[charset_end + 1];
   size_t encoded_start = charset_end + 3;
-  size_t encoded_end = text.find("?=", encoded_start);
+  size_t encoded_end = closers.From(encoded_start);
   if (encoded_end == std::string_view::npos) return std::nullopt;
   std::string_view charset = text.substr(start + 2, charset_end - start - 2);
   std::string_view encoded = text.substr(encoded_start, encoded_end - encoded_start);
@@ -83,10 +102,11 @@ std::string DecodeEncodedWords(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   WordRun run(out);
+  CloserFinder closers(text);
   size_t position = 0;  // start of the text not yet written
   bool after_word = false;
   for (; start != std::string_view::npos; start = text.find("=?", start + 1)) {
-    std::optional<EncodedWord> word = ReadWord(text, start);
+    std::optional<EncodedWord> word = ReadWord(text, start, closers);
     if (!word) continue;  // a malformed word stays as raw text
     std::string_view between = text.substr(position, start - position);
     bool only_blanks = true;

@@ -11,6 +11,7 @@
 #include "mime/encoded_words.h"
 #include "mime/header_block.h"
 #include "mime/header_parameters.h"
+#include "mime/html_charset.h"
 #include "mime/pim_msg.h"
 #include "mime/quoted_printable.h"
 #include "mime/raw_mail.h"
@@ -97,18 +98,26 @@ void ConvertLinesToUtf8(std::vector<std::string>& lines, const Charset& charset)
 // A body's text in its own charset as UTF-8 lines. Text in an encoding that
 // keeps state across line ends (ISO-2022-JP), or whose line ends are not
 // single bytes (UTF-16), is converted whole, before it is split into lines;
-// any other text line by line.
-void ParseBodyText(std::vector<std::string>& lines, const std::string& encoding, const std::string& label) {
-  const Charset charset(label);
+// any other text line by line. An HTML part without a charset parameter is
+// read in the charset its own <meta> tag names, if any.
+void ParseBodyText(std::vector<std::string>& lines, const PartHeaders& headers) {
+  Charset charset(headers.charset);
   auto whole_text_to_utf8 = [&charset](std::string text) {
     return charset.NeedsWholeText() ? charset.ToUtf8(text) : text;
   };
-  if (encoding == "QUOTED-PRINTABLE")
+  if (headers.encoding == "QUOTED-PRINTABLE")
     DecodeBodyLines(lines, [&](const std::string& text) { return whole_text_to_utf8(DecodeQuotedPrintable(text, false)); });
-  else if (encoding == "BASE64")
+  else if (headers.encoding == "BASE64")
     DecodeBodyLines(lines, [&](const std::string& text) { return whole_text_to_utf8(DecodeBase64(text)); });
   else if (charset.NeedsWholeText())
     DecodeBodyLines(lines, [&](const std::string& text) { return charset.ToUtf8(text); });
+  if (headers.charset.empty() && Contains(headers.type, "HTML")) {
+    charset = Charset(HtmlMetaCharset(lines));
+    if (charset.NeedsWholeText()) {
+      DecodeBodyLines(lines, [&](const std::string& text) { return charset.ToUtf8(text); });
+      return;
+    }
+  }
   if (!charset.NeedsWholeText()) ConvertLinesToUtf8(lines, charset);
 }
 
@@ -119,7 +128,7 @@ void ParseTextPart(TPimMsg& message, std::vector<std::string> lines, const PartH
     return;
   }
   lines = TakeOutUuencodedBlocks(message, std::move(lines));
-  ParseBodyText(lines, headers.encoding, headers.charset);
+  ParseBodyText(lines, headers);
   AppendToText(message, lines);
 }
 

@@ -128,6 +128,31 @@ TEST(AttachmentDataTest, TextSentAsTextGetsLfLineEndsOthersStayExact) {
   }
 }
 
+TEST(ParsePartTest, HtmlWithoutACharsetParameterIsReadInItsMetaCharset) {
+  struct Case {
+    Lines part;
+    std::string text;
+  };
+  for (const auto& c : std::vector<Case>{
+           {{"Content-Type: text/html", "", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=koi8-r\">",
+             "\xF0\xD2\xC9"},
+            "\xD0\x9F\xD1\x80\xD0\xB8"},
+           {{"Content-Type: text/html", "Content-Transfer-Encoding: quoted-printable", "",
+             "<meta charset=3D'shift_jis'>", "=93=FA"},
+            "\xE6\x97\xA5"},
+           // The header's parameter wins over the tag.
+           {{"Content-Type: text/html; charset=iso-8859-1", "", "<meta charset=koi8-r>", "\xF0"}, "\xC3\xB0"},
+           // No tag: the fallback.
+           {{"Content-Type: text/html", "", "<p>caf\xE9</p>"}, "<p>caf\xC3\xA9</p>"},
+       }) {
+    TPimMsg message;
+    message.RawMail = c.part;
+    message.ParseRawMail();
+    ASSERT_FALSE(message.Text.empty());
+    EXPECT_EQ(message.Text.back(), c.text) << c.part.back();
+  }
+}
+
 TEST(ParsePartTest, EachTextPartIsReadInItsOwnCharset) {
   TPimMsg message;
   message.RawMail = Multipart("b", {"--b", "Content-Type: text/plain; charset=koi8-r", "", "\xF0\xD2\xC9\xD7\xC5\xD4",
@@ -189,6 +214,19 @@ TEST(HostileMessageTest, HugeHeaderLine) {
   TPimMsg message = ParsedLines({"Subject: " + subject, "To: " + std::string(1024 * 1024, ','), "", "body"});
   EXPECT_EQ(message.Subject, subject);
   EXPECT_EQ(message.Text, (Lines{"body"}));
+}
+
+// Openers of encoded words, quotes, comments and brackets that are never
+// closed: each must be read past once, not searched to the end again and
+// again (which would take hours at this size).
+TEST(HostileMessageTest, UnclosedOpenersInHeaders) {
+  std::string openers;
+  while (openers.size() < 1024 * 1024) openers += "=?a?q?\"(<";
+  TPimMsg message = ParsedLines({"Subject: " + openers, "CC: " + openers, "Content-Type: text/plain; name=" + openers,
+                                 "", "body"});
+  EXPECT_EQ(message.Subject, openers);
+  ASSERT_EQ(message.AttachedFiles.Count(), 1);
+  EXPECT_EQ(*message.AttachedFiles[0].Data, "body");
 }
 
 }  // namespace
