@@ -31,20 +31,21 @@ trap 'rm -rf "$corpus"' EXIT
 "$build/bin/mime_files_bench" write "$corpus" "$count"
 
 # Runs alternate, so a busy moment of the machine falls on both sides alike;
-# the best run of each side counts.
+# the best run of each side counts, by CPU time (both are single-threaded,
+# and on a shared machine the clock also counts other programs' turns).
 best_tidewing=0
 best_gmime=0
 i=0
 while [ "$i" -lt "$runs" ]; do
   line=$("$build/bin/mime_files_bench" parse "$corpus" "$rounds")
   echo "$line"
-  speed=$(echo "$line" | sed 's/.* \([0-9.]*\) MB\/s.*/\1/')
+  speed=$(echo "$line" | sed 's/.*cpu [0-9.]* s, \([0-9.]*\) MB\/s.*/\1/')
   best_tidewing=$(echo "$speed $best_tidewing" | awk '{print ($1 > $2) ? $1 : $2}')
   line=$("$build/gmime_parse" "$corpus" "$rounds")
   echo "$line"
-  speed=$(echo "$line" | sed 's/.* \([0-9.]*\) MB\/s.*/\1/')
+  speed=$(echo "$line" | sed 's/.*cpu [0-9.]* s, \([0-9.]*\) MB\/s.*/\1/')
   best_gmime=$(echo "$speed $best_gmime" | awk '{print ($1 > $2) ? $1 : $2}')
   i=$((i + 1))
 done
 echo "$best_tidewing $best_gmime" |
-  awk '{printf "best: tidewing %.1f MB/s, gmime %.1f MB/s, ratio %.2f\n", $1, $2, $1 / $2}'
+  awk '{printf "best by CPU time: tidewing %.1f MB/s, gmime %.1f MB/s, ratio %.2f\n", $1, $2, $1 / $2}'

@@ -4,7 +4,7 @@
  * each file is parsed, its subject and address headers decoded, every text
  * part decoded to UTF-8 (g_mime_text_part_get_text) and every other part's
  * content decoded into a memory stream. Prints one line like
- * mime_files_bench. */
+ * mime_files_bench: by the clock and by the process's CPU time. */
 #include <dirent.h>
 #include <gmime/gmime.h>
 #include <stdio.h>
@@ -116,15 +116,19 @@ int main(int argc, char **argv) {
     fprintf(stderr, "cannot read the files of %s\n", argv[1]);
     return 1;
   }
-  struct timespec start, end;
+  struct timespec start, end, cpu_start, cpu_end;
   clock_gettime(CLOCK_MONOTONIC, &start);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu_start);
   for (int round = 0; round < rounds; ++round)
     for (size_t i = 0; i < files.count; ++i) ParseOne(files.files[i]);
   clock_gettime(CLOCK_MONOTONIC, &end);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu_end);
   double seconds = (double)(end.tv_sec - start.tv_sec) + (double)(end.tv_nsec - start.tv_nsec) / 1e9;
+  double cpu_seconds =
+      (double)(cpu_end.tv_sec - cpu_start.tv_sec) + (double)(cpu_end.tv_nsec - cpu_start.tv_nsec) / 1e9;
   double megabytes = (double)files.bytes * rounds / 1e6;
-  printf("gmime: %zu files, %.1f MB, %.3f s, %.1f MB/s (checksum %zu)\n", files.count, megabytes, seconds,
-         megabytes / seconds, checksum);
+  printf("gmime: %zu files, %.1f MB, %.3f s, %.1f MB/s, cpu %.3f s, %.1f MB/s (checksum %zu)\n", files.count,
+         megabytes, seconds, megabytes / seconds, cpu_seconds, megabytes / cpu_seconds, checksum);
   g_mime_shutdown();
   return 0;
 }

@@ -5,11 +5,13 @@
 //                                      ROUNDS passes of parsing them all
 // A parse goes from the file's bytes to the message with every text part in
 // UTF-8 and every attachment decoded, as the get-mail task needs it. Prints
-// one line: files, megabytes, seconds, MB/s.
+// one line: files, megabytes, then seconds and MB/s by the clock and by the
+// process's CPU time (the steadier figure on a shared machine).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -53,6 +55,7 @@ int ParseFiles(const std::string& folder, int rounds) {
   }
   size_t checksum = 0;
   auto start = std::chrono::steady_clock::now();
+  std::clock_t cpu_start = std::clock();
   for (int round = 0; round < rounds; ++round) {
     for (const auto& raw : files) {
       tw::TPimMsg message;
@@ -62,9 +65,10 @@ int ParseFiles(const std::string& folder, int rounds) {
     }
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
   double megabytes = static_cast<double>(bytes) * rounds / 1e6;
-  std::printf("tidewing: %zu files, %.1f MB, %.3f s, %.1f MB/s (checksum %zu)\n", files.size(), megabytes, seconds,
-              megabytes / seconds, checksum);
+  std::printf("tidewing: %zu files, %.1f MB, %.3f s, %.1f MB/s, cpu %.3f s, %.1f MB/s (checksum %zu)\n", files.size(),
+              megabytes, seconds, megabytes / seconds, cpu_seconds, megabytes / cpu_seconds, checksum);
   return 0;
 }
 

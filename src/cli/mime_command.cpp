@@ -63,7 +63,8 @@ nlohmann::json AddressEntries(const std::string& list) {
   for (const auto& entry : SplitAddressList(list)) {
     std::string address = BareAddress(entry, false);
     std::string name = DisplayName(entry, false);
-    entries.push_back({{"name", ToValidUtf8(name == address ? std::string() : name)}, {"address", ToValidUtf8(address)}});
+    entries.push_back(
+        {{"name", ToValidUtf8(name == address ? std::string() : name)}, {"address", ToValidUtf8(address)}});
   }
   return entries;
 }

@@ -105,7 +105,8 @@ std::vector<std::string> SplitAddressList(std::string_view text) {
 std::string BareAddress(const std::string& entry, bool bracketed) {
   std::vector<Span> spans = FindSpans(entry);
   const Span* angle = FirstSpan(spans, SpanKind::kAngle);
-  std::string address = angle ? std::string(angle->Inside(entry)) : Trim(WithoutSpans(entry, spans, SpanKind::kComment));
+  std::string address =
+      angle ? std::string(angle->Inside(entry)) : Trim(WithoutSpans(entry, spans, SpanKind::kComment));
   return bracketed ? "<" + address + ">" : address;
 }
 

@@ -106,7 +106,8 @@ void ParseBodyText(std::vector<std::string>& lines, const PartHeaders& headers) 
     return charset.NeedsWholeText() ? charset.ToUtf8(text) : text;
   };
   if (headers.encoding == "QUOTED-PRINTABLE")
-    DecodeBodyLines(lines, [&](const std::string& text) { return whole_text_to_utf8(DecodeQuotedPrintable(text, false)); });
+    DecodeBodyLines(lines,
+                    [&](const std::string& text) { return whole_text_to_utf8(DecodeQuotedPrintable(text, false)); });
   else if (headers.encoding == "BASE64")
     DecodeBodyLines(lines, [&](const std::string& text) { return whole_text_to_utf8(DecodeBase64(text)); });
   else if (charset.NeedsWholeText())
@@ -173,7 +174,7 @@ std::string WithLfLineEnds(std::string_view text) {
   return result;
 }
 
-bool IsTextType(const std::string& type) { return Contains(type, "TEXT"); }
+bool IsTextType(const std::string& type) { return type.rfind("TEXT/", 0) == 0; }
 
 // A text file sent as text (7bit, 8bit or quoted-printable) was turned into
 // CR LF lines for the wire; it is saved with this system's LF line ends, as

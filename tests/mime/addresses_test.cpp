@@ -34,7 +34,8 @@ TEST(SplitAddressListTest, SplitsOnlyAtCommasOutsideQuotesCommentsAndBrackets) {
     Entries entries;
   };
   for (const auto& c : std::vector<Case>{
-           {"\"Doe, John\" <john@example.org>, ann@example.org", {"\"Doe, John\" <john@example.org>", "ann@example.org"}},
+           {"\"Doe, John\" <john@example.org>, ann@example.org",
+            {"\"Doe, John\" <john@example.org>", "ann@example.org"}},
            {"ann@x.org (Smith, Ann), bob@x.org", {"ann@x.org (Smith, Ann)", "bob@x.org"}},
            {"<@relay,@hop:ann@x.org>, bob@x.org", {"<@relay,@hop:ann@x.org>", "bob@x.org"}},
            {"\"Say \\\"hi, there\\\"\" <a@x.org>, b@x.org", {"\"Say \\\"hi, there\\\"\" <a@x.org>", "b@x.org"}},

@@ -155,12 +155,29 @@ TEST(ParsePartTest, HtmlWithoutACharsetParameterIsReadInItsMetaCharset) {
 
 TEST(ParsePartTest, EachTextPartIsReadInItsOwnCharset) {
   TPimMsg message;
-  message.RawMail = Multipart("b", {"--b", "Content-Type: text/plain; charset=koi8-r", "", "\xF0\xD2\xC9\xD7\xC5\xD4",
-                                    "--b", "Content-Type: text/plain; charset=\"iso-8859-15\"",
-                                    "Content-Transfer-Encoding: quoted-printable", "", "=A4 5", "--b",
-                                    "Content-Type: text/plain; charset=iso-2022-jp", "", "\x1b$BF|K\\\x1b(B", "--b",
-                                    "Content-Type: text/plain; charset=utf-16le", "Content-Transfer-Encoding: base64", "",
-                                    "aAAKAGkACgA=", "--b", "Content-Type: text/plain", "", "caf\xE9", "--b--"});
+  message.RawMail = Multipart("b", {"--b",
+                                    "Content-Type: text/plain; charset=koi8-r",
+                                    "",
+                                    "\xF0\xD2\xC9\xD7\xC5\xD4",
+                                    "--b",
+                                    "Content-Type: text/plain; charset=\"iso-8859-15\"",
+                                    "Content-Transfer-Encoding: quoted-printable",
+                                    "",
+                                    "=A4 5",
+                                    "--b",
+                                    "Content-Type: text/plain; charset=iso-2022-jp",
+                                    "",
+                                    "\x1b$BF|K\\\x1b(B",
+                                    "--b",
+                                    "Content-Type: text/plain; charset=utf-16le",
+                                    "Content-Transfer-Encoding: base64",
+                                    "",
+                                    "aAAKAGkACgA=",
+                                    "--b",
+                                    "Content-Type: text/plain",
+                                    "",
+                                    "caf\xE9",
+                                    "--b--"});
   message.ParseRawMail();
   EXPECT_EQ(message.Text, (Lines{"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xE2\x82\xAC 5",
                                  "\xE6\x97\xA5\xE6\x9C\xAC", "h", "i", "caf\xC3\xA9"}));
