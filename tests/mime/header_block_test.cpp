@@ -31,14 +31,14 @@ TEST(FindHeaderTest, MatchesTheNameWithoutRegardToCase) {
   EXPECT_EQ(line, "content-TYPE: text/plain");
 }
 
-TEST(HeaderValueTest, CutsAtTheFirstSemicolon) {
+TEST(HeaderValueTest, StructuredValuesAreCutAtTheFirstSemicolon) {
   struct Case {
     std::string key, line, expected;
   };
   for (const auto& c : std::vector<Case>{
            {"CONTENT-TYPE:", "Content-Type: text/plain; charset=us-ascii", "text/plain"},
-           {"SUBJECT:", "Subject: Re: meeting; agenda", "Re: meeting"},
-           {"SUBJECT:", "Subject:   spaced   ", "spaced"},
+           {"CONTENT-DISPOSITION:", "Content-Disposition: attachment; filename=a.txt", "attachment"},
+           {"CONTENT-TYPE:", "Content-Type:   text/plain   ", "text/plain"},
            {"TO:", "From: a@b", ""},
            {"NAME", "Content-Type: application/pdf; name=\"report.pdf\"", "=\"report.pdf\""},
            {"FILENAME", "Content-Disposition: attachment; filename = x.txt ; size=3", "= x.txt"},
