@@ -11,12 +11,24 @@ const char* const kWords[] = {"meeting", "report",  "the",   "quarterly", "numbe
                               "attached", "Tidewing", "mail", "server",    "tomorrow", "and",   "with",
                               "caf\xe9",  "budget",  "of",    "a",         "team",    "draft"};
 
-std::string Paragraphs(std::mt19937& random, size_t bytes) {
-  std::uniform_int_distribution<size_t> word(0, std::size(kWords) - 1);
+// Russian words in KOI8-R and Japanese words in Shift_JIS, so that the
+// corpus makes the reader convert through iconv as well.
+const char* const kKoi8rWords[] = {"\xf0\xd2\xc9\xd7\xc5\xd4", "\xcf\xd4\xde\xa3\xd4", "\xc2\xc0\xc4\xd6\xc5\xd4",
+                                   "\xd7\xd3\xd4\xd2\xc5\xde\xc1", "\xda\xc1\xd7\xd4\xd2\xc1",
+                                   "\xcb\xcf\xcd\xc1\xce\xc4\xc1", "\xc9", "\xd3", "\xd0\xd2\xcf\xc5\xcb\xd4",
+                                   "\xd3\xc5\xd2\xd7\xc5\xd2", "report", "2000"};
+const char* const kShiftJisWords[] = {"\x89\xef\x8b\x63", "\x95\xf1\x8d\x90", "\x97\x5c\x8e\x5a",
+                                      "\x96\xbe\x93\xfa", "\x83\x60\x81\x5b\x83\x80", "\x82\xc6",
+                                      "\x82\xcc", "\x8e\x91\x97\xbf", "\x8a\x6d\x94\x46",
+                                      "\x82\xa8\x8a\xe8\x82\xa2\x82\xb5\x82\xdc\x82\xb7", "Tidewing"};
+
+template <size_t N>
+std::string Paragraphs(std::mt19937& random, size_t bytes, const char* const (&words)[N]) {
+  std::uniform_int_distribution<size_t> word(0, N - 1);
   std::string text;
   size_t line_length = 0;
   while (text.size() < bytes) {
-    std::string next = kWords[word(random)];
+    std::string next = words[word(random)];
     if (line_length + next.size() > 72) {
       text += "\r\n";
       line_length = 0;
@@ -29,6 +41,8 @@ std::string Paragraphs(std::mt19937& random, size_t bytes) {
   }
   return text + "\r\n";
 }
+
+std::string Paragraphs(std::mt19937& random, size_t bytes) { return Paragraphs(random, bytes, kWords); }
 
 std::string QuotedPrintableHtml(std::mt19937& random, size_t bytes) {
   std::string html = "<html><body><p>" + Paragraphs(random, bytes) + "</p></body></html>";
@@ -59,7 +73,8 @@ std::string QuotedPrintableHtml(std::mt19937& random, size_t bytes) {
   return encoded + "\r\n";
 }
 
-std::string Headers(int number, const std::string& content_type) {
+std::string Headers(int number, const std::string& content_type,
+                    const std::string& subject = "=?iso-8859-1?q?Re=3A_quarterly_report_caf=E9?=") {
   return "Return-Path: <sender" + std::to_string(number) + "@example.com>\r\n"
          "Received: from mail.example.com (mail.example.com [192.0.2.1])\r\n"
          "\tby mx.example.org with ESMTP id " + std::to_string(number * 7919) + "\r\n"
@@ -68,13 +83,25 @@ std::string Headers(int number, const std::string& content_type) {
          "From: =?iso-8859-1?q?Jos=E9_Sender?= <sender" + std::to_string(number) + "@example.com>\r\n"
          "To: \"Smith, Ann\" <ann@example.org>, bob@example.org\r\n"
          "CC: carl@example.org (Carl)\r\n"
-         "Subject: =?iso-8859-1?q?Re=3A_quarterly_report_caf=E9?= " + std::to_string(number) + "\r\n"
+         "Subject: " + subject + " " + std::to_string(number) + "\r\n"
          "MIME-Version: 1.0\r\n" + content_type;
 }
 
 std::string PlainMessage(std::mt19937& random, int number) {
   return Headers(number, "Content-Type: text/plain; charset=iso-8859-1\r\nContent-Transfer-Encoding: 8bit\r\n") +
          "\r\n" + Paragraphs(random, 4000);
+}
+
+// Every other one in KOI8-R (8bit), the rest in Shift_JIS (quoted-printable
+// would cost the same as the HTML parts; 8bit is how this mail mostly comes).
+std::string ForeignMessage(std::mt19937& random, int number) {
+  if (number % 8 == 1)
+    return Headers(number, "Content-Type: text/plain; charset=koi8-r\r\nContent-Transfer-Encoding: 8bit\r\n",
+                   "=?koi8-r?B?79Teo9Qg2sEgy9fB0tTBzA==?=") +
+           "\r\n" + Paragraphs(random, 4000, kKoi8rWords);
+  return Headers(number, "Content-Type: text/plain; charset=Shift_JIS\r\nContent-Transfer-Encoding: 8bit\r\n",
+                 "=?shift_jis?B?ie+LY4LMjpGXvw==?=") +
+         "\r\n" + Paragraphs(random, 4000, kShiftJisWords);
 }
 
 std::string AlternativeMessage(std::mt19937& random, int number) {
@@ -108,8 +135,8 @@ std::vector<std::string> MakeMessageCorpus(int count) {
   corpus.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     switch (i % 4) {
-      case 0:
-      case 1: corpus.push_back(PlainMessage(random, i)); break;
+      case 0: corpus.push_back(PlainMessage(random, i)); break;
+      case 1: corpus.push_back(ForeignMessage(random, i)); break;
       case 2: corpus.push_back(AlternativeMessage(random, i)); break;
       default: corpus.push_back(AttachmentMessage(random, i)); break;
     }

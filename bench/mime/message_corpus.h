@@ -1,6 +1,7 @@
-// A generated corpus for the reader's benchmarks: plain text messages,
-// multipart/alternative messages with a quoted-printable HTML part, and
-// messages with base64 attachments, in a fixed mix and with fixed seeds so
+// A generated corpus for the reader's benchmarks: plain text messages in
+// Latin-1, KOI8-R and Shift_JIS, multipart/alternative messages with a
+// quoted-printable HTML part, and messages with base64 attachments, all with
+// encoded words in their headers, in a fixed mix and with fixed seeds so
 // every run reads the same bytes. Also hostile messages of a given size.
 #pragma once
 

@@ -1,5 +1,6 @@
 // tidewing-cli parse and write: the message reader and writer without a
-// server. "parse" prints, as JSON, what the reader makes of a message file;
+// server. "parse" prints, as JSON, what the reader makes of a message file
+// (every text in UTF-8, each address field also split into its entries);
 // "write" prints the lines the writer would send for a message built from
 // options (as JSON with --json).
 #include <openssl/evp.h>
@@ -8,6 +9,7 @@
 #include <ostream>
 
 #include "cli/cli_command.h"
+#include "mime/addresses.h"
 #include "mime/internet_date.h"
 #include "mime/message_writer.h"
 #include "mime/mime_error.h"
@@ -54,9 +56,27 @@ std::vector<Field> ParsedFields(const TPimMsg& message) {
           {"ContentType", &message.ContentType}, {"TransferEncoding", &message.TransferEncoding}};
 }
 
+// Each entry of an address field as its display name and address; the name
+// is empty when the entry is a bare address.
+nlohmann::json AddressEntries(const std::string& list) {
+  nlohmann::json entries = nlohmann::json::array();
+  for (const auto& entry : SplitAddressList(list)) {
+    std::string address = BareAddress(entry, false);
+    std::string name = DisplayName(entry, false);
+    entries.push_back(
+        {{"name", ToValidUtf8(name == address ? std::string() : name)}, {"address", ToValidUtf8(address)}});
+  }
+  return entries;
+}
+
 void PrintParsedJson(std::ostream& out, const TPimMsg& message) {
   nlohmann::json result = nlohmann::json::object();
   for (const auto& field : ParsedFields(message)) result[field.name] = ToValidUtf8(*field.value);
+  nlohmann::json addresses = nlohmann::json::object();
+  for (const auto& [name, list] : {std::pair{"From", &message.From}, {"Sender", &message.Sender},
+                                   {"ReplyTo", &message.ReplyTo}, {"SendTo", &message.SendTo}, {"CC", &message.CC}})
+    addresses[name] = AddressEntries(*list);
+  result["Addresses"] = addresses;
   nlohmann::json text = nlohmann::json::array();
   for (const auto& line : message.Text) text.push_back(ToValidUtf8(line));
   result["Text"] = text;

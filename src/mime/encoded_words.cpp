@@ -1,53 +1,128 @@
 #include "mime/encoded_words.h"
 
+#include <optional>
+
 #include "mime/base64_streams.h"
+#include "mime/charsets.h"
 #include "mime/quoted_printable.h"
+#include "mime/text_helpers.h"
 
 namespace tw {
 namespace {
 
-std::string DecodeWordText(char letter, std::string_view encoded) {
-  if (letter == 'Q' || letter == 'q') return DecodeQuotedPrintable(encoded, true);
-  if (letter == 'B' || letter == 'b') return DecodeBase64(std::string(encoded));
-  return std::string();
+struct EncodedWord {
+  size_t end = 0;         // just past the closing "?="
+  std::string_view charset;  // without an RFC 2231 "*language" suffix
+  std::string bytes;      // decoded, not yet converted
+};
+
+bool IsWordSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Charset names and encoded text never hold blanks or "?" (RFC 2047); the
+// test keeps a stray "=?" from swallowing the text up to a later word.
+bool IsWordText(std::string_view text) {
+  for (char c : text)
+    if (IsWordSpace(c) || c == '?') return false;
+  return true;
 }
+
+// Finds the "?=" that ends a word. Searches only ever move forward, so the
+// last answer is reused while it still lies ahead: a header of many "=?a?q?"
+// openers and no closer is read once, not once per opener.
+class CloserFinder {
+ public:
+  explicit CloserFinder(std::string_view text) : text_(text) {}
+  size_t From(size_t position) {
+    if (searched_ && (found_ == std::string_view::npos || found_ >= position)) return found_;
+    searched_ = true;
+    found_ = text_.find("?=", position);
+    return found_;
+  }
+
+ private:
+  std::string_view text_;
+  bool searched_ = false;
+  size_t found_ = std::string_view::npos;
+};
+
+// The word that starts at `start` ("=?"), or nothing when it is malformed.
+std::optional<EncodedWord> ReadWord(std::string_view text, size_t start, CloserFinder& closers) {
+  size_t charset_end = text.find('?', start + 2);
+  if (charset_end == std::string_view::npos || charset_end + 3 > text.size() || text[charset_end + 2] != '?')
+    return std::nullopt;
+  char letter = text[charset_end + 1];
+  size_t encoded_start = charset_end + 3;
+  size_t encoded_end = closers.From(encoded_start);
+  if (encoded_end == std::string_view::npos) return std::nullopt;
+  std::string_view charset = text.substr(start + 2, charset_end - start - 2);
+  std::string_view encoded = text.substr(encoded_start, encoded_end - encoded_start);
+  if (charset.empty() || !IsWordText(charset) || !IsWordText(encoded)) return std::nullopt;
+  EncodedWord word;
+  word.end = encoded_end + 2;
+  word.charset = charset.substr(0, charset.find('*'));
+  if (letter == 'Q' || letter == 'q')
+    word.bytes = DecodeQuotedPrintable(encoded, true);
+  else if (letter == 'B' || letter == 'b')
+    word.bytes = DecodeBase64(std::string(encoded));
+  else
+    return std::nullopt;
+  return word;
+}
+
+bool SameCharset(std::string_view a, std::string_view b) { return UpperCase(a) == UpperCase(b); }
+
+// Collects the decoded bytes of a run of words in one charset and converts
+// them together when the charset changes or the run ends.
+class WordRun {
+ public:
+  explicit WordRun(std::string& out) : out_(out) {}
+  void Add(const EncodedWord& word) {
+    if (!bytes_.empty() && !SameCharset(charset_, word.charset)) Flush();
+    charset_ = word.charset;
+    bytes_ += word.bytes;
+  }
+  void Flush() {
+    if (!bytes_.empty()) out_ += CharsetToUtf8(bytes_, charset_);
+    bytes_.clear();
+  }
+
+ private:
+  std::string& out_;
+  std::string_view charset_;
+  std::string bytes_;
+};
+
+void AppendRawText(std::string& out, std::string_view text) { out += Charset().ToUtf8(text); }
 
 }  // namespace
 
-// Each decoded word is decoded again from the start of the text, so a word
-// whose decoded form holds another encoded word is decoded as well. Nothing
-// before the word just replaced can start a word except its last "=", so the
-// search resumes there instead of at the beginning: the result is the same as
-// restarting, in linear time. A decoded word is never longer than the word
-// it replaces, so it is written back into the buffer in place, just before
-// the rest of the text.
 std::string DecodeEncodedWords(std::string_view text) {
-  std::string buffer(text);
-  std::string done;
-  size_t position = 0;
-  while (true) {
-    size_t start = buffer.find("=?", position);
-    if (start == std::string::npos) break;
-    size_t question = buffer.find('?', start + 2);
-    if (question == std::string::npos) break;
-    char letter = question + 1 < buffer.size() ? buffer[question + 1] : '\0';
-    size_t encoded_start = std::min(question + 3, buffer.size());
-    size_t end = buffer.find("?=", encoded_start);
-    if (end == std::string::npos) break;
-
-    done.append(buffer, position, start - position);
-    std::string decoded =
-        DecodeWordText(letter, std::string_view(buffer).substr(encoded_start, end - encoded_start));
-    size_t tail = end + 2;
-    position = tail - decoded.size();
-    buffer.replace(position, decoded.size(), decoded);
-    if (!done.empty() && done.back() == '=') {
-      buffer[--position] = '=';
-      done.pop_back();
+  size_t start = text.find("=?");
+  if (start == std::string_view::npos) return Charset().ToUtf8(text);
+  std::string out;
+  out.reserve(text.size());
+  WordRun run(out);
+  CloserFinder closers(text);
+  size_t position = 0;  // start of the text not yet written
+  bool after_word = false;
+  for (; start != std::string_view::npos; start = text.find("=?", start + 1)) {
+    std::optional<EncodedWord> word = ReadWord(text, start, closers);
+    if (!word) continue;  // a malformed word stays as raw text
+    std::string_view between = text.substr(position, start - position);
+    bool only_blanks = true;
+    for (char c : between) only_blanks = only_blanks && IsWordSpace(c);
+    if (!(after_word && only_blanks)) {  // blanks between two words go
+      run.Flush();
+      AppendRawText(out, between);
     }
+    run.Add(*word);
+    position = word->end;
+    start = word->end - 1;
+    after_word = true;
   }
-  done.append(buffer, position, std::string::npos);
-  return done;
+  run.Flush();
+  AppendRawText(out, text.substr(position));
+  return out;
 }
 
 }  // namespace tw

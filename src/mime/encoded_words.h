@@ -1,6 +1,10 @@
-// Decoding of RFC 2047 encoded words ("=?charset?Q?...?=" and the B form) in
-// header values. The charset is read past and ignored: no character set is
-// converted. A malformed word stops decoding and is kept as it stands.
+// Decoding of header values that may hold RFC 2047 encoded words
+// ("=?charset?Q?...?=" and the B form) into UTF-8. Each word is converted
+// from its own charset; adjacent words in the same charset are joined before
+// conversion, so a character split between two words comes out whole; the
+// blanks between adjacent words go. A malformed word stays as it stands, and
+// the text between words, raw bytes as some mailers send them, is read with
+// the fallback of mime/charsets.h (UTF-8 when valid, else Windows-1252).
 #pragma once
 
 #include <string>

@@ -38,8 +38,10 @@ bool FindHeader(const std::string& key, std::span<const std::string> lines, std:
   for (; i < lines.size() && !lines[i].empty(); ++i) {
     if (!StartsWithKeyIgnoringCase(lines[i], key)) continue;
     line = lines[i];
+    // Unfolding takes out the line break only: the blank or tab that begins
+    // the continuation is part of the value ("for the" + " northern").
     for (size_t next = i + 1; next < lines.size() && StartsWithBlankOrTab(lines[next]); ++next)
-      line += Trim(lines[next]);
+      line += lines[next];
     return true;
   }
   return false;
@@ -49,6 +51,11 @@ std::string HeaderValue(const std::string& key, const std::string& line) {
   size_t at = UpperCase(line).find(key);
   if (at == std::string::npos) return std::string();
   return TrimmedBeforeSemicolon(line.substr(at + key.size()));
+}
+
+std::string WholeHeaderValue(const std::string& key, const std::string& line) {
+  if (!StartsWithKeyIgnoringCase(line, key)) return std::string();
+  return Trim(std::string_view(line).substr(key.size()));
 }
 
 size_t BodyStart(std::span<const std::string> lines) {

@@ -7,8 +7,11 @@
 #include "mime/addresses.h"
 #include "mime/attachment_name.h"
 #include "mime/base64_streams.h"
+#include "mime/charsets.h"
 #include "mime/encoded_words.h"
 #include "mime/header_block.h"
+#include "mime/header_parameters.h"
+#include "mime/html_charset.h"
 #include "mime/pim_msg.h"
 #include "mime/quoted_printable.h"
 #include "mime/raw_mail.h"
@@ -85,6 +88,40 @@ std::vector<std::string> TakeOutUuencodedBlocks(TPimMsg& message, std::vector<st
   return kept;
 }
 
+// Body lines as UTF-8, one line at a time. Lines already in UTF-8 (ASCII
+// above all) are left where they are, so the common case copies nothing.
+void ConvertLinesToUtf8(std::vector<std::string>& lines, const Charset& charset) {
+  for (auto& line : lines)
+    if (!charset.LeavesUnchanged(line)) line = charset.ToUtf8(line);
+}
+
+// A body's text in its own charset as UTF-8 lines. Text in an encoding that
+// keeps state across line ends (ISO-2022-JP), or whose line ends are not
+// single bytes (UTF-16), is converted whole, before it is split into lines;
+// any other text line by line. An HTML part without a charset parameter is
+// read in the charset its own <meta> tag names, if any.
+void ParseBodyText(std::vector<std::string>& lines, const PartHeaders& headers) {
+  Charset charset(headers.charset);
+  auto whole_text_to_utf8 = [&charset](std::string text) {
+    return charset.NeedsWholeText() ? charset.ToUtf8(text) : text;
+  };
+  if (headers.encoding == "QUOTED-PRINTABLE")
+    DecodeBodyLines(lines,
+                    [&](const std::string& text) { return whole_text_to_utf8(DecodeQuotedPrintable(text, false)); });
+  else if (headers.encoding == "BASE64")
+    DecodeBodyLines(lines, [&](const std::string& text) { return whole_text_to_utf8(DecodeBase64(text)); });
+  else if (charset.NeedsWholeText())
+    DecodeBodyLines(lines, [&](const std::string& text) { return charset.ToUtf8(text); });
+  if (headers.charset.empty() && Contains(headers.type, "HTML")) {
+    charset = Charset(HtmlMetaCharset(lines));
+    if (charset.NeedsWholeText()) {
+      DecodeBodyLines(lines, [&](const std::string& text) { return charset.ToUtf8(text); });
+      return;
+    }
+  }
+  if (!charset.NeedsWholeText()) ConvertLinesToUtf8(lines, charset);
+}
+
 void ParseTextPart(TPimMsg& message, std::vector<std::string> lines, const PartHeaders& headers) {
   StripHeaderBlock(lines);
   if (!headers.file_name.empty()) {
@@ -92,10 +129,7 @@ void ParseTextPart(TPimMsg& message, std::vector<std::string> lines, const PartH
     return;
   }
   lines = TakeOutUuencodedBlocks(message, std::move(lines));
-  if (headers.encoding == "QUOTED-PRINTABLE")
-    DecodeBodyLines(lines, [](const std::string& text) { return DecodeQuotedPrintable(text, false); });
-  else if (headers.encoding == "BASE64")
-    DecodeBodyLines(lines, [](const std::string& text) { return DecodeBase64(text); });
+  ParseBodyText(lines, headers);
   AppendToText(message, lines);
 }
 
@@ -118,11 +152,42 @@ void ParseOtherPart(TPimMsg& message, std::vector<std::string> lines, const Part
   } else if (IsEncodedForTransport(headers.encoding)) {
     AddAttachmentFromPart(message, lines, headers.type, headers.file_name, headers.encoding);
   } else {
+    ConvertLinesToUtf8(lines, Charset(headers.charset));
     AppendToText(message, lines);
   }
 }
 
-std::string DecodeAttachmentData(const std::vector<std::string>& lines, const std::string& encoding) {
+// Every line end (CR LF, lone CR, lone LF) as LF, and the one at the very
+// end dropped.
+std::string WithLfLineEnds(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      result += text[i];
+    } else {
+      result += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  if (!result.empty() && result.back() == '\n') result.pop_back();
+  return result;
+}
+
+bool IsTextType(const std::string& type) { return type.rfind("TEXT/", 0) == 0; }
+
+// A text file sent as text (7bit, 8bit or quoted-printable) was turned into
+// CR LF lines for the wire; it is saved with this system's LF line ends, as
+// other Linux mail programs save it. Base64 and binary content stays exact.
+std::string DecodeAttachmentData(const std::vector<std::string>& lines, const std::string& type,
+                                 const std::string& encoding) {
+  if (IsTextType(type) && encoding != "BASE64" && encoding != "X-UUENCODE" && encoding != "BINARY") {
+    if (encoding == "QUOTED-PRINTABLE") return WithLfLineEnds(DecodeQuotedPrintable(JoinLinesWithCrLf(lines), false));
+    std::string text;
+    for (const auto& line : lines) (text += line) += '\n';
+    if (!text.empty()) text.pop_back();  // the line end before the delimiter is the delimiter's
+    return text;
+  }
   if (encoding == "BASE64") {
     size_t encoded_size = 0;
     for (const auto& line : lines) encoded_size += line.size();
@@ -177,25 +242,31 @@ void SplitLineRange(std::vector<std::string>& lines, size_t begin, size_t end, s
 
 PartHeaders ReadPartHeaders(const std::vector<std::string>& lines) {
   PartHeaders headers;
+  std::string content_type;
+  std::string disposition;
+  const bool has_type = FindHeader("CONTENT-TYPE:", lines, content_type);
+  const bool has_disposition = FindHeader("CONTENT-DISPOSITION:", lines, disposition);
+  headers.type = has_type ? UpperCase(HeaderValue("CONTENT-TYPE:", content_type)) : "TEXT/PLAIN";
+  if (has_type) headers.charset = PlainParameter(content_type, "charset").value_or("");
   std::string line;
-  if (FindHeader("CONTENT-TYPE:", lines, line)) {
-    headers.type = UpperCase(HeaderValue("CONTENT-TYPE:", line));
-    headers.file_name = HeaderValue("NAME", line);
-  } else {
-    headers.type = "TEXT/PLAIN";
-  }
   headers.encoding = FindHeader("CONTENT-TRANSFER-ENCODING:", lines, line)
                          ? UpperCase(HeaderValue("CONTENT-TRANSFER-ENCODING:", line))
                          : "7BIT";
-  if (headers.file_name.empty() && FindHeader("CONTENT-DISPOSITION:", lines, line))
-    headers.file_name = HeaderValue("FILENAME", line);
-  if (!headers.file_name.empty()) {
-    std::string name = headers.file_name.substr(1);  // the "=" after the parameter name
-    name = Trim(std::string_view(name).substr(0, name.find(';')));
-    headers.file_name = DecodeEncodedWords(StripQuotes(name));
-  }
-  headers.file_name = Trim(headers.file_name);
+  headers.file_name = AttachmentFileName(has_type ? content_type : "", has_disposition ? disposition : "");
   return headers;
+}
+
+std::string AttachmentFileName(const std::string& content_type, const std::string& disposition) {
+  // RFC 2231 names carry their charset and come first; a plain name may hold
+  // encoded words, which RFC 2047 forbids in parameters but mailers write.
+  std::optional<std::string> name = ExtendedParameter(content_type, "name");
+  if (!name || Trim(*name).empty()) name = ExtendedParameter(disposition, "filename");
+  if (!name || Trim(*name).empty()) {
+    name = PlainParameter(content_type, "name");
+    if (!name || Trim(*name).empty()) name = PlainParameter(disposition, "filename");
+    if (name) name = DecodeEncodedWords(StripQuotes(Trim(*name)));
+  }
+  return name ? Trim(*name) : std::string();
 }
 
 void ParsePart(TPimMsg& message, std::vector<std::string> lines, int depth) {
@@ -240,7 +311,7 @@ void AddAttachmentFromPart(TPimMsg& message, const std::vector<std::string>& lin
   if (type == "TEXT/HTML" && name.empty()) name = CleanAttachmentName(HtmlNameFromSubject(message.Subject));
   if (name.empty()) name = "_cosa_";
   // Decoded first, so a decoding error leaves no half-made item behind.
-  std::string data = DecodeAttachmentData(lines, encoding);
+  std::string data = DecodeAttachmentData(lines, type, encoding);
   message.AttachedFiles.Add(name).Data = std::move(data);
 }
 

@@ -1,6 +1,7 @@
-// The steps of TPimMsg::ParseRawMail: reading a part's type, file name and
-// encoding, flattening multipart bodies into leaf parts, placing each leaf as
-// body text or as an attachment, and finding uuencoded blocks in plain text.
+// The steps of TPimMsg::ParseRawMail: reading a part's type, file name,
+// encoding and charset, flattening multipart bodies into leaf parts, placing
+// each leaf as body text (converted from its own charset to UTF-8) or as an
+// attachment (its bytes kept), and finding uuencoded blocks in plain text.
 // The reader is lenient: it never rejects a message for its form. Nesting
 // (multiparts and attached messages) is followed to kMaxPartNesting levels;
 // anything deeper is kept as body text, so hostile input costs bounded time
@@ -18,8 +19,9 @@ inline constexpr int kMaxPartNesting = 64;
 
 struct PartHeaders {
   std::string type;       // upper-cased; "TEXT/PLAIN" without Content-Type
-  std::string file_name;  // from the name or filename parameter, decoded
+  std::string file_name;  // from the name or filename parameter, as UTF-8
   std::string encoding;   // upper-cased; "7BIT" without the header
+  std::string charset;    // the charset parameter as sent; empty without one
 };
 
 struct LeafPart {
@@ -28,6 +30,10 @@ struct LeafPart {
 };
 
 PartHeaders ReadPartHeaders(const std::vector<std::string>& lines);
+// The file name a part's Content-Type and Content-Disposition lines give (an
+// empty text for a missing line), as UTF-8: name* or filename* (RFC 2231)
+// first, then name or filename with encoded words decoded. Empty without one.
+std::string AttachmentFileName(const std::string& content_type, const std::string& disposition);
 // Places one part (header block first) into message.Text or AttachedFiles.
 void ParsePart(TPimMsg& message, std::vector<std::string> lines, int depth = 0);
 // Appends the leaf parts of a multipart part (nested ones flattened), in order.

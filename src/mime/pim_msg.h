@@ -2,7 +2,8 @@
 // POP3 client fills RawMail (and Size, UIDL) and calls ParseRawMail, which
 // fills the header fields, Text and AttachedFiles; the send task fills the
 // published fields and AttachedFiles and hands the object to Compose
-// (mime/message_writer.h). Nothing is converted between character sets.
+// (mime/message_writer.h). The reader leaves every header field and body
+// line in UTF-8, whatever the charsets the message was written in.
 // Plain data with one owner; not thread-safe.
 #pragma once
 

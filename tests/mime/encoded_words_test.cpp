@@ -10,33 +10,55 @@ struct Case {
   std::string expected;
 };
 
-TEST(EncodedWordsTest, DecodesQAndBAndDropsUnknownLetters) {
+TEST(EncodedWordsTest, DecodesEachWordFromItsOwnCharsetToUtf8) {
   for (const auto& c : std::vector<Case>{
-           {"=?iso-8859-1?q?Caf=E9_au_lait?=", "Caf\xe9 au lait"},
+           {"=?iso-8859-1?q?Caf=E9_au_lait?=", "Caf\xC3\xA9 au lait"},
+           {"=?ISO-8859-1?Q?Caf=E9?=", "Caf\xC3\xA9"},
            {"=?iso-8859-1?B?TWFu?=", "Man"},
-           {"=?utf-8?b?TWFu?=", "Man"},
-           {"Re: =?iso-8859-1?X?abc?= done", "Re:  done"},
+           {"=?utf-8?b?w6lkaXRpb24=?=", "\xC3\xA9" "dition"},
+           {"=?koi8-r?b?8NLJ18XU?=", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},  // Привет
+           {"=?utf-8*en?q?caf=C3=A9?=", "caf\xC3\xA9"},  // RFC 2231 language suffix
+           {"=?x-unknown?q?caf=E9?=", "caf\xC3\xA9"},    // unknown charset: not UTF-8, so Windows-1252
            {"plain subject", "plain subject"},
-           {"a =?x?q?1?= =?x?q?2?= b", "a 1 2 b"},  // blanks between words stay
-           {"=?x?B?PT94P3E/eT89?=", "y"},         // decodes to "=?x?q?y?=": decoded again
+           {"raw caf\xE9", "raw caf\xC3\xA9"},  // 8-bit bytes outside a word
+           {"raw caf\xC3\xA9", "raw caf\xC3\xA9"},
        }) {
     EXPECT_EQ(DecodeEncodedWords(c.text), c.expected) << c.text;
   }
 }
 
-TEST(EncodedWordsTest, StopsAtTheFirstMalformedWord) {
+TEST(EncodedWordsTest, JoinsAdjacentWords) {
+  for (const auto& c : std::vector<Case>{
+           {"a =?x?q?1?= =?x?q?2?= b", "a 12 b"},       // the blank between two words goes
+           {"=?utf-8?q?a?=\r\n =?utf-8?q?b?=", "ab"},  // folding whitespace too
+           {"=?x?q?1?= and =?x?q?2?=", "1 and 2"},     // other text between them stays
+           {"=?x?q?a_?= =?x?q?_b?=", "a  b"},          // blanks inside the words stay
+           // A character split between two words in the same charset comes out whole.
+           {"=?utf-8?B?w6k=?= =?UTF-8?b?w6k=?=", "\xC3\xA9\xC3\xA9"},
+           {"=?utf-8?q?=C3?= =?utf-8?q?=A9?=", "\xC3\xA9"},
+           // Each in its own charset: é from Latin-1, Ж from KOI8-R.
+           {"=?iso-8859-1?q?=E9?= =?koi8-r?q?=F6?=", "\xC3\xA9\xD0\x96"},
+       }) {
+    EXPECT_EQ(DecodeEncodedWords(c.text), c.expected) << c.text;
+  }
+}
+
+TEST(EncodedWordsTest, MalformedWordsStayAsTheyStand) {
   for (const auto& c : std::vector<Case>{
            {"=?x?q?A?= then =?broken", "A then =?broken"},
            {"a =?x?q?unfinished", "a =?x?q?unfinished"},
-           {"x =?nothing", "x =?nothing"},
+           {"Re: =?iso-8859-1?X?abc?= done", "Re: =?iso-8859-1?X?abc?= done"},  // no such encoding
+           {"=?broken =?x?q?ok?=", "=?broken ok"},  // a stray "=?" does not swallow the next word
+           {"=?x?q?two words?=", "=?x?q?two words?="},
+           {"=??q?a?=", "=??q?a?="},
        }) {
     EXPECT_EQ(DecodeEncodedWords(c.text), c.expected) << c.text;
   }
 }
 
-TEST(EncodedWordsTest, WordSplitAcrossAnEqualsSignIsFoundAgain) {
-  // The decoded "?" joins the "=" before the word into a new "=?".
-  EXPECT_EQ(DecodeEncodedWords("=" "=?x?q?=3Fx?q?Y?=" "?="), "Y");
+TEST(EncodedWordsTest, DecodedTextIsNotReadAgain) {
+  EXPECT_EQ(DecodeEncodedWords("=?x?B?PT94P3E/eT89?="), "=?x?q?y?=");
+  EXPECT_EQ(DecodeEncodedWords("=?utf-8?q?=3D=3Fx=3Fq=3Fy=3F=3D?="), "=?x?q?y?=");
 }
 
 }  // namespace

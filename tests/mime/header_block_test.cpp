@@ -7,11 +7,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(FindHeaderTest, JoinsFoldedLinesWithoutABlank) {
-  Lines lines = {"", "From: a@b", "Subject: Hello,", "   world", "\tagain", "To: c@d", "", "Subject: body"};
+TEST(FindHeaderTest, UnfoldingKeepsTheBlankAtTheFold) {
+  Lines lines = {"", "From: a@b", "Subject: Re: quarterly figures for the", " northern region", "\tagain", "To: c@d",
+                 "", "Subject: body"};
   std::string line;
   ASSERT_TRUE(FindHeader("SUBJECT:", lines, line));
-  EXPECT_EQ(line, "Subject: Hello,worldagain");
+  EXPECT_EQ(line, "Subject: Re: quarterly figures for the northern region\tagain");
   ASSERT_TRUE(FindHeader("TO:", lines, line));
   EXPECT_EQ(line, "To: c@d");
 }
@@ -30,20 +31,26 @@ TEST(FindHeaderTest, MatchesTheNameWithoutRegardToCase) {
   EXPECT_EQ(line, "content-TYPE: text/plain");
 }
 
-TEST(HeaderValueTest, CutsAtTheFirstSemicolon) {
+TEST(HeaderValueTest, StructuredValuesAreCutAtTheFirstSemicolon) {
   struct Case {
     std::string key, line, expected;
   };
   for (const auto& c : std::vector<Case>{
            {"CONTENT-TYPE:", "Content-Type: text/plain; charset=us-ascii", "text/plain"},
-           {"SUBJECT:", "Subject: Re: meeting; agenda", "Re: meeting"},
-           {"SUBJECT:", "Subject:   spaced   ", "spaced"},
+           {"CONTENT-DISPOSITION:", "Content-Disposition: attachment; filename=a.txt", "attachment"},
+           {"CONTENT-TYPE:", "Content-Type:   text/plain   ", "text/plain"},
            {"TO:", "From: a@b", ""},
            {"NAME", "Content-Type: application/pdf; name=\"report.pdf\"", "=\"report.pdf\""},
            {"FILENAME", "Content-Disposition: attachment; filename = x.txt ; size=3", "= x.txt"},
        }) {
     EXPECT_EQ(HeaderValue(c.key, c.line), c.expected) << c.line;
   }
+}
+
+TEST(WholeHeaderValueTest, KeepsTheSemicolonsOfTextHeaders) {
+  EXPECT_EQ(WholeHeaderValue("SUBJECT:", "Subject:  Meeting; agenda attached  "), "Meeting; agenda attached");
+  EXPECT_EQ(WholeHeaderValue("SUBJECT:", "subject:x"), "x");
+  EXPECT_EQ(WholeHeaderValue("TO:", "X-To: a@b"), "");
 }
 
 TEST(StripHeaderBlockTest, LeavesTheBody) {

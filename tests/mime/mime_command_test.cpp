@@ -53,6 +53,78 @@ TEST(MimeCommandTest, ParsePrintsFieldsTextAndAttachmentDigests) {
   EXPECT_EQ(pdf["sha256"], "e7dbb86d8c563330a68c845779a6b9704706e65ac892fc3d9aceed811f816a1a");
 }
 
+nlohmann::json ParsedFixture(const std::string& name) {
+  RunResult run = RunCli("--json parse " + Quoted(MimeFixturePath(name)));
+  EXPECT_EQ(run.exit_code, 0) << name << ": " << run.err;
+  return run.exit_code == 0 ? nlohmann::json::parse(run.out) : nlohmann::json::object();
+}
+
+// Messages in many charsets (tests/fixtures/mime/charsets/README.md says
+// what each holds): the subject and the text come out as UTF-8.
+TEST(MimeCommandTest, ParseGivesUtf8TextAndSubjectInEveryCharset) {
+  struct Case {
+    std::string fixture;
+    std::string subject;
+    nlohmann::json text;
+  };
+  using Text = nlohmann::json;
+  for (const auto& c : std::vector<Case>{
+           {"iso-8859-1.eml", "café", Text{"Café crème à la française"}},
+           {"iso-8859-15.eml", "Prix", Text{"€ 5, œuvre"}},
+           {"windows-1252-quotes.eml", "Quotes", Text{"“Smart” quotes – and more…"}},
+           {"koi8-r.eml", "Привет", Text{"Привет, мир"}},
+           {"iso-2022-jp.eml", "日本語", Text{"日本語のメール", "です"}},
+           {"gb2312.eml", "中文", Text{"中文邮件"}},
+           {"shift_jis.eml", "挨拶", Text{"こんにちは"}},
+           {"utf-8-labelled.eml", "Grüße", Text{"Grüße — ✓"}},
+           {"utf-8-unlabelled.eml", "Grüße", Text{"Grüße ohne Etikett"}},
+           // Labelled Latin-1 but written in UTF-8: valid UTF-8 is kept.
+           {"wrong-label-utf-8-says-latin1.eml", "Wrong label", Text{"naïve café"}},
+           // Labelled UTF-8 but written in Latin-1: the label is believed.
+           {"wrong-label-latin1-says-utf-8.eml", "Wrong label", Text{"na\uFFFDve caf\uFFFD"}},
+           // An unknown label: each line kept when UTF-8, else read as Windows-1252.
+           {"unknown-label.eml", "Unknown", Text{"Café 1", "Café 2"}},
+       }) {
+    nlohmann::json parsed = ParsedFixture("charsets/" + c.fixture);
+    EXPECT_EQ(parsed["Subject"], c.subject) << c.fixture;
+    EXPECT_EQ(parsed["Text"], c.text) << c.fixture;
+  }
+}
+
+TEST(MimeCommandTest, ParseDecodesEncodedWordsInEveryForm) {
+  nlohmann::json parsed = ParsedFixture("charsets/encoded-words.eml");
+  // B and Q, upper and lower case, a character split across two words,
+  // adjacent words joined, a charset per word; an unknown encoding is kept.
+  EXPECT_EQ(parsed["Subject"], "Héllowörld€При plain =?x?X?kept?=");
+  EXPECT_EQ(parsed["From"], "José Pérez <jose@example.com>");
+  EXPECT_EQ(parsed["Addresses"]["SendTo"],
+            nlohmann::json::parse(R"([{"name": "Müller, Anna", "address": "anna@example.org"},
+                                      {"name": "", "address": "bob@example.org"}])"));
+  EXPECT_EQ(parsed["Addresses"]["CC"],
+            nlohmann::json::parse(R"([{"name": "Élise", "address": "elise@example.org"}])"));
+}
+
+TEST(MimeCommandTest, ParseNamesAttachmentsFromRfc2231AndEncodedWords) {
+  nlohmann::json parsed = ParsedFixture("charsets/rfc2231-names.eml");
+  EXPECT_EQ(parsed["Text"], nlohmann::json::array({"see attached"}));
+  std::vector<std::string> names;
+  for (const auto& attachment : parsed["Attachments"]) names.push_back(attachment["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"naïve résumé.pdf", "été long name part.bin", "résumé.txt", "Файл.bin"}));
+  // A text attachment sent as text is saved with LF line ends.
+  EXPECT_EQ(parsed["Attachments"][2]["size"], std::string("line one\nline two").size());
+}
+
+TEST(MimeCommandTest, ParseReadsHeadersWhole) {
+  // Unfolding keeps the blank at the fold.
+  EXPECT_EQ(ParsedFixture("charsets/folded-subject.eml")["Subject"], "Re: quarterly figures for the northern region");
+  nlohmann::json parsed = ParsedFixture("charsets/semicolon-subject.eml");
+  EXPECT_EQ(parsed["Subject"], "Meeting; agenda attached");
+  // A comma inside a quoted display name does not split the list.
+  EXPECT_EQ(parsed["Addresses"]["SendTo"],
+            nlohmann::json::parse(R"([{"name": "Doe, John", "address": "john@example.org"},
+                                      {"name": "", "address": "ann@example.org"}])"));
+}
+
 TEST(MimeCommandTest, BadInputGivesOneLineAndFailure) {
   RunResult bad = RunCli("parse " + Quoted(MimeFixturePath("bad_uuencode.eml")));
   EXPECT_EQ(bad.exit_code, 1);

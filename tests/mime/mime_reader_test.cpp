@@ -36,7 +36,14 @@ TEST(ReadPartHeadersTest, ReadsTypeNameAndEncoding) {
            {{"Content-Type: image/png", "Content-Disposition: attachment; filename='p.png'; size=4"},
             "IMAGE/PNG", "p.png", "7BIT"},
            {{"Content-Type: text/plain;", "  name==?iso-8859-1?q?r=E9sum=E9.txt?="}, "TEXT/PLAIN",
-            "r\xe9sum\xe9.txt", "7BIT"},
+            "r\xC3\xA9sum\xC3\xA9.txt", "7BIT"},
+           {{"Content-Type: application/pdf; name=\"plain.pdf\"",
+             "Content-Disposition: attachment; filename*=UTF-8''na%C3%AFve.pdf"},
+            "APPLICATION/PDF", "na\xC3\xAFve.pdf", "7BIT"},  // the RFC 2231 name wins
+           {{"Content-Type: application/pdf", "Content-Disposition: attachment;",
+             " filename*0*=iso-8859-1'fr'r%E9sum;", " filename*1=\"\xE9 final.pdf\""},  // sections, the second plain
+            "APPLICATION/PDF", "r\xC3\xA9sum\xC3\xA9 final.pdf", "7BIT"},
+           {{"Content-Type: text/plain; name=\"a;b.txt\"; charset=koi8-r"}, "TEXT/PLAIN", "a;b.txt", "7BIT"},
            {{"Content-Type: text/plain; name=\"  spaced.txt  \""}, "TEXT/PLAIN", "spaced.txt", "7BIT"},
        }) {
     PartHeaders headers = ReadPartHeaders(c.lines);
@@ -101,6 +108,81 @@ TPimMsg ParsedLines(const Lines& lines) {
   return message;
 }
 
+TEST(AttachmentDataTest, TextSentAsTextGetsLfLineEndsOthersStayExact) {
+  struct Case {
+    std::string type, encoding;
+    Lines lines;
+    std::string data;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"TEXT/PLAIN", "7BIT", {"one", "two", ""}, "one\ntwo\n"},
+           {"TEXT/CSV", "8BIT", {"a;\xE9", "b"}, "a;\xE9\nb"},  // the bytes stay in their charset
+           {"TEXT/PLAIN", "QUOTED-PRINTABLE", {"one=0D=0Atwo=", "three"}, "one\ntwothree"},
+           {"TEXT/PLAIN", "BASE64", {"b25lDQp0d28NCg=="}, "one\r\ntwo\r\n"},
+           {"APPLICATION/OCTET-STREAM", "7BIT", {"one", "two"}, "one\r\ntwo"},
+       }) {
+    TPimMsg message;
+    AddAttachmentFromPart(message, c.lines, c.type, "f.txt", c.encoding);
+    ASSERT_EQ(message.AttachedFiles.Count(), 1);
+    EXPECT_EQ(*message.AttachedFiles[0].Data, c.data) << c.type << " " << c.encoding;
+  }
+}
+
+TEST(ParsePartTest, HtmlWithoutACharsetParameterIsReadInItsMetaCharset) {
+  struct Case {
+    Lines part;
+    std::string text;
+  };
+  for (const auto& c : std::vector<Case>{
+           {{"Content-Type: text/html", "", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=koi8-r\">",
+             "\xF0\xD2\xC9"},
+            "\xD0\x9F\xD1\x80\xD0\xB8"},
+           {{"Content-Type: text/html", "Content-Transfer-Encoding: quoted-printable", "",
+             "<meta charset=3D'shift_jis'>", "=93=FA"},
+            "\xE6\x97\xA5"},
+           // The header's parameter wins over the tag.
+           {{"Content-Type: text/html; charset=iso-8859-1", "", "<meta charset=koi8-r>", "\xF0"}, "\xC3\xB0"},
+           // No tag: the fallback.
+           {{"Content-Type: text/html", "", "<p>caf\xE9</p>"}, "<p>caf\xC3\xA9</p>"},
+       }) {
+    TPimMsg message;
+    message.RawMail = c.part;
+    message.ParseRawMail();
+    ASSERT_FALSE(message.Text.empty());
+    EXPECT_EQ(message.Text.back(), c.text) << c.part.back();
+  }
+}
+
+TEST(ParsePartTest, EachTextPartIsReadInItsOwnCharset) {
+  TPimMsg message;
+  message.RawMail = Multipart("b", {"--b",
+                                    "Content-Type: text/plain; charset=koi8-r",
+                                    "",
+                                    "\xF0\xD2\xC9\xD7\xC5\xD4",
+                                    "--b",
+                                    "Content-Type: text/plain; charset=\"iso-8859-15\"",
+                                    "Content-Transfer-Encoding: quoted-printable",
+                                    "",
+                                    "=A4 5",
+                                    "--b",
+                                    "Content-Type: text/plain; charset=iso-2022-jp",
+                                    "",
+                                    "\x1b$BF|K\\\x1b(B",
+                                    "--b",
+                                    "Content-Type: text/plain; charset=utf-16le",
+                                    "Content-Transfer-Encoding: base64",
+                                    "",
+                                    "aAAKAGkACgA=",
+                                    "--b",
+                                    "Content-Type: text/plain",
+                                    "",
+                                    "caf\xE9",
+                                    "--b--"});
+  message.ParseRawMail();
+  EXPECT_EQ(message.Text, (Lines{"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xE2\x82\xAC 5",
+                                 "\xE6\x97\xA5\xE6\x9C\xAC", "h", "i", "caf\xC3\xA9"}));
+}
+
 // Hostile input: the reader must come back with a result, never crash or
 // run away.
 TEST(HostileMessageTest, DeepNestingStopsAtTheLimitAndKeepsTheRestAsText) {
@@ -149,6 +231,19 @@ TEST(HostileMessageTest, HugeHeaderLine) {
   TPimMsg message = ParsedLines({"Subject: " + subject, "To: " + std::string(1024 * 1024, ','), "", "body"});
   EXPECT_EQ(message.Subject, subject);
   EXPECT_EQ(message.Text, (Lines{"body"}));
+}
+
+// Openers of encoded words, quotes, comments and brackets that are never
+// closed: each must be read past once, not searched to the end again and
+// again (which would take hours at this size).
+TEST(HostileMessageTest, UnclosedOpenersInHeaders) {
+  std::string openers;
+  while (openers.size() < 1024 * 1024) openers += "=?a?q?\"(<";
+  TPimMsg message = ParsedLines({"Subject: " + openers, "CC: " + openers, "Content-Type: text/plain; name=" + openers,
+                                 "", "body"});
+  EXPECT_EQ(message.Subject, openers);
+  ASSERT_EQ(message.AttachedFiles.Count(), 1);
+  EXPECT_EQ(*message.AttachedFiles[0].Data, "body");
 }
 
 }  // namespace

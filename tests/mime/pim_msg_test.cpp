@@ -56,7 +56,7 @@ TEST(ParseRawMailTest, MixedMessageGivesTextAndDecodedPdf) {
 
 TEST(ParseRawMailTest, AlternativePartsBothReachTextPlainFirst) {
   TPimMsg message = Parsed("alternative.eml");
-  EXPECT_EQ(message.Text, (Lines{"Caf\xe9 au lait, soft break", "<p>Caf\xe9</p>", "<p>second</p>"}));
+  EXPECT_EQ(message.Text, (Lines{"Caf\xC3\xA9 au lait, soft break", "<p>Caf\xC3\xA9</p>", "<p>second</p>"}));
   EXPECT_EQ(message.AttachedFiles.Count(), 0);
 }
 
@@ -106,12 +106,12 @@ TEST(ParseRawMailTest, AttachedMessageAddsItsBodyButNotItsHeaders) {
 
 TEST(ParseRawMailTest, ReadsTheTopLevelFields) {
   TPimMsg message = Parsed("folded_subject.eml");
-  EXPECT_EQ(message.Subject, "Re: Hello,world");  // folded, then cut at ";"
-  EXPECT_EQ(message.From, "Jos\xe9 <jose@example.com>");
-  EXPECT_EQ(message.Sender, "\"\" <js@example.com>");
+  EXPECT_EQ(message.Subject, "Re: Hello, world; agenda");  // unfolded with its blank, not cut at ";"
+  EXPECT_EQ(message.From, "Jos\xC3\xA9 <jose@example.com>");
+  EXPECT_EQ(message.Sender, "\"Smith, J\" <js@example.com>");
   EXPECT_EQ(message.ReplyTo, "\"John\" <js@example.com>");
-  EXPECT_EQ(message.SendTo, "=?iso-8859-1?q?Ann?= <ann@example.org>");  // not decoded
-  EXPECT_EQ(message.CC, "\"\" <bob@example.org>, \"carl@example.org\" <carl@example.org>");
+  EXPECT_EQ(message.SendTo, "\"Ann\" <ann@example.org>");
+  EXPECT_EQ(message.CC, "\"Bob\" <bob@example.org>, \"carl@example.org\" <carl@example.org>");
   EXPECT_EQ(message.MessageID, "<42@example.com>");
   EXPECT_EQ(message.InReplyTo, "<41@example.com>");
   EXPECT_EQ(message.ReturnPath, "<js@example.com>");

@@ -100,7 +100,8 @@ TEST(RawMailTest, ADecodedBodyOfLineEndsIsRefusedAndAnAttachmentIsRead) {
       Repeat("=0A=0A=0A=0A=0A=0A=0A=0A=0A=0A=0A=0A=0A=0A=0A=0A=0A=0A=0A=0A=0A=0A=0A=0A=\r\n", 20000) + "x\r\n");
   attachment_message.ParseRawMail();
   ASSERT_EQ(attachment_message.AttachedFiles.Count(), 1);
-  EXPECT_EQ(attachment_message.AttachedFiles[0].Data.value_or(""), Repeat("\r\n", 24 * 20000) + "x");
+  // A text attachment sent as text is saved with LF line ends.
+  EXPECT_EQ(attachment_message.AttachedFiles[0].Data.value_or(""), Repeat("\n", 24 * 20000) + "x");
 }
 
 }  // namespace
