@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mime/addresses.h"
 #include "mime/base64_streams.h"
 #include "mime/text_helpers.h"
 #include "platform/text_encoding.h"
@@ -99,47 +100,6 @@ std::string CollapseBlanks(std::string_view text) {
   }
   if (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
-}
-
-// Splits an address list at the commas that are outside quoted strings,
-// comments and angle brackets, so `"Doe, John" <john@example.org>` stays one
-// entry.
-std::vector<std::string> SplitAddressEntries(std::string_view list) {
-  std::vector<std::string> entries;
-  std::string current;
-  bool quoted = false, in_angle = false;
-  int comment_depth = 0;
-  auto finish_entry = [&] {
-    std::string entry = Trim(current);
-    if (!entry.empty()) entries.push_back(std::move(entry));
-    current.clear();
-  };
-  for (size_t i = 0; i < list.size(); ++i) {
-    char c = list[i];
-    if ((quoted || comment_depth > 0) && c == '\\' && i + 1 < list.size()) {
-      current += c;
-      current += list[++i];
-      continue;
-    }
-    if (quoted) {
-      quoted = c != '"';
-    } else if (comment_depth > 0) {
-      if (c == '(') ++comment_depth;
-      if (c == ')') --comment_depth;
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == '(') {
-      comment_depth = 1;
-    } else if (c == '<' || c == '>') {
-      in_angle = c == '<';
-    } else if (c == ',' && !in_angle) {
-      finish_entry();
-      continue;
-    }
-    current += c;
-  }
-  finish_entry();
-  return entries;
 }
 
 struct Mailbox {
@@ -264,7 +224,7 @@ std::vector<std::string> TextHeader(std::string_view name, std::string_view valu
 std::vector<std::string> AddressHeader(std::string_view name, std::string_view value) {
   if (IsAscii(value)) return {std::string(name) + ": " + std::string(value)};
   std::vector<std::string> atoms;
-  std::vector<std::string> entries = SplitAddressEntries(value);
+  std::vector<std::string> entries = SplitAddressList(value);
   for (size_t i = 0; i < entries.size(); ++i) {
     std::vector<std::string> entry_atoms = EntryAtoms(entries[i], WordLimit(name));
     if (i + 1 < entries.size()) entry_atoms.back() += ",";
