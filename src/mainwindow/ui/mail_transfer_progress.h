@@ -24,7 +24,6 @@ class MailTransferProgress {
   MailTransferProgress& operator=(const MailTransferProgress&) = delete;
 
   bool Report(const TransferProgress& progress);
-  QProgressDialog* Dialog() const { return dialog_; }
 
  private:
   TransferKind kind_;
