@@ -1,5 +1,7 @@
 #include "tasks/get_mail_attachments.h"
 
+#include <algorithm>
+
 #include "app/error_report.h"
 #include "mime/mime_error.h"
 #include "platform/file_handle.h"
@@ -23,21 +25,35 @@ void WriteAttachment(const TAttachedFile& item, const std::string& path) {
 
 }  // namespace
 
-std::string UniqueAttachmentPath(const std::string& folder, const std::string& name) {
+namespace {
+
+// The first free name from `number` on (0: the name itself, k: "stem (k).ext");
+// `number` comes back as the one used.
+std::string FreeAttachmentPath(const std::string& folder, const std::string& name, int& number) {
   std::string path = folder + name;
-  if (!FileExists(path)) return path;
+  if (number == 0 && !FileExists(path)) return path;
   size_t dot = name.rfind('.');
   std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
   std::string extension = dot == std::string::npos ? "" : name.substr(dot);
-  for (int k = 1;; ++k) {
-    path = folder + stem + " (" + std::to_string(k) + ")" + extension;
+  for (number = std::max(number, 1);; ++number) {
+    path = folder + stem + " (" + std::to_string(number) + ")" + extension;
     if (!FileExists(path)) return path;
   }
 }
 
+}  // namespace
+
+std::string UniqueAttachmentPath(const std::string& folder, const std::string& name) {
+  int number = 0;
+  return FreeAttachmentPath(folder, name, number);
+}
+
 void AttachmentSaver::SaveAttachments(const TPimMsg& parsed, cTW3Message& record) {
   for (int i = 0; i < parsed.AttachedFiles.Count(); ++i) {
-    std::string path = UniqueAttachmentPath(folder_, parsed.AttachedFiles[i].FileName);
+    // Probing goes on from the number this saver last gave the name: thousands
+    // of "report.pdf" in one import would otherwise probe every taken name again.
+    int& number = last_numbers_[parsed.AttachedFiles[i].FileName];
+    std::string path = FreeAttachmentPath(folder_, parsed.AttachedFiles[i].FileName, number);
     try {
       WriteAttachment(parsed.AttachedFiles[i], path);
     } catch (const std::exception& error) {

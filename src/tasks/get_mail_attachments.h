@@ -7,6 +7,7 @@
 // file.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ class AttachmentSaver {
  private:
   std::string folder_;
   std::vector<std::string> unsynced_;
+  std::map<std::string, int> last_numbers_;  // attachment name -> the last "(k)" given it
 };
 
 }  // namespace tw

@@ -98,7 +98,7 @@ TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
   const Case cases[] = {
       {"&File", menu_bar("&File"),
        {"Folders >", "&Mailboxes >", "Empty Trash", "---", "Send unsent messages [Ctrl+E]", "---",
-        "&Open the attachment folder [Ctrl+G]", "---", "Exit"}},
+        "&Open the attachment folder [Ctrl+G]", "---", "Import...", "Export...", "---", "Exit"}},
       {"&File/Folders", menu_bar("&File/Folders"), {"&New folder", "&Rename", "&Delete"}},
       {"&File/&Mailboxes", menu_bar("&File/&Mailboxes"), kMailboxCommands},
       {"&Message", menu_bar("&Message"), kMessageCommands},

@@ -44,6 +44,14 @@ bool BrowseFolderDialog::SelectPath(const std::string& path) {
   return true;
 }
 
-void BrowseFolderDialog::UpdateOk() { ok_->setEnabled(IsTransferTarget(SelectedNode(), shown_mailbox_)); }
+void BrowseFolderDialog::SetAccepts(std::function<bool(const FolderNode*)> accepts) {
+  accepts_ = std::move(accepts);
+  UpdateOk();
+}
+
+void BrowseFolderDialog::UpdateOk() {
+  FolderNode* node = SelectedNode();
+  ok_->setEnabled(accepts_ ? accepts_(node) : IsTransferTarget(node, shown_mailbox_));
+}
 
 }  // namespace tw

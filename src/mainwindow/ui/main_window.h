@@ -21,6 +21,7 @@
 #include "compose/compose_message.h"
 #include "app/options_listeners.h"
 #include "mainwindow/message_operations.h"
+#include "mailfiles/mail_transfer_request.h"
 #include "mainwindow/message_row.h"
 #include "mainwindow/ui/main_window_command_table.h"
 #include "store/data_main.h"
@@ -184,6 +185,15 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   // A mailbox dragged onto a folder or the root.
   void MoveMailboxNode(FolderNode* mailbox, FolderNode* target);
 
+  // "Import..." and "Export...": the choosing window, then the run. The runs
+  // check the request, refuse a mailbox that is busy, show the progress
+  // window (its Cancel stops the run, keeping what was transferred) and end
+  // with a summary box; an import that made mailboxes rebuilds the tree.
+  void ImportMail();
+  void ExportMail();
+  TransferCounts RunMailImport(const MailTransferRequest& request);
+  TransferCounts RunMailExport(const MailTransferRequest& request);
+
   // The parts, for the program's other windows and for tests.
   FolderTree& Tree() { return tree_; }
   FolderCommands& Commands() { return commands_; }
@@ -286,6 +296,9 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void OpenAttachmentFolder();
   void RenameNode(FolderNode* node, const QString& caption);
   void SetPaneVisible(QWidget* pane, const char* key, bool visible);
+  // After an import that made mailboxes or folders: the tree read again,
+  // its unread marks kept, the new mailboxes' marks counted.
+  void RebuildTreeAfterImport(const std::vector<std::string>& known_mailboxes);
 
   ProgramState& state_;
   TDataMain& data_;

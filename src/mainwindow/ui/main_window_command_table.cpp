@@ -145,6 +145,11 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
        {InMenu("&File", kSeparated), On(kAttachmentMenu, kSeparated)},
        [](TfrmMain& w, bool) { w.OpenAttachmentFolder(); }},
 
+      // Mail files.
+      {"importMail", "Import...", "", kAlways, {InMenu("&File", kSeparated)},
+       [](TfrmMain& w, bool) { w.ImportMail(); }},
+      {"exportMail", "Export...", "", kAlways, {InMenu("&File")}, [](TfrmMain& w, bool) { w.ExportMail(); }},
+
       // Mail and accounts.
       {"checkMail", "Check for new mail", "Ctrl+M", kAlways, {InMenu("&Tools"), OnToolBar(0)},
        [](TfrmMain& w, bool) { w.CheckForNewMail(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); },
