@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "main_window_fixture.h"
+#include "mainwindow/ui/find_message_window.h"
 #include "mainwindow/ui/folder_tree_model.h"
 #include "mainwindow/ui/message_view.h"
 
@@ -103,8 +104,9 @@ TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
        {"Message headers", "&Contact Pane", "&Status bar", "Show headers when maximized", "---", "&Work offline [Ctrl+W]",
         "&Minimize to tray [Ctrl+Shift+Down]", "&Launch Browser"}},
       {"&Tools", menu_bar("&Tools"),
-       {"Check for new mail [Ctrl+M]", "Check mail using... [Ctrl+Shift+M]", "Fetch mail from default account", "---",
-        "Manage accounts [Ctrl+L]", "Manage signatures", "---", "Address Book [Ctrl+Shift+B]", "Options [Ctrl+O]"}},
+       {"Check for new mail [Ctrl+M]", "Check mail using... [Ctrl+Shift+M]", "Fetch mail from default account",
+        "&Find message... [Ctrl+Shift+F]", "---", "Manage accounts [Ctrl+L]", "Manage signatures", "---",
+        "Address Book [Ctrl+Shift+B]", "Options [Ctrl+O]"}},
       {"&Help", menu_bar("&Help"), {"&About..."}},
       {"toolbar", [this] { return window_->findChild<QToolBar*>("mainToolbar")->actions(); },
        {"Send unsent messages [Ctrl+E]", "Check for new mail [Ctrl+M]", "---", "&Delete [Del]", "&Move message to...",
@@ -139,6 +141,21 @@ TEST_F(MainWindowCommandsTest, EveryCommandHasItsOwnActionAndNoShortcutIsTakenTw
     auto [at, added] = owner_of_shortcut.emplace(command.shortcut, command.name);
     EXPECT_TRUE(added) << command.shortcut << ": " << at->second << " and " << command.name;
   }
+}
+
+TEST_F(MainWindowCommandsTest, FindMessageOpensOneFindWindowAndBringsItBack) {
+  OpenWindow();
+  window_->Action("findMessage")->trigger();
+  TfrmFindMessage* first = TfrmFindMessage::Instance();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isVisible());
+  first->hide();
+  window_->Action("findMessage")->trigger();
+  EXPECT_EQ(TfrmFindMessage::Instance(), first);
+  EXPECT_TRUE(first->isVisible());
+  first->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TfrmFindMessage::Instance(), nullptr);
 }
 
 TEST_F(MainWindowCommandsTest, CommandsOfTheShownMessageAndItsAttachmentsFollowWhatIsSelected) {
