@@ -11,6 +11,7 @@
 #include "app/locations.h"
 #include "app/options.h"
 #include "cli/cli_command.h"
+#include "cli/date_text.h"
 #include "cli/home_lock_check.h"
 #include "cli/mailbox_names.h"
 #include "platform/clock.h"
@@ -93,14 +94,6 @@ class OpenedMailbox {
   StoreSession& session_;
   TQDB* database_ = nullptr;
 };
-
-std::string DateText(double ole_date) {
-  LocalDateTime local = LocalFromOleDate(ole_date);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.year, local.month, local.day, local.hour,
-                local.minute, local.second);
-  return text;
-}
 
 std::string FlagsText(const cTW3Message& message) {
   std::string flags = message.IsRead ? "-" : "N";

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "main_window_fixture.h"
+#include "mainwindow/ui/find_message_window.h"
 #include "mainwindow/ui/folder_tree_model.h"
 #include "mainwindow/ui/message_view.h"
 
@@ -62,10 +63,16 @@ class MainWindowCommandsTest : public testing::MainWindowFixture {
   }
 };
 
+const std::vector<std::string> kWritingCommands = {"&Reply [Ctrl+R]", "Reply &quoted [Ctrl+Q]", "Reply &all",
+                                                   "&Forward [Ctrl+F]", "&Edit message as new [Ctrl+S]"};
 const std::vector<std::string> kMessageCommands = {
     "Mark as &read [Alt+R]", "Mark as &unread [Alt+U]", "&Delete [Del]", "&Copy message to...",
     "&Move message to...",   "---", "&Add sender to address book [Ctrl+B]", "View full screen",
     "&Select all [Ctrl+A]"};
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
 const std::vector<std::string> kContactPaneCommands = {"Add contact", "Send mail to group", "---",
                                                        "Hide Contact Pane", "Open Address Book"};
 const std::vector<std::string> kMailboxCommands = {
@@ -101,21 +108,25 @@ TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
         "&Open the attachment folder [Ctrl+G]", "---", "Import...", "Export...", "---", "Exit"}},
       {"&File/Folders", menu_bar("&File/Folders"), {"&New folder", "&Rename", "&Delete"}},
       {"&File/&Mailboxes", menu_bar("&File/&Mailboxes"), kMailboxCommands},
-      {"&Message", menu_bar("&Message"), kMessageCommands},
+      {"&Message", menu_bar("&Message"),
+       Joined(Joined({"&New message [Ctrl+N]", "---"}, kWritingCommands), kMessageCommands)},
       {"&View", menu_bar("&View"),
        {"Message headers", "&Contact Pane", "&Status bar", "Show headers when maximized", "---", "&Work offline [Ctrl+W]",
         "&Minimize to tray [Ctrl+Shift+Down]", "&Launch Browser"}},
       {"&Tools", menu_bar("&Tools"),
-       {"Check for new mail [Ctrl+M]", "Check mail using... [Ctrl+Shift+M]", "Fetch mail from default account", "---",
-        "Manage accounts [Ctrl+L]", "Manage signatures", "---", "Address Book [Ctrl+Shift+B]", "Options [Ctrl+O]"}},
+       {"Check for new mail [Ctrl+M]", "Check mail using... [Ctrl+Shift+M]", "Fetch mail from default account",
+        "&Find message... [Ctrl+Shift+F]", "---", "Manage accounts [Ctrl+L]", "Manage signatures", "---",
+        "Address Book [Ctrl+Shift+B]", "Options [Ctrl+O]"}},
       {"&Help", menu_bar("&Help"),
        {"&Visit Home Page", "&Tech support list", "&Be notified of updates", "---", "&About..."}},
       {"toolbar", [this] { return window_->findChild<QToolBar*>("mainToolbar")->actions(); },
-       {"Send unsent messages [Ctrl+E]", "Check for new mail [Ctrl+M]", "---", "&Delete [Del]", "&Move message to...",
-        "Mark as &read [Alt+R]", "---", "Empty Trash", "---", "Address Book [Ctrl+Shift+B]"}},
+       {"&New message [Ctrl+N]", "&Reply [Ctrl+R]", "&Forward [Ctrl+F]", "Send unsent messages [Ctrl+E]",
+        "Check for new mail [Ctrl+M]", "---", "&Delete [Del]", "&Move message to...", "Mark as &read [Alt+R]", "---",
+        "Empty Trash", "---", "Address Book [Ctrl+Shift+B]"}},
       {"tray", [this] { return window_->TrayIcon()->contextMenu()->actions(); },
-       {"&Show", "Contacts >", "&Receive new mail >", "---", "&Send unsent mail", "---", "&Close"}},
-      {"message list menu", context(CommandSurface::kListMenu), kMessageCommands},
+       {"&New message [Ctrl+N]", "Contacts >", "&Receive new mail >", "&Show", "---", "&Send unsent mail", "---",
+        "&Close"}},
+      {"message list menu", context(CommandSurface::kListMenu), Joined(kWritingCommands, kMessageCommands)},
       {"folder menu", context(CommandSurface::kFolderMenu), {"&New folder", "&New mailbox", "&Rename", "&Delete"}},
       {"mailbox menu", context(CommandSurface::kMailboxMenu), kMailboxCommands},
       {"view menu", context(CommandSurface::kViewMenu),
@@ -167,6 +178,21 @@ TEST_F(MainWindowCommandsTest, EveryCommandHasItsOwnActionAndNoShortcutIsTakenTw
     auto [at, added] = owner_of_shortcut.emplace(command.shortcut, command.name);
     EXPECT_TRUE(added) << command.shortcut << ": " << at->second << " and " << command.name;
   }
+}
+
+TEST_F(MainWindowCommandsTest, FindMessageOpensOneFindWindowAndBringsItBack) {
+  OpenWindow();
+  window_->Action("findMessage")->trigger();
+  TfrmFindMessage* first = TfrmFindMessage::Instance();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isVisible());
+  first->hide();
+  window_->Action("findMessage")->trigger();
+  EXPECT_EQ(TfrmFindMessage::Instance(), first);
+  EXPECT_TRUE(first->isVisible());
+  first->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TfrmFindMessage::Instance(), nullptr);
 }
 
 TEST_F(MainWindowCommandsTest, CommandsOfTheShownMessageAndItsAttachmentsFollowWhatIsSelected) {

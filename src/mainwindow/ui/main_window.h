@@ -163,6 +163,10 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   ContactPane* ContactPaneWidget() const { return contact_pane_; }
   // "Address Book": the one address book window, created when needed.
   void OpenAddressBook();
+  // "&Find message...": the one find window, created or brought forward.
+  void OpenFindWindow();
+  // A row the find window opened: lists its mailbox and shows the message.
+  void ShowFoundMessage(const std::string& mailbox_path, const std::string& key);
   // "&Add sender to address book" for the selected rows.
   void AddSenderCommand();
   void SendMailToPaneContacts();

@@ -158,6 +158,8 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
        [](TfrmMain& w, bool) { w.CheckMailUsing(); }},
       {"fetchDefaultAccount", "Fetch mail from default account", "", kAlways, {InMenu("&Tools")},
        [](TfrmMain& w, bool) { w.FetchFromDefaultAccount(); }},
+      {"findMessage", "&Find message...", "Ctrl+Shift+F", kAlways, {InMenu("&Tools")},
+       [](TfrmMain& w, bool) { w.OpenFindWindow(); }},
       {"manageAccounts", "Manage accounts", "Ctrl+L", kAlways, {InMenu("&Tools", kSeparated)},
        [](TfrmMain& w, bool) { w.ShowAccounts(); }},
       {"manageSignatures", "Manage signatures", "", kAlways, {InMenu("&Tools")},
