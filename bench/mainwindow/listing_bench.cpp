@@ -15,6 +15,7 @@
 #include "mainwindow/ui/message_list_model.h"
 #include "platform/file_system.h"
 #include "sample_mail.h"
+#include "store/program_state.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
 
   QApplication application(argc, argv);
   tw::TDataMain data;
-  tw::TfrmMain window(data);
+  tw::ProgramState state(data);
+  tw::TfrmMain window(state);
   window.resize(1200, 800);
   window.show();
   QApplication::processEvents();
