@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "mime/text_helpers.h"
 #include "platform/text_encoding.h"
 
 namespace tw {
@@ -124,12 +125,6 @@ const std::unordered_map<std::string_view, std::string_view>& LabelIndex() {
 }
 
 bool IsAsciiWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
-bool IsAscii(std::string_view bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
 
 bool StartsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
 

@@ -188,10 +188,6 @@ std::string PercentEscaped(std::string_view bytes) {
 
 }  // namespace
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 std::vector<std::string> EncodeWords(std::string_view text, size_t max_length) {
   const size_t payload = std::max(max_length, kMinWordLength) - kWordOverhead;
   std::vector<std::string_view> characters = Utf8Characters(text);

@@ -14,12 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "mime/text_helpers.h"  // IsAscii, which decides what needs encoding
+
 namespace tw {
 
 inline constexpr size_t kMaxHeaderLine = 76;
 inline constexpr size_t kMaxEncodedWord = 75;  // RFC 2047's own limit
-
-bool IsAscii(std::string_view text);
 
 // `text` as UTF-8 encoded words, each at most `max_length` characters: the Q
 // form when it is no longer than the B form for the whole text, else B. Q

@@ -13,6 +13,8 @@ std::string Trim(std::string_view text);
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 bool IsBlankOrControl(char c);
+// True when every byte is below 0x80.
+bool IsAscii(std::string_view text);
 // True when the line is empty after trimming.
 bool IsBlankLine(std::string_view line);
 

@@ -1,5 +1,7 @@
 #include "search/find_criteria.h"
 
+#include "mime/text_helpers.h"
+
 namespace tw {
 
 namespace {
@@ -8,14 +10,8 @@ char LowerAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char
 
 }  // namespace
 
-std::string LowerAsciiLetters(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) c = LowerAsciiLetter(c);
-  return lowered;
-}
-
 MessageMatcher::MessageMatcher(const FindCriteria& criteria)
-    : criteria_(criteria), needle_(criteria.case_sensitive ? criteria.text : LowerAsciiLetters(criteria.text)) {}
+    : criteria_(criteria), needle_(criteria.case_sensitive ? criteria.text : LowerCase(criteria.text)) {}
 
 bool MessageMatcher::Contains(std::string_view haystack) {
   if (needle_.empty()) return false;

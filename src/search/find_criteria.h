@@ -24,9 +24,6 @@ struct FindCriteria {
   bool CanSearch() const { return !text.empty() && (subject || author || body); }
 };
 
-// `text` with A-Z lowered and every other byte as it is.
-std::string LowerAsciiLetters(std::string_view text);
-
 // Tests messages against one criteria; keeps its buffers between messages,
 // since a body search runs it over every stored message.
 class MessageMatcher {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/error_report.h"
+#include "mime/text_helpers.h"
 #include "platform/file_system.h"
 #include "store/message_stored_form.h"
 #include "store/readable_messages.h"
@@ -59,7 +60,7 @@ bool MessageSearch::OpenNextMailbox() {
     if (DirectoryExists(path)) {
       // Exactly ".FLD": a directory named "x.fld" is no folder of the tree.
       if (ExtensionOf(name) == kFolderExtension) PushDirectory(path + "/");
-    } else if (LowerAsciiLetters(ExtensionOf(name)) == kMailboxExtension) {
+    } else if (LowerCase(ExtensionOf(name)) == kMailboxExtension) {
       if (StartMailbox(path)) return true;
     }
   }

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/ui/button_row.h"
 #include "app/ui/qt_user_prompt.h"
 #include "app/ui/stored_text.h"
 #include "app/user_prompt.h"
@@ -22,13 +23,6 @@ namespace {
 // The name as it stands in the file, kept beside the editable text.
 constexpr int kNameRole = Qt::UserRole;
 constexpr int kDefaultRole = Qt::UserRole + 1;
-
-QPushButton* AddButton(QHBoxLayout* row, QWidget* parent, const char* text, const char* object_name) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(object_name);
-  row->addWidget(button);
-  return button;
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/error_report.h"
+#include "app/ui/button_row.h"
 #include "app/ui/stored_text.h"
 #include "app/user_prompt.h"
 #include "transport/account_store.h"
@@ -26,13 +27,6 @@ constexpr int kEmailColumn = 2;
 // The account name as it stands in the file, kept beside the editable text.
 constexpr int kNameRole = Qt::UserRole;
 constexpr int kDefaultRole = Qt::UserRole + 1;
-
-QPushButton* AddButton(QHBoxLayout* row, QWidget* parent, const char* text, const char* object_name) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(object_name);
-  row->addWidget(button);
-  return button;
-}
 
 // A refused rename leaves the file as it was; the list is filled again from it.
 void ReportRenameFailure(RenameAccountOutcome outcome, const std::string& old_name) {
