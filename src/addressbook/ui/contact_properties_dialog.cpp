@@ -12,13 +12,14 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "addressbook/contact_mail.h"
 #include "addressbook/contact_store.h"
-#include "app/locations.h"
 #include "app/ui/qt_user_prompt.h"
-#include "platform/ini_file.h"
 #include "app/ui/stored_text.h"
+#include "compose/signatures.h"
+#include "transport/account_store.h"
 
 namespace tw {
 namespace {
@@ -35,10 +36,10 @@ std::string NotesFromBox(const QString& text) {
   return RecordText(notes);
 }
 
-QComboBox* NameChooser(const std::string& settings_file, const std::string& current) {
+QComboBox* NameChooser(const std::vector<std::string>& names, const std::string& current) {
   auto* box = new QComboBox;
   box->setEditable(true);
-  for (const std::string& name : IniFile(settings_file).ReadSections()) box->addItem(StoredText(name));
+  for (const std::string& name : names) box->addItem(StoredText(name));
   box->setCurrentText(StoredText(current));
   return box;
 }
@@ -156,14 +157,14 @@ QWidget* ContactPropertiesDialog::BuildOtherPage() {
   auto* account_group = new QGroupBox(QStringLiteral("Which account to use"));
   auto* account_layout = new QVBoxLayout(account_group);
   account_layout->addWidget(new QLabel(QStringLiteral("Use this account to send mail to this contact:")));
-  account_ = NameChooser(AppLocations().accounts_file, contact_.UseAccount);
+  account_ = NameChooser(ListAccounts(), contact_.UseAccount);
   account_layout->addWidget(account_);
   layout->addWidget(account_group);
   auto* signature_group = new QGroupBox(QStringLiteral("Which signature to add"));
   auto* signature_layout = new QVBoxLayout(signature_group);
   signature_layout->addWidget(
       new QLabel(QStringLiteral("When sending mail to this contact, use the following signature:")));
-  signature_ = NameChooser(AppLocations().signatures_file, contact_.UseSignature);
+  signature_ = NameChooser(SignatureNames(), contact_.UseSignature);
   signature_layout->addWidget(signature_);
   layout->addWidget(signature_group);
   layout->addStretch(1);
