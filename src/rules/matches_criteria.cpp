@@ -10,6 +10,12 @@ bool ContainsCriteria(const std::string& lowered_criteria, const std::string& lo
   return !lowered_criteria.empty() && lowered_value.find(lowered_criteria) != std::string::npos;
 }
 
+// The text as UTF-8 with A-Z lowered; valid UTF-8, the common case, is
+// copied once.
+std::string LoweredAsUtf8(const std::string& text) {
+  return IsValidUtf8(text) ? LowerCase(text) : LowerCase(Windows1252ToUtf8(text));
+}
+
 }  // namespace
 
 bool MatchesCriteria(int criteria_type, const std::string& criteria, const std::string& message_value) {
@@ -18,8 +24,8 @@ bool MatchesCriteria(int criteria_type, const std::string& criteria, const std::
   // rule asking for "M\xFCller" still finds "Müller" in mail stored today. Valid
   // UTF-8 passes unchanged and the conversion maps byte for byte, so texts
   // of the same encoding compare exactly as their bytes do.
-  const std::string lowered_criteria = LowerCase(StoredTextToUtf8(criteria));
-  const std::string lowered_value = LowerCase(StoredTextToUtf8(message_value));
+  const std::string lowered_criteria = LoweredAsUtf8(criteria);
+  const std::string lowered_value = LoweredAsUtf8(message_value);
   switch (criteria_type) {
     case kCriteriaIs:
       return lowered_value == lowered_criteria;
