@@ -4,14 +4,13 @@
 // attachment intact.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
-#include <thread>
 
 #include "compose/composition_record.h"
 #include "integration/peer_environment.h"
 #include "mime/pim_msg.h"
 #include "mime/raw_mail.h"
+#include "support/smtp_spool.h"
 #include "tasks/send_fixture.h"
 
 namespace tw {
@@ -31,18 +30,8 @@ class ComposeSendTest : public testing::SendFixture {
 
   // The content of this test's one delivery; waits (bounded) for it.
   std::string Delivered() const {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-      for (const std::string& name : ListDirectory(peer_.spool)) {
-        if (!name.ends_with(".json")) continue;
-        std::string base = peer_.spool + "/" + name.substr(0, name.size() - 5);
-        std::string envelope, content;
-        if (ReadWholeFile(base + ".json", envelope) && envelope.find(tag_) != std::string::npos &&
-            ReadWholeFile(base + ".eml", content))
-          return content;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return "";
+    std::vector<testing::Delivery> found = testing::SpoolDeliveries(peer_.spool, tag_, 1);
+    return found.empty() ? "" : found.front().content;
   }
 
   testing::SmtpPeer peer_;

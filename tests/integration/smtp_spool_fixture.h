@@ -7,26 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "integration/peer_environment.h"
 #include "mime/pim_msg.h"
 #include "platform/file_system.h"
+#include "support/smtp_spool.h"
 #include "transport/pim_smtp.h"
 
 namespace tw {
 
-struct Delivery {
-  std::string mail_from;
-  std::vector<std::string> rcpt_tos;
-  std::string content;
-};
+using testing::Delivery;
 
 class SmtpSpoolFixture : public ::testing::Test {
  public:  // open to the helpers of the tests that use it
@@ -42,26 +35,7 @@ class SmtpSpoolFixture : public ::testing::Test {
 
   // The stored transactions that name this test's tag, in arrival order;
   // waits (bounded) until `expected` of them are there.
-  std::vector<Delivery> Deliveries(size_t expected) const {
-    std::vector<Delivery> found;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-      found.clear();
-      for (const std::string& name : ListDirectory(peer.spool)) {
-        if (name.size() < 5 || name.compare(name.size() - 5, 5, ".json") != 0) continue;
-        std::string json_text, content;
-        std::string base = peer.spool + "/" + name.substr(0, name.size() - 5);
-        if (!ReadWholeFile(base + ".json", json_text) || !ReadWholeFile(base + ".eml", content)) continue;
-        nlohmann::json envelope = nlohmann::json::parse(json_text);
-        Delivery delivery{envelope["mail_from"], envelope["rcpt_tos"].get<std::vector<std::string>>(), content};
-        bool ours = std::any_of(delivery.rcpt_tos.begin(), delivery.rcpt_tos.end(),
-                                [&](const std::string& to) { return to.find(tag) != std::string::npos; });
-        if (ours) found.push_back(delivery);
-      }
-      if (found.size() >= expected) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return found;
-  }
+  std::vector<Delivery> Deliveries(size_t expected) const { return testing::SpoolDeliveries(peer.spool, tag, expected); }
 
   void Open(TPimSMTP& smtp) {
     smtp.Host = "127.0.0.1";

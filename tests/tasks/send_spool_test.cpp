@@ -6,11 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
-#include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "integration/peer_environment.h"
 #include "mime/pim_msg.h"
@@ -18,6 +14,7 @@
 #include "mime/text_helpers.h"
 #include "rules/outgoing_rule.h"
 #include "rules/outgoing_rules.h"
+#include "support/smtp_spool.h"
 #include "tasks/send_fixture.h"
 
 namespace tw {
@@ -25,11 +22,7 @@ namespace {
 
 using Keys = std::vector<std::string>;
 
-struct Delivery {
-  std::string mail_from;
-  std::vector<std::string> rcpt_tos;
-  std::string content;
-};
+using testing::Delivery;
 
 class SendSpoolTest : public testing::SendFixture {
  protected:
@@ -45,24 +38,7 @@ class SendSpoolTest : public testing::SendFixture {
 
   // This test's transactions in the shared spool; waits (bounded) for `expected`.
   std::vector<Delivery> Deliveries(size_t expected) const {
-    std::vector<Delivery> found;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-      found.clear();
-      for (const std::string& name : ListDirectory(peer_.spool)) {
-        if (!name.ends_with(".json")) continue;
-        std::string base = peer_.spool + "/" + name.substr(0, name.size() - 5);
-        std::string json_text, content;
-        if (!ReadWholeFile(base + ".json", json_text) || !ReadWholeFile(base + ".eml", content)) continue;
-        nlohmann::json envelope = nlohmann::json::parse(json_text);
-        Delivery delivery{envelope["mail_from"], envelope["rcpt_tos"].get<std::vector<std::string>>(), content};
-        if (std::any_of(delivery.rcpt_tos.begin(), delivery.rcpt_tos.end(),
-                        [&](const std::string& to) { return to.find(tag_) != std::string::npos; }))
-          found.push_back(delivery);
-      }
-      if (found.size() >= expected) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return found;
+    return testing::SpoolDeliveries(peer_.spool, tag_, expected);
   }
 
   testing::SmtpPeer peer_;
