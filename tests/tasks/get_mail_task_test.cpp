@@ -146,6 +146,8 @@ struct HostileCase {
 bool BreakOffRetr(ScriptedConnection& c, const std::string& command) {
   if (command != "RETR 2") return false;
   c.Send("+OK\r\nFrom: x@example.org\r\nSubject: cut\r\n\r\nhalf a mess");
+  c.EndSending();
+  c.WaitForClose();
   c.Close();
   return true;
 }

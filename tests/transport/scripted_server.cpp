@@ -127,6 +127,10 @@ void ScriptedConnection::AnswerQuit(std::string_view reply) {
   }
 }
 
+void ScriptedConnection::EndSending() {
+  if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
+}
+
 void ScriptedConnection::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -37,6 +37,11 @@ class ScriptedConnection {
   void WaitForClose(int timeout_ms = 10000);
   // Reads lines until the client sends QUIT, then answers with `reply`.
   void AnswerQuit(std::string_view reply);
+  // Ends the server's side of the stream: the client reads everything sent
+  // so far and then the end, while what it still sends is read (a close
+  // with unread input would reset the connection and could drop the
+  // client's unread replies).
+  void EndSending();
   void Close();
   bool Closed() const { return closed_; }
   std::vector<std::string> Lines();
