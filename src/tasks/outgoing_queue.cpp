@@ -5,10 +5,7 @@
 namespace tw {
 
 bool cOutgoingQueue::Add(const std::string& mailbox_path, const std::string& key, const cTW3Message& message) {
-  bool queued = std::any_of(items_.begin(), items_.end(), [&](const cQueuedItem& item) {
-    return item.MailboxPath == mailbox_path && item.Key == key;
-  });
-  if (queued) return false;
+  if (!queued_.emplace(mailbox_path, key).second) return false;
   items_.push_back({mailbox_path, key, message});
   states_.push_back(SendRowState::kWaiting);
   return true;

@@ -5,7 +5,9 @@
 // task lives. Single-threaded.
 #pragma once
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/tw3_message.h"
@@ -33,6 +35,8 @@ class cOutgoingQueue {
  private:
   std::vector<cQueuedItem> items_;
   std::vector<SendRowState> states_;
+  // Mailbox path and key of every item, for the duplicate check.
+  std::set<std::pair<std::string, std::string>> queued_;
 };
 
 }  // namespace tw

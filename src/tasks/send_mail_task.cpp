@@ -51,11 +51,6 @@ std::string PartlySentText(const SmtpSendResult& result, int number) {
 // How soon a step that found the mailbox service busy tries again.
 constexpr int kBusyRetryMs = 10;
 
-// How many filings wait before the mailboxes they changed are written: each
-// write rewrites the whole file. Until it happens a crash only sends those
-// messages again, since the mailbox they left is written last.
-constexpr int kFilingsPerWrite = 25;
-
 void AddOnce(std::vector<std::string>& paths, const std::string& path) {
   if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
 }
@@ -275,9 +270,9 @@ void TSendMailTask::FileSentMessage(const cQueuedItem& item) {
   HoldMailbox(item.MailboxPath);
   HoldMailbox(sent_items);
   ProcessMessagesAfterSend(data_, item.Message, item.MailboxPath, item.Key);
-  // Where the message went is written before the mailbox it left, both
-  // every few filings and at the end: a crash in between leaves it in the
-  // mailbox it left (sent again at worst), never in neither.
+  // Where the message went is written before the mailbox it left, both when
+  // the write schedule says and at the end: a crash in between leaves it in
+  // the mailbox it left (sent again at worst), never in neither.
   AddOnce(unwritten_destinations_, sent_items);
   for (const cOutgoingRule& rule : OutgoingRules())
     if (rule.ActionType == kOutgoingMoveTo || rule.ActionType == kOutgoingCopyTo)
@@ -286,15 +281,16 @@ void TSendMailTask::FileSentMessage(const cQueuedItem& item) {
   // flushing it) writes the destinations first.
   for (const std::string& destination : unwritten_destinations_) data_.WriteBefore(destination, item.MailboxPath);
   AddOnce(unwritten_sources_, item.MailboxPath);
-  if (++filings_since_written_ >= kFilingsPerWrite) FlushLeftMailboxes();
+  if (write_schedule_.FiledOne(FilingWriteSchedule::Clock::now())) FlushLeftMailboxes();
 }
 
 void TSendMailTask::FlushLeftMailboxes() {
+  auto started = FilingWriteSchedule::Clock::now();
   for (const std::string& path : unwritten_destinations_) FlushIfOpen(path);
   for (const std::string& path : unwritten_sources_) FlushIfOpen(path);
   unwritten_destinations_.clear();
   unwritten_sources_.clear();
-  filings_since_written_ = 0;
+  write_schedule_.Written(started, FilingWriteSchedule::Clock::now());
 }
 
 void TSendMailTask::FlushIfOpen(const std::string& path) {

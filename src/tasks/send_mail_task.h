@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "store/data_main.h"
+#include "tasks/filing_write_schedule.h"
 #include "tasks/get_mail_texts.h"  // the texts and tray images both mail tasks share
 #include "tasks/outgoing_queue.h"
 #include "tasks/send_task_observer.h"
@@ -141,12 +142,11 @@ class TSendMailTask : public std::enable_shared_from_this<TSendMailTask> {
   // does not read and write whole files again.
   std::vector<TQDB*> held_;
   std::vector<std::string> held_paths_;
-  // The mailboxes sent messages left, not yet written without them.
   // Mailboxes changed by filings and not yet written: where messages went,
   // and the mailboxes they left. Written together, destinations first.
   std::vector<std::string> unwritten_destinations_;
   std::vector<std::string> unwritten_sources_;
-  int filings_since_written_ = 0;
+  FilingWriteSchedule write_schedule_;
 };
 
 }  // namespace tw
