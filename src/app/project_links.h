@@ -20,6 +20,6 @@ inline constexpr const char* kProjectMailAddress = "tidewing@users.noreply.githu
 
 // The version as the About window shows it, and its release date.
 inline constexpr const char* kProgramVersion = "v3.57";
-inline constexpr const char* kProgramReleaseDate = "2025-01-01";
+inline constexpr const char* kProgramReleaseDate = "2026-12-15";
 
 }  // namespace tw

@@ -59,10 +59,13 @@ class AboutWindowTest : public testing::AppFixture {
 
 TEST_F(AboutWindowTest, ShowsTheVersionAndOpensItsLinks) {
   AboutWindow window;
-  EXPECT_EQ(window.findChild<QLabel*>("lblVersion")->text(), "v3.57 (2025-01-01)");
+  EXPECT_EQ(window.findChild<QLabel*>("lblVersion")->text(), "v3.57 (2026-12-15)");
   EXPECT_EQ(window.SupportLink()->text().contains(">Technical Support<"), true);
 
+  // The browser runs detached: one link at a time, so that the two runs do
+  // not race to write the file.
   Click(window.HomePageLink());
+  EXPECT_EQ(Received(2), "1\nhttps://github.com/tidewing/tidewing\n");
   Click(window.SupportLink());
   EXPECT_EQ(Received(4), "1\nhttps://github.com/tidewing/tidewing\n1\nhttps://github.com/tidewing/tidewing/issues\n");
 

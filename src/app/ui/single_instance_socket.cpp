@@ -4,6 +4,8 @@
 #include <QThread>
 #include <memory>
 
+#include "app/ui/debug_log.h"
+
 namespace tw {
 
 InstanceServer::InstanceServer(std::string socket_path, RequestHandler handler, QObject* parent)
@@ -25,7 +27,10 @@ void InstanceServer::Accept() {
     auto reader = std::make_shared<InstanceRequestReader>();
     connect(connection, &QLocalSocket::readyRead, this, [this, connection, reader] {
       QByteArray bytes = connection->readAll();
-      for (int request : reader->Feed(bytes.toStdString())) handler_(request);
+      for (int request : reader->Feed(bytes.toStdString())) {
+        qCInfo(lcInstance) << "request" << request << "from a later start";
+        handler_(request);
+      }
     });
     connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
   }

@@ -1,5 +1,6 @@
 #include "app/ui/tidewing_application.h"
 
+#include <QIcon>
 #include <exception>
 
 #include "app/error_report.h"
@@ -8,6 +9,11 @@ namespace tw {
 
 TidewingApplication::TidewingApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Tidewing");
+  // The desktop matches windows to tidewing.desktop by this name, and every
+  // window without an icon of its own takes the one the package puts in the
+  // icon theme (a build that is not installed has none to find).
+  setDesktopFileName("tidewing");
+  setWindowIcon(QIcon::fromTheme("tidewing"));
 }
 
 bool TidewingApplication::notify(QObject* receiver, QEvent* event) {

@@ -34,6 +34,7 @@
 #include "addressbook/ui/browse_contacts_dialog.h"
 #include "app/options.h"
 #include "app/ui/option_colours.h"
+#include "app/ui/debug_log.h"
 #include "app/ui/qt_user_prompt.h"
 #include "app/ui/stored_text.h"
 #include "compose/address_completion.h"
@@ -775,6 +776,9 @@ bool TfrmNewMessage::eventFilter(QObject* watched, QEvent* event) {
 TfrmNewMessage* OpenCompositionWindow(TDataMain& data, SendTaskRegistry* send_tasks, const CompositionStart& start) {
   auto* window = new TfrmNewMessage(data, send_tasks);
   window->Fill(start);
+  qCInfo(lcWindows).nospace() << "composition window opened: To " << StoredText(start.to) << ", CC "
+                              << StoredText(start.cc) << ", BCC " << StoredText(start.bcc) << ", Subject "
+                              << StoredText(start.subject);
   window->show();
   window->activateWindow();
   window->FocusOn(start.focus);
