@@ -159,6 +159,12 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   // program's send tasks.
   void OpenComposition(const CompositionStart& start);
 
+  // Message templates: "New message from template..." (the chooser, then a
+  // composition window from the chosen template) and "Message Templates".
+  void NewMessageFromTemplate();
+  void LaunchTemplateNamed(const std::string& name);
+  void ShowMessageTemplates();
+
   // The contact pane and the address book.
   ContactPane* ContactPaneWidget() const { return contact_pane_; }
   // "Address Book": the one address book window, created when needed.

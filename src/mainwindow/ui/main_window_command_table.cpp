@@ -59,6 +59,9 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
       {"newMessage", "&New message", "Ctrl+N", kAlways,
        {InMenu("&Message"), OnToolBar(0), On(kTray)}, [](TfrmMain& w, bool) { w.NewMessage(); },
        false, [](const QStyle& style) { return style.standardIcon(QStyle::SP_FileIcon); }},
+      // Message templates: a new message from one.
+      {"newFromTemplate", "New message from template...", "", kAlways, {InMenu("&Message")},
+       [](TfrmMain& w, bool) { w.NewMessageFromTemplate(); }},
       {"reply", "&Reply", "Ctrl+R", kFocusedMessage, {InMenu("&Message", kSeparated), On(kListMenu), OnToolBar(0)},
        [](TfrmMain& w, bool) { w.ReplyToFocused(false); }, false,
        [](const QStyle& style) { return style.standardIcon(QStyle::SP_ArrowBack); }},
@@ -164,6 +167,9 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
        [](TfrmMain& w, bool) { w.ShowAccounts(); }},
       {"manageSignatures", "Manage signatures", "", kAlways, {InMenu("&Tools")},
        [](TfrmMain& w, bool) { ShowSignaturesWindow(&w); }},
+      // Message templates: the window that manages them.
+      {"messageTemplates", "Message Templates", "", kAlways, {InMenu("&Tools")},
+       [](TfrmMain& w, bool) { w.ShowMessageTemplates(); }},
 
       {"addressBook", "Address Book", "Ctrl+Shift+B", kAlways, {InMenu("&Tools", kSeparated), OnToolBar(5, kSeparated)},
        [](TfrmMain& w, bool) { w.OpenAddressBook(); }, false,
