@@ -29,6 +29,21 @@ std::string RelativeMailboxPath(const std::string& full_path) {
   return full_path.compare(0, root.size(), root) == 0 ? full_path.substr(root.size()) : full_path;
 }
 
+bool IsUnsentMailbox(const std::string& relative_path) {
+  return RelativeMailboxPath(relative_path) == kUnsentMailbox;
+}
+
+bool RuleStoresInUnsent(const cIncomingRule& rule) {
+  bool stores = rule.ActionType == kIncomingDownloadTo || rule.ActionType == kIncomingDownloadAndKeep ||
+                rule.ActionType == kIncomingPlaySound || rule.ActionType == kIncomingForward;
+  return stores && IsUnsentMailbox(rule.DownloadDestination);
+}
+
+bool RuleStoresInUnsent(const cOutgoingRule& rule) {
+  bool stores = rule.ActionType == kOutgoingMoveTo || rule.ActionType == kOutgoingCopyTo;
+  return stores && IsUnsentMailbox(rule.MoveDestination);
+}
+
 std::string AppendForwardAddresses(const std::string& current, const std::vector<std::string>& chosen) {
   std::string joined;
   for (const std::string& address : chosen) joined += (joined.empty() ? "" : ",") + address;

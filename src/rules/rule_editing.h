@@ -23,6 +23,20 @@ cOutgoingRule NewOutgoingRule();
 // front; a path outside the mail root stays as it is.
 std::string RelativeMailboxPath(const std::string& full_path);
 
+// Rules never file messages into Unsent: everything there is sent again at
+// the next sending, so such a rule would send the same message over and over.
+inline constexpr const char* kUnsentDestinationCaption = "Invalid destination";
+inline constexpr const char* kUnsentDestinationText =
+    "A rule cannot put messages into the Unsent mailbox: everything in it is sent again at every sending.\n"
+    "Please choose another mailbox.";
+// Whether `relative_path` (a rule's destination, or a full path under the
+// mail root) is the Unsent mailbox.
+bool IsUnsentMailbox(const std::string& relative_path);
+// Whether the rule's action stores the message in its destination and that
+// destination is Unsent. Actions that do not use the destination never do.
+bool RuleStoresInUnsent(const cIncomingRule& rule);
+bool RuleStoresInUnsent(const cOutgoingRule& rule);
+
 // The forward field after choosing contacts: their addresses joined with ",",
 // after a "," when the field already held something.
 std::string AppendForwardAddresses(const std::string& current, const std::vector<std::string>& chosen);

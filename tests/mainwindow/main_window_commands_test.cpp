@@ -68,7 +68,7 @@ const std::vector<std::string> kWritingCommands = {"&Reply [Ctrl+R]", "Reply &qu
 const std::vector<std::string> kMessageCommands = {
     "Mark as &read [Alt+R]", "Mark as &unread [Alt+U]", "&Delete [Del]", "&Copy message to...",
     "&Move message to...",   "---", "&Add sender to address book [Ctrl+B]", "View full screen",
-    "&Select all [Ctrl+A]"};
+    "&Select all [Ctrl+A]", "---", "&Block sender", "&Create an incoming rule [Ctrl+K]", "Create an outgoing rule"};
 std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& then) {
   first.insert(first.end(), then.begin(), then.end());
   return first;
@@ -117,7 +117,7 @@ TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
       {"&Tools", menu_bar("&Tools"),
        {"Check for new mail [Ctrl+M]", "Check mail using... [Ctrl+Shift+M]", "Fetch mail from default account",
         "&Find message... [Ctrl+Shift+F]", "---", "Manage accounts [Ctrl+L]", "Manage signatures",
-        "Message Templates", "---",
+        "Message Templates", "Manage &incoming rules", "Manage &outgoing rules", "---",
         "Address Book [Ctrl+Shift+B]", "Options [Ctrl+O]"}},
       {"&Help", menu_bar("&Help"),
        {"&Visit Home Page", "&Tech support list", "&Be notified of updates", "---", "&About..."}},

@@ -22,6 +22,40 @@ TEST_F(RuleEditingTest, ChosenMailboxesAreKeptRelativeToTheMailRoot) {
   EXPECT_EQ(RelativeMailboxPath("/elsewhere/Box.twm"), "/elsewhere/Box.twm");
 }
 
+// Unsent is sent again at every sending: a rule filing into it would send the
+// same message over and over. Only actions that use the destination count.
+TEST_F(RuleEditingTest, OnlyRulesThatStoreInUnsentAreCaught) {
+  EXPECT_TRUE(IsUnsentMailbox("Unsent.twm"));
+  EXPECT_TRUE(IsUnsentMailbox(mail_root_ + "Unsent.twm"));
+  EXPECT_FALSE(IsUnsentMailbox("Work.FLD/Unsent.twm"));
+  EXPECT_FALSE(IsUnsentMailbox("Sent Items.twm"));
+
+  struct IncomingCase {
+    int action;
+    bool caught;
+  } const incoming_cases[] = {{0, false}, {1, true}, {2, true}, {3, false}, {4, true}, {5, true}};
+  for (const IncomingCase& c : incoming_cases) {
+    cIncomingRule rule = NewIncomingRule();
+    rule.ActionType = c.action;
+    rule.DownloadDestination = "Unsent.twm";
+    EXPECT_EQ(RuleStoresInUnsent(rule), c.caught) << "incoming action " << c.action;
+    rule.DownloadDestination = "Inbox.twm";
+    EXPECT_FALSE(RuleStoresInUnsent(rule)) << "incoming action " << c.action;
+  }
+  struct OutgoingCase {
+    int action;
+    bool caught;
+  } const outgoing_cases[] = {{0, true}, {1, true}, {2, false}, {3, false}};
+  for (const OutgoingCase& c : outgoing_cases) {
+    cOutgoingRule rule = NewOutgoingRule();
+    rule.ActionType = c.action;
+    rule.MoveDestination = "Unsent.twm";
+    EXPECT_EQ(RuleStoresInUnsent(rule), c.caught) << "outgoing action " << c.action;
+    rule.MoveDestination = "Sent Items.twm";
+    EXPECT_FALSE(RuleStoresInUnsent(rule)) << "outgoing action " << c.action;
+  }
+}
+
 TEST(ForwardAddressesTest, ChosenContactsAreAppendedWithCommas) {
   struct AppendCase {
     const char* current;

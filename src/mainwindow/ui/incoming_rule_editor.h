@@ -15,8 +15,9 @@ namespace tw {
 
 inline constexpr const char* kRuleEditorUnavailableText = "Editing rules is not available yet.";
 
-// Opens the editor for a new incoming rule, its criteria examples given, and
-// on OK adds the rule (LoadAndAddIncomingRule).
+// Opens the editor for a new incoming rule from a contact, its criteria
+// examples given and the Author field chosen, and on OK adds the rule
+// (LoadAndAddIncomingRule).
 using IncomingRuleEditorOpener = std::function<void(QWidget* owner, const CriteriaExamples& examples)>;
 
 // Installs the editor; an empty function uninstalls.

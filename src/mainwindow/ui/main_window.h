@@ -24,6 +24,8 @@
 #include "mailfiles/mail_transfer_request.h"
 #include "mainwindow/message_row.h"
 #include "mainwindow/ui/main_window_command_table.h"
+#include "rules/rules_from_main_window.h"
+#include "rules/ui/mailbox_chooser.h"
 #include "store/data_main.h"
 #include "store/folder_commands.h"
 #include "store/folder_tree.h"
@@ -186,6 +188,18 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   QMenu* ContactsMenu() const { return contacts_menu_; }
   void FillContactsMenu(QMenu* menu);
 
+  // Rules: the two rules windows, the rules made from the focused message,
+  // and the incoming rule editor opened for a contact (installed at start-up
+  // as the program's incoming rule editor). The rule editors choose their
+  // destinations in "Browse for folder" over this window's tree.
+  void ManageIncomingRules();
+  void ManageOutgoingRules();
+  void CreateIncomingRuleFromFocused();
+  void CreateOutgoingRuleFromFocused();
+  void BlockFocusedSender();
+  void CreateIncomingRuleFromContact(QWidget* owner, const CriteriaExamples& examples);
+  MailboxChooser RuleMailboxChooser();
+
   // Folder tree commands.
   void NewFolder();
   void NewMailbox();
@@ -286,6 +300,8 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void LaunchSelectedText();
   void StartRenaming();
   void ComposeFromFocused(ComposeInputs inputs);
+  // The focused row's message, read in full; false when none is focused.
+  bool FocusedMessage(cTW3Message& message);
   std::vector<SelectedRow> SelectedRows() const;
   int FocusedRow() const;
   void SelectRowAt(int row);

@@ -171,6 +171,18 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
       {"messageTemplates", "Message Templates", "", kAlways, {InMenu("&Tools")},
        [](TfrmMain& w, bool) { w.ShowMessageTemplates(); }},
 
+      // Rules: made from the focused message, and the two rules windows.
+      {"blockSender", "&Block sender", "", kFocusedMessage, {InMenu("&Message", kSeparated), On(kListMenu, kSeparated)},
+       [](TfrmMain& w, bool) { w.BlockFocusedSender(); }},
+      {"createIncomingRule", "&Create an incoming rule", "Ctrl+K", kFocusedMessage,
+       {InMenu("&Message"), On(kListMenu)}, [](TfrmMain& w, bool) { w.CreateIncomingRuleFromFocused(); }},
+      {"createOutgoingRule", "Create an outgoing rule", "", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
+       [](TfrmMain& w, bool) { w.CreateOutgoingRuleFromFocused(); }},
+      {"manageIncomingRules", "Manage &incoming rules", "", kAlways, {InMenu("&Tools")},
+       [](TfrmMain& w, bool) { w.ManageIncomingRules(); }},
+      {"manageOutgoingRules", "Manage &outgoing rules", "", kAlways, {InMenu("&Tools")},
+       [](TfrmMain& w, bool) { w.ManageOutgoingRules(); }},
+
       {"addressBook", "Address Book", "Ctrl+Shift+B", kAlways, {InMenu("&Tools", kSeparated), OnToolBar(5, kSeparated)},
        [](TfrmMain& w, bool) { w.OpenAddressBook(); }, false,
        [](const QStyle& style) { return style.standardIcon(QStyle::SP_DirHomeIcon); }},

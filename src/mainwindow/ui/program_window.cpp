@@ -6,6 +6,7 @@
 
 #include "app/options.h"
 #include "compose/contact_composer.h"
+#include "mainwindow/ui/incoming_rule_editor.h"
 #include "mainwindow/ui/main_window.h"
 
 namespace tw {
@@ -30,6 +31,12 @@ std::unique_ptr<QMainWindow> CreateProgramMainWindow(ProgramState& state, SendTa
     if (target) target->OpenComposition(start);
   });
   InstallMailComposer(composer.get());
+  // The contact pane's "Create an incoming rule..." opens the rule editor
+  // through the main window, whose folder tree the editor chooses from.
+  InstallIncomingRuleEditor([target = QPointer<TfrmMain>(window.get())](QWidget* owner,
+                                                                        const CriteriaExamples& examples) {
+    if (target) target->CreateIncomingRuleFromContact(owner, examples);
+  });
   QApplication::setQuitOnLastWindowClosed(false);
   QObject::connect(window.get(), &TfrmMain::Closed, qApp, &QCoreApplication::quit);
   if (OptionsFile().ReadBool("Options", "SelectInbox", true)) window->SelectInbox();
