@@ -18,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/home_folder.h"
 #include "platform/home_lock.h"
+#include "platform/qt/network_manager_dial_up.h"
 
 namespace tw {
 namespace {
@@ -122,6 +123,11 @@ int RunTidewing(int argc, char** argv, const StartupHooks& hooks) {
                      options.ReadBool("Options", "DoNotShowSysTrayIcon", false) || !SystemTrayPresent();
   if (StartupPasswordRequired() && !AskStartupPassword()) return 0;
 
+  // Without NetworkManager on the system bus the hang-up after a mail task
+  // does nothing; that is no error.
+  NetworkManagerDialUp dial_up;
+  InstallDialUpService(&dial_up);
+
   std::unique_ptr<QMainWindow> window =
       hooks.create_main_window ? hooks.create_main_window() : std::make_unique<QMainWindow>();
   if (!hooks.create_main_window) window->setWindowTitle("Tidewing");
@@ -143,6 +149,7 @@ int RunTidewing(int argc, char** argv, const StartupHooks& hooks) {
 
   int result = application.exec();
   window.reset();
+  InstallDialUpService(nullptr);
   InstallPrompt(nullptr);
   InstallErrorSink(nullptr);
   InstallEventLoop(nullptr);

@@ -37,6 +37,7 @@ TfrmMain::TfrmMain(ProgramState& state, QWidget* parent)
 
   BuildPanes();
   BuildStatusBar();
+  BuildHangUpBar();
   BuildCommands();
   BuildTray();
   options_listener_ = OptionsAppliedListenerList().Add([this](const OptionsApplied&) { ApplyOptions(); });

@@ -48,6 +48,7 @@ namespace tw {
 class ContactPane;
 class FolderTreeModel;
 class FolderTreeView;
+class HangUpBar;
 class MessageListModel;
 class MessageView;
 class SendMailWindows;
@@ -132,6 +133,12 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   bool SendUnsentMessages();
   // "&Send now": the selected rows of Unsent, in list order.
   void SendSelectedNow();
+
+  // Dial-up hang-up. The step after a get-mail or send task that ended
+  // without errors: at once or after the countdown in the bar, as the
+  // options say; nothing without a dial-up service.
+  void HangUpAfterOperation();
+  HangUpBar* HangUpPanel() const { return hang_up_bar_; }
   bool Offline() const { return state_.Offline(); }
   void MinimizeToTray();
   void ShowFromTray();
@@ -270,6 +277,7 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void BuildMessageListPane();
   void BuildMessageViewPane();
   void BuildStatusBar();
+  void BuildHangUpBar();
   // The actions, menus, toolbar and tray menu of the command table.
   void BuildCommands();
   void BuildTray();
@@ -370,6 +378,7 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   QWidget* view_pane_ = nullptr;
   QSplitter* view_splitter_ = nullptr;
   std::vector<QLabel*> status_panels_;
+  HangUpBar* hang_up_bar_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;
   QMenu* tray_menu_ = nullptr;
   QToolBar* tool_bar_ = nullptr;

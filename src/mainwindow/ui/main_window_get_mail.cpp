@@ -48,6 +48,9 @@ class TfrmMain::MailHost : public GetMailHost {
     GetMailFollowUp follow_up;
     QPointer<TfrmMain> window(&window_);
     follow_up.send_all_unsent = [window] { return window ? window->SendUnsentAfterFetch() : false; };
+    follow_up.hang_up = [window] {
+      if (window) window->HangUpAfterOperation();
+    };
     return follow_up;
   }
 

@@ -18,6 +18,7 @@ void TfrmMain::AttachSendTasks(SendTaskRegistry& registry) {
   SendWindowHost& host = send_windows_->Host();
   host.tray_state = [this](int image, const std::string& tooltip) { SetTrayState(image, StoredText(tooltip)); };
   host.main_status = [this](const std::string& text) { status_panels_[1]->setText(StoredText(text)); };
+  host.hang_up = [this] { HangUpAfterOperation(); };
 }
 
 bool TfrmMain::SendUnsentMessages() {
