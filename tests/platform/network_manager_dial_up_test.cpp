@@ -3,7 +3,7 @@
 // unavailable and the hang-up does nothing and reports nothing; with a
 // stand-in NetworkManager on the bus it lists exactly the dial-up kinds of
 // active connection and deactivates the one it is given.
-#include "platform/qt/network_manager_dial_up.h"
+#include "platform/ui/network_manager_dial_up.h"
 
 #include <gtest/gtest.h>
 

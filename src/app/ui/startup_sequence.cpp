@@ -18,7 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/home_folder.h"
 #include "platform/home_lock.h"
-#include "platform/qt/network_manager_dial_up.h"
+#include "platform/ui/network_manager_dial_up.h"
 
 namespace tw {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt/network_manager_dial_up.h"
+#include "platform/ui/network_manager_dial_up.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
