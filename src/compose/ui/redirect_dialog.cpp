@@ -31,6 +31,7 @@ TfrmRedirectEmail::TfrmRedirectEmail(QWidget* parent) : QDialog(parent) {
   browse_ = new QPushButton(QStringLiteral("..."));
   browse_->setObjectName(QStringLiteral("btnBrowse"));
   browse_->setAutoDefault(false);
+  browse_->setFixedWidth(browse_->fontMetrics().horizontalAdvance(browse_->text()) + 24);
   field_row->addWidget(address_, 1);
   field_row->addWidget(browse_);
   layout->addLayout(field_row);
