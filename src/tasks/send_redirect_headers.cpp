@@ -44,12 +44,12 @@ size_t LeadingBlockSize(const std::vector<std::string>& headers) {
   return size;
 }
 
-bool WriterWritesField(const std::string& name) {
-  static constexpr std::array<std::string_view, 13> kWritten = {
-      "message-id", "date",     "x-priority", "from",         "reply-to",
-      "x-mailer",   "to",       "cc",         "bcc",          "mime-version",
-      "subject",    "content-type", "content-transfer-encoding"};
-  return std::find(kWritten.begin(), kWritten.end(), name) != kWritten.end();
+// The fields the writer writes itself, and Bcc, which no header may show.
+bool LeftOutOnTheWire(const std::string& name) {
+  static constexpr std::array<std::string_view, 13> kLeftOut = {
+      "message-id", "date", "x-priority", "from", "reply-to", "x-mailer", "to", "cc", "bcc", "mime-version",
+      "subject", "content-type", "content-transfer-encoding"};
+  return std::find(kLeftOut.begin(), kLeftOut.end(), name) != kLeftOut.end();
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ std::vector<std::string> RedirectedHeaderLines(const std::vector<std::string>& h
   bool dropping = false;
   for (size_t i = block; i < headers.size(); ++i) {
     const std::string& line = headers[i];
-    if (!IsContinuation(line)) dropping = WriterWritesField(FieldName(line));
+    if (!IsContinuation(line)) dropping = LeftOutOnTheWire(FieldName(line));
     if (!dropping) lines.push_back(line);
   }
   return lines;

@@ -29,7 +29,7 @@ std::string RedirectingAddress(const std::vector<std::string>& headers);
 // The header lines to send with a redirected message: the redirect block and
 // the original lines, less the fields the writer writes itself (each of
 // those may appear only once, and a second Content-Type could make a
-// receiver read the body by the original's MIME structure).
+// receiver read the body by the original's MIME structure) and less Bcc.
 std::vector<std::string> RedirectedHeaderLines(const std::vector<std::string>& headers);
 
 }  // namespace tw
