@@ -1,10 +1,12 @@
-// tidewing-cli compose and send: a new message stored in Unsent exactly as the
-// composition window's "Send Later" stores it, and the sending of everything
-// in Unsent (or one account's messages) through the same send tasks the
-// program runs, one per account, on a plain event loop. `compose` refuses
+// tidewing-cli compose, send and redirect: a new message stored in Unsent
+// exactly as the composition window's "Send Later" stores it, the sending of
+// everything in Unsent (or one account's messages) through the same send
+// tasks the program runs, one per account, on a plain event loop, and a
+// stored message redirected as "Redirect to..." does it. `compose` refuses
 // while Tidewing runs on the home folder; `send` then hands the request to
 // the running program instead.
 #include <algorithm>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -15,7 +17,9 @@
 #include "app/single_instance.h"
 #include "cli/cli_command.h"
 #include "cli/home_lock_check.h"
+#include "cli/mailbox_names.h"
 #include "compose/composition_record.h"
+#include "compose/redirect_message.h"
 #include "mime/text_helpers.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
@@ -153,23 +157,9 @@ struct SendSummary {
   }
 };
 
-int SendCommand(CliContext& context) {
-  std::vector<std::string>& args = context.args;
-  std::string account;
-  TakeOption(args, "--account", account);
-  if (!args.empty()) throw CliError{"send: unexpected argument '" + args.front() + "'", 2};
-  UseMailFolderOf(context);
-  if (!account.empty()) account = ExistingAccount(account);
-  HomeLock home_lock;
-  try {
-    home_lock = LockHomeForWriting(context);
-  } catch (const CliError& refusal) {
-    if (refusal.exit_code != kHomeInUseExitCode) throw;
-    return HandOverSend(context, refusal, account);
-  }
-  if (OptionsFile().ReadBool("Offline", "WorkOfflineValue", false))
-    throw CliError{"Tidewing works offline ([Offline] WorkOfflineValue): nothing sent", 1};
-
+// Runs `start` on the program's send tasks, on a plain event loop, until
+// every task has ended; what they did and every reported error.
+SendSummary RunSendTasks(CliContext& context, const std::function<void(SendTaskRegistry&)>& start) {
   CollectingErrorSink reports;
   PlainEventLoop loop;
   InstallEventLoop(&loop);
@@ -188,7 +178,7 @@ int SendCommand(CliContext& context) {
       observers.push_back(std::make_unique<ProgressLines>(task, *context.err));
       return observers.back().get();
     };
-    SendAllUnsent(registry, account);
+    start(registry);
     loop.RunUntil([&] { return !registry.AnySending(); });
     for (const auto& task : tasks) {
       summary.Add(*task);
@@ -199,16 +189,96 @@ int SendCommand(CliContext& context) {
   }
   InstallEventLoop(nullptr);
   for (const std::string& report : reports.errors) summary.AddError(report);
+  return summary;
+}
 
-  if (context.json) {
-    nlohmann::json errors = nlohmann::json::array();
-    for (const std::string& error : summary.errors) errors.push_back(ToValidUtf8(error));
-    PrintJson(*context.out, {{"sent", summary.sent}, {"failed", summary.failed}, {"errors", errors}});
-  } else {
-    *context.out << "sent " << summary.sent << ", failed " << summary.failed << "\n";
-    for (const std::string& error : summary.errors) *context.out << "error: " << error << "\n";
+nlohmann::json SummaryJson(const SendSummary& summary) {
+  nlohmann::json errors = nlohmann::json::array();
+  for (const std::string& error : summary.errors) errors.push_back(ToValidUtf8(error));
+  return {{"sent", summary.sent}, {"failed", summary.failed}, {"errors", errors}};
+}
+
+void PrintSummaryText(std::ostream& out, const SendSummary& summary) {
+  out << "sent " << summary.sent << ", failed " << summary.failed << "\n";
+  for (const std::string& error : summary.errors) out << "error: " << error << "\n";
+}
+
+int SummaryExitCode(const SendSummary& summary) { return summary.failed == 0 && summary.errors.empty() ? 0 : 1; }
+
+void RefuseWhileOffline() {
+  if (OptionsFile().ReadBool("Offline", "WorkOfflineValue", false))
+    throw CliError{"Tidewing works offline ([Offline] WorkOfflineValue): nothing sent", 1};
+}
+
+int SendCommand(CliContext& context) {
+  std::vector<std::string>& args = context.args;
+  std::string account;
+  TakeOption(args, "--account", account);
+  if (!args.empty()) throw CliError{"send: unexpected argument '" + args.front() + "'", 2};
+  UseMailFolderOf(context);
+  if (!account.empty()) account = ExistingAccount(account);
+  HomeLock home_lock;
+  try {
+    home_lock = LockHomeForWriting(context);
+  } catch (const CliError& refusal) {
+    if (refusal.exit_code != kHomeInUseExitCode) throw;
+    return HandOverSend(context, refusal, account);
   }
-  return summary.failed == 0 && summary.errors.empty() ? 0 : 1;
+  RefuseWhileOffline();
+
+  SendSummary summary = RunSendTasks(context, [&](SendTaskRegistry& registry) { SendAllUnsent(registry, account); });
+  if (context.json)
+    PrintJson(*context.out, SummaryJson(summary));
+  else
+    PrintSummaryText(*context.out, summary);
+  return SummaryExitCode(summary);
+}
+
+// Redirect, as "Redirect to..." does it: the copy goes to Unsent and, with
+// --send-now, out through its account's send task at once.
+int RedirectCommand(CliContext& context) {
+  std::vector<std::string>& args = context.args;
+  RedirectRequest request;
+  std::string mailbox = TakeRequiredOption(args, "--mailbox", "redirect");
+  request.key = TakeRequiredOption(args, "--key", "redirect");
+  request.addresses = SingleLineValue("--to", TakeRequiredOption(args, "--to", "redirect"));
+  if (Trim(request.addresses).empty()) throw CliError{"--to must name at least one address", 2};
+  bool account_given = TakeOption(args, "--account", request.account);
+  bool send_now = TakeFlag(args, "--send-now");
+  if (!args.empty()) throw CliError{"redirect: unexpected argument '" + args.front() + "'", 2};
+  UseMailFolderOf(context);
+  if (account_given) request.account = ExistingAccount(request.account);
+  request.mailbox_path = MailboxPathInTree(FullMailboxPath(""), mailbox);
+  if (!FileExists(request.mailbox_path)) throw CliError{"no mailbox " + mailbox + " (" + request.mailbox_path + ")", 1};
+  HomeLock home_lock = LockHomeForWriting(context);
+  if (send_now) RefuseWhileOffline();
+
+  RedirectResult result;
+  SendSummary summary;
+  if (send_now) {
+    summary = RunSendTasks(context, [&](SendTaskRegistry& registry) {
+      result = RedirectMessage(registry.Data(), &registry, request, RedirectAction::kSendNow);
+    });
+  } else {
+    CollectingErrorSink reports;
+    TDataMain data;
+    result = RedirectMessage(data, nullptr, request, RedirectAction::kPutInUnsent);
+    data.ReleaseAllMailboxes();
+    for (const std::string& report : reports.errors) summary.AddError(report);
+  }
+  if (!result.stored)
+    throw CliError{summary.errors.empty() ? "no message " + request.key + " in " + request.mailbox_path
+                                          : summary.errors.front(),
+                   1};
+  if (context.json) {
+    nlohmann::json report = {{"key", result.key}, {"mailbox", ToValidUtf8(UnsentMailboxPath())}};
+    if (send_now) report.update(SummaryJson(summary));
+    PrintJson(*context.out, report);
+  } else {
+    *context.out << result.key << "\n";
+    if (send_now) PrintSummaryText(*context.out, summary);
+  }
+  return send_now ? SummaryExitCode(summary) : 0;
 }
 
 CliCommandRegistration compose_registration(
@@ -219,6 +289,11 @@ CliCommandRegistration compose_registration(
 CliCommandRegistration send_registration(
     "send", "send [--account NAME]",
     "send the messages in Unsent (or one account's); hands the request to a running Tidewing", SendCommand);
+
+CliCommandRegistration redirect_registration(
+    "redirect", "redirect --mailbox MAILBOX --key KEY --to ADDRS [--account NAME] [--send-now]",
+    "redirect a stored message to other addresses, keeping its fields: the copy waits in Unsent, or is sent at once",
+    RedirectCommand);
 
 }  // namespace
 }  // namespace tw::cli

@@ -4,11 +4,9 @@
 #include "transport/account_store.h"
 
 namespace tw {
-namespace {
 
-// The sender as an address-list entry. A name holding a character that means
-// something in an address header goes in double quotes: unquoted, "Doe, John"
-// would be read as two addresses, by the writer and by every recipient.
+// Unquoted, "Doe, John" would be read as two addresses, by the writer and by
+// every recipient.
 std::string SenderEntry(const std::string& name, const std::string& email) {
   if (name.empty()) return email;
   if (name.find_first_of("()<>[]:;@\\,\"") == std::string::npos) return name + " <" + email + ">";
@@ -19,8 +17,6 @@ std::string SenderEntry(const std::string& name, const std::string& email) {
   }
   return quoted + "\" <" + email + ">";
 }
-
-}  // namespace
 
 std::string SelectAccountByName(const std::string& name) {
   std::vector<std::string> accounts = ListAccounts();

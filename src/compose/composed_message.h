@@ -35,6 +35,10 @@ struct ComposedFields {
 // there are no accounts. The result is spelled as the accounts file spells it.
 std::string SelectAccountByName(const std::string& name);
 
+// The sender as an address-list entry: "name <email>", the name in double
+// quotes when it holds a character with a meaning in an address list.
+std::string SenderEntry(const std::string& name, const std::string& email);
+
 // A fresh record dated now, read, with the fields, the account's sender
 // values and the extra header lines.
 cTW3Message BuildComposedMessage(const ComposedFields& fields);

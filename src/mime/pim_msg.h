@@ -27,6 +27,9 @@ class TPimMsg {
   std::string SendTo;
   std::string CC;
   std::string BCC;  // writer only; never written into the header
+  // The SMTP envelope sender (MAIL FROM) when it is not From's address: a
+  // redirected message keeps the first sender's From. Never written.
+  std::string EnvelopeSender;
   std::string Subject;
   std::vector<std::string> Text;
   std::vector<std::string> ExtraHeaders;  // more header lines for the writer

@@ -1,6 +1,7 @@
 #include "tasks/send_outgoing_msg.h"
 
 #include "mime/internet_date.h"
+#include "tasks/send_redirect_headers.h"
 
 namespace tw {
 
@@ -15,7 +16,13 @@ void BuildOutgoingMsg(const cTW3Message& message, TPimMsg& outgoing) {
   outgoing.BCC = message.BCC;
   outgoing.Subject = message.Subject;
   outgoing.Text = message.Body;
-  outgoing.ExtraHeaders = message.Headers;
+  std::string redirecting = RedirectingAddress(message.Headers);
+  if (redirecting.empty()) {
+    outgoing.ExtraHeaders = message.Headers;
+  } else {
+    outgoing.EnvelopeSender = redirecting;
+    outgoing.ExtraHeaders = RedirectedHeaderLines(message.Headers);
+  }
 }
 
 }  // namespace tw

@@ -3,7 +3,9 @@
 // files (read only when the message is written), its extra header lines (the
 // ones the composition put there) become ExtraHeaders; the Bcc value is
 // handed on for the envelope only, since the writer never puts it in the
-// header.
+// header. A redirected message (tasks/send_redirect_headers.h) goes out from
+// its redirecting account's address, with its original header lines less
+// those the writer writes itself.
 #pragma once
 
 #include "mime/pim_msg.h"

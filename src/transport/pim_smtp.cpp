@@ -297,7 +297,8 @@ SmtpSendResult TPimSMTP::SendMailReport(TPimMsg& message) {
   std::vector<std::string> lines = Compose(message, settings);
   if (OnBeforeSend) OnBeforeSend(*this);
 
-  std::string sender = SingleLineArgument(BareAddress(message.From, false));
+  std::string sender = SingleLineArgument(
+      message.EnvelopeSender.empty() ? BareAddress(message.From, false) : message.EnvelopeSender);
   last_percent_ = 0;
   SmtpSendResult result;
   const std::pair<SmtpTransactionResult*, const std::string*> transactions[] = {

@@ -64,7 +64,8 @@ class MainWindowCommandsTest : public testing::MainWindowFixture {
 };
 
 const std::vector<std::string> kWritingCommands = {"&Reply [Ctrl+R]", "Reply &quoted [Ctrl+Q]", "Reply &all",
-                                                   "&Forward [Ctrl+F]", "&Edit message as new [Ctrl+S]"};
+                                                   "&Forward [Ctrl+F]", "&Edit message as new [Ctrl+S]",
+                                                   "Redirect to... [Ctrl+Shift+R]"};
 const std::vector<std::string> kMessageCommands = {
     "Mark as &read [Alt+R]", "Mark as &unread [Alt+U]", "&Delete [Del]", "&Copy message to...",
     "&Move message to...",   "---", "&Add sender to address book [Ctrl+B]", "View full screen",
@@ -210,14 +211,14 @@ TEST_F(MainWindowCommandsTest, CommandsOfTheShownMessageAndItsAttachmentsFollowW
     for (const char* name : names) states.push_back(window_->Action(name)->isEnabled());
     return states;
   };
-  auto shown_message_commands = {"rewrap", "scanForLinks", "markRead", "viewFullScreen"};
+  auto shown_message_commands = {"rewrap", "scanForLinks", "markRead", "viewFullScreen", "redirect"};
   auto attachment_commands = {"openAttachment", "saveAttachmentAs", "openAttachmentFolder"};
   std::unique_ptr<QMenu>(window_->BuildContextMenu(CommandSurface::kViewMenu));
-  EXPECT_THAT(enabled(shown_message_commands), ElementsAreArray({false, false, false, false}));
+  EXPECT_THAT(enabled(shown_message_commands), ElementsAreArray({false, false, false, false, false}));
   EXPECT_THAT(enabled({"copySelection", "launchAsHyperlink"}), ElementsAreArray({false, false}));
 
   window_->SelectInbox();
-  EXPECT_THAT(enabled(shown_message_commands), ElementsAreArray({true, true, true, true}));
+  EXPECT_THAT(enabled(shown_message_commands), ElementsAreArray({true, true, true, true, true}));
   std::unique_ptr<QMenu>(window_->BuildContextMenu(CommandSurface::kAttachmentMenu));
   EXPECT_THAT(enabled(attachment_commands), ElementsAreArray({false, false, true}));
   window_->AttachmentList()->setCurrentRow(0);

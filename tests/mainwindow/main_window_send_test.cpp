@@ -1,15 +1,20 @@
 // The main window's ways into sending, against scripted SMTP servers on the
 // Qt event loop: "&Send now" on the selected rows of Unsent, "Send unsent
-// messages" from the menu and the tray, and what the send windows show in
-// the main window's tray icon and status bar.
+// messages" from the menu and the tray, "Redirect to...", and what the send
+// windows show in the main window's tray icon and status bar.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <algorithm>
 
 #include "app/ui/qt_event_loop.h"
+#include "compose/ui/redirect_dialog.h"
 #include "main_window_fixture.h"
 #include "tasks/send_mail_support.h"
 #include "tasks/ui/send_mail_window.h"
@@ -178,6 +183,35 @@ TEST_F(MainWindowSendTest, SendingAfterAFetchSendsTheUnsentMessages) {
   EXPECT_EQ(KeysInFile(Mailbox("Sent Items")), Keys{"TW35Msg_1"});
   // Unsent is empty now: a second fetch has nothing to hand over.
   EXPECT_FALSE(window_->SendUnsentAfterFetch());
+}
+
+TEST_F(MainWindowSendTest, RedirectToSendsTheFocusedMessageFromItsAccount) {
+  ScriptedServer server(testing::WillingSmtpServer());
+  AddAccount("Home", server.Port());
+  SeedMessages(Mailbox("Inbox"), {{"TW35Msg_9", "hello"}});
+  OpenWindowWithSending();
+  QAction* redirect = window_->Action("redirect");
+  window_->SelectInbox();
+  SelectRows({0});
+  ASSERT_TRUE(redirect->isEnabled());
+  bool asked = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<TfrmRedirectEmail*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    asked = true;
+    dialog->AddressField()->setText("erin@example.org");
+    dialog->SendNowButton()->click();
+  });
+  redirect->trigger();
+  ASSERT_TRUE(asked);
+  ASSERT_TRUE(RunUntilSent());
+  EXPECT_EQ(KeysInFile(Mailbox("Unsent")), Keys{});
+  EXPECT_EQ(KeysInFile(Mailbox("Sent Items")).size(), 1u);
+  EXPECT_EQ(KeysInFile(Mailbox("Inbox")), Keys{"TW35Msg_9"});
+  std::vector<std::string> lines = server.ReceivedLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "MAIL FROM:<ann@Home.example.org>"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "RCPT TO:<erin@example.org>"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "From: Ann Smith <ann@example.org>"), lines.end());
 }
 
 }  // namespace

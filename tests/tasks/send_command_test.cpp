@@ -1,6 +1,6 @@
-// tidewing-cli compose and send, run as the real binary on a test home: the
-// stored record, refused input, the summary and exit code of a send against a
-// scripted server, and the hand-over to a running program.
+// tidewing-cli compose, send and redirect, run as the real binary on a test
+// home: the stored record, refused input, the summary and exit code of a send
+// against a scripted server, and the hand-over to a running program.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -211,6 +211,49 @@ TEST_F(SendCommandTest, WhileTheProgramRunsSendIsHandedOverAndComposeRefuses) {
   EXPECT_EQ(Cli("compose --account Work --to a@example.org --subject S --body " + home_.File("body.txt")).exit_code,
             75);
   EXPECT_EQ(KeysInFile(unsent_), Keys{});
+}
+
+TEST_F(SendCommandTest, RedirectStoresTheCopyInUnsentOrSendsItAtOnce) {
+  ScriptedServer server(WillingServer);
+  AddAccount("Work", server.Port());
+  cTW3Message received = Outgoing("Work", "alice@Work.example.org", "Figures");
+  received.From = "Bob <bob@example.net>";
+  TQDB* inbox = nullptr;
+  std::string key;
+  ASSERT_TRUE(data_.OpenMailbox(mail_root_ + kInboxMailbox, "test", inbox));
+  ASSERT_TRUE(data_.AddMessage(*inbox, received, "TW35Msg_3", key));
+  ASSERT_TRUE(data_.ReleaseMailbox(inbox));
+
+  CliRun stored = Cli("--json redirect --mailbox Inbox --key TW35Msg_3 --to erin@example.org");
+  ASSERT_EQ(stored.exit_code, 0) << stored.err;
+  std::string copy_key = nlohmann::json::parse(stored.out)["key"];
+  cTW3Message copy = StoredInUnsent(copy_key);
+  EXPECT_EQ(copy.From, "Bob <bob@example.net>");
+  EXPECT_EQ(copy.SendTo, "erin@example.org");
+  EXPECT_EQ(copy.Headers.at(1), "Resent-From: Alice Work <alice@Work.example.org>");
+
+  CliRun sent = Cli("redirect --mailbox Inbox --key TW35Msg_3 --to frank@example.org --account work --send-now");
+  EXPECT_EQ(sent.exit_code, 0) << sent.err;
+  EXPECT_NE(sent.out.find("sent 1, failed 0\n"), std::string::npos) << sent.out;
+  EXPECT_EQ(KeysInFile(unsent_), Keys{copy_key});
+  EXPECT_EQ(KeysInFile(sent_items_).size(), 1u);
+
+  struct BadRedirect {
+    std::string arguments;
+    int exit_code;
+  } const cases[] = {
+      {"redirect --mailbox Inbox --key TW35Msg_404 --to a@example.org", 1},
+      {"redirect --mailbox Nowhere --key TW35Msg_3 --to a@example.org", 1},
+      {"redirect --mailbox Inbox --key TW35Msg_3 --to a@example.org --account Nobody", 1},
+      {"redirect --mailbox Inbox --key TW35Msg_3 --to ' '", 2},
+      {"redirect --mailbox Inbox --key TW35Msg_3", 2},
+  };
+  for (const BadRedirect& c : cases) {
+    CliRun run = Cli(c.arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.arguments << "\n" << run.err;
+    EXPECT_FALSE(run.err.empty()) << c.arguments;
+  }
+  EXPECT_EQ(KeysInFile(unsent_), Keys{copy_key});
 }
 
 }  // namespace

@@ -174,6 +174,10 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void LaunchTemplateNamed(const std::string& name);
   void ShowMessageTemplates();
 
+  // Redirect: "Redirect to..." asks for the addresses and re-sends the
+  // focused message of the shown mailbox as it is.
+  void RedirectFocused();
+
   // The contact pane and the address book.
   ContactPane* ContactPaneWidget() const { return contact_pane_; }
   // "Address Book": the one address book window, created when needed.

@@ -77,6 +77,10 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
       {"continueEditing", "Continue Editing", "", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
        [](TfrmMain& w, bool) { w.EditFocused(true); }, false, nullptr, kUnfinishedNode},
 
+      // Redirect.
+      {"redirect", "Redirect to...", "Ctrl+Shift+R", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
+       [](TfrmMain& w, bool) { w.RedirectFocused(); }},
+
       // Message commands.
       {"sendNow", "&Send now", "", kUnsentMessage, {InMenu("&Message"), On(kListMenu)},
        [](TfrmMain& w, bool) { w.SendSelectedNow(); }, false, nullptr, kUnsentNode},
