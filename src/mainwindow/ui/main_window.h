@@ -35,6 +35,7 @@ class QAction;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QPrinter;
 class QSplitter;
 class QSystemTrayIcon;
 class QTimer;
@@ -159,6 +160,21 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   // program's send tasks.
   void OpenComposition(const CompositionStart& start);
 
+  // Properties, saving and printing of the focused message.
+  void ShowFocusedProperties();
+  // "&Save message as...": asks for the file, then SaveFocusedTo.
+  void SaveFocusedAs();
+  bool SaveFocusedTo(const std::string& path);
+  // "Print": on the default printer, without a dialog.
+  void PrintFocused();
+  void PrintPreviewFocused();
+  // "Print to PDF...": asks for the file, then PrintFocusedToPdfFile.
+  void PrintFocusedToPdf();
+  bool PrintFocusedToPdfFile(const QString& path);
+  // What every print command prints: HTML mail as the view shows it, plain
+  // text as its summary lines. False after a report when nothing was printed.
+  bool PrintFocusedOn(QPrinter& printer);
+
   // The contact pane and the address book.
   ContactPane* ContactPaneWidget() const { return contact_pane_; }
   // "Address Book": the one address book window, created when needed.
@@ -281,6 +297,8 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void StartRenaming();
   void ComposeFromFocused(ComposeInputs inputs);
   std::vector<SelectedRow> SelectedRows() const;
+  // The focused message without its body lists; false when there is none.
+  bool FetchFocusedSummary(cTW3Message& message);
   int FocusedRow() const;
   void SelectRowAt(int row);
   void RemoveHandledRows(const std::vector<std::string>& keys);
