@@ -196,7 +196,8 @@ TEST_F(MainWindowPrintTest, PropertiesWindowShowsTheMessageAndKeepsItsSize) {
   });
   window_->Action("messageProperties")->trigger();
   EXPECT_EQ(caption, "Message properties window");
-  for (const char* expected : {"Message properties", "From", "To", "Subject", "Date&&time", "Account", " Message headers"})
+  for (const char* expected :
+       {"Message properties", "From", "To", "Subject", "Date&time", "Account", " Message headers"})
     EXPECT_TRUE(captions.contains(QString::fromLatin1(expected))) << expected;
   double date = OleDateFromLocal({2024, 1, 3, 10, 0, 0, 0});
   EXPECT_THAT(values, ::testing::ElementsAre("Ann Smith <ann@example.org>", "bob@example.org", "Plans & more",

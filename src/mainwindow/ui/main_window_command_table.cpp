@@ -101,7 +101,8 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
       // Properties, saving and printing of the focused message; the preview
       // and PDF entries print through the same code as "Print".
       {"messageProperties", "&Properties", "Alt+Return", kFocusedMessage,
-       {InMenu("&Message", kSeparated), On(kListMenu, kSeparated)}, [](TfrmMain& w, bool) { w.ShowFocusedProperties(); }},
+       {InMenu("&Message", kSeparated), On(kListMenu, kSeparated)},
+       [](TfrmMain& w, bool) { w.ShowFocusedProperties(); }},
       {"saveMessageAs", "&Save message as...", "", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
        [](TfrmMain& w, bool) { w.SaveFocusedAs(); }},
       {"print", "Print", "Ctrl+P", kFocusedMessage, {InMenu("&Message", kSeparated), On(kListMenu)},

@@ -43,7 +43,8 @@ TfrmMsgProps::TfrmMsgProps(const MessageProperties& properties, QWidget* parent)
   from_ = AddValue(form, "From", properties.from, value_font);
   to_ = AddValue(form, "To", properties.to, value_font);
   subject_ = AddValue(form, "Subject", properties.subject, value_font);
-  date_time_ = AddValue(form, "Date&&time", properties.date_time, value_font);
+  // A label without a buddy shows an ampersand as it stands.
+  date_time_ = AddValue(form, "Date&time", properties.date_time, value_font);
   account_ = AddValue(form, "Account", properties.account, value_font);
   layout->addLayout(form);
 
