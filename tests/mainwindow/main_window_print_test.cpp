@@ -89,7 +89,7 @@ class MainWindowPrintTest : public testing::MainWindowFixture {
   }
   static std::string PageText(const std::string& pdf, int page) {
     QString number = QString::number(page);
-    return Run("pdftotext", {"-f", number, "-l", number, QString::fromStdString(pdf), "-"}).toStdString();
+    return Run("pdftotext", {"-layout", "-f", number, "-l", number, QString::fromStdString(pdf), "-"}).toStdString();
   }
 
   static std::vector<std::string> NumberedLines(int count) {
@@ -118,9 +118,9 @@ TEST_F(MainWindowPrintTest, APageWorthOfLinesPrintsOnOnePageAndOneMoreLineStarts
   std::string spilled = PrintFocusedToPdf("spilled.pdf");
   EXPECT_EQ(PageCount(spilled), 2);
   std::string first_page = PageText(spilled, 1);
-  EXPECT_THAT(first_page, HasSubstr("Subject:"));
-  EXPECT_THAT(first_page, HasSubstr("two pages"));
-  EXPECT_THAT(first_page, HasSubstr("ann@example.org"));
+  // Each value one tab stop after its caption, on the caption's line.
+  EXPECT_THAT(first_page, ::testing::ContainsRegex("Subject: {1,12}two pages\n"));
+  EXPECT_THAT(first_page, ::testing::ContainsRegex("From: {1,12}Ann Smith <ann@example.org>\n"));
   EXPECT_THAT(first_page, HasSubstr("line " + std::to_string(body_lines) + "\n"));
   // The last line is printed whole on the second page, and only there.
   std::string last = "line " + std::to_string(body_lines + 1) + "\n";

@@ -3,7 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
-#include <QTextOption>
+#include <QStringList>
+#include <cmath>
 
 #include "app/ui/stored_text.h"
 
@@ -29,12 +30,10 @@ bool PrintTextLines(QPrinter& printer, const std::vector<std::string>& lines, co
   QFont printer_font(font, &printer);
   painter.setFont(printer_font);
   QFontMetricsF metrics(printer_font, &printer);
-  // Tab stops every eight blanks of this font on this printer: on a
-  // high-resolution printer the painter's default stops put the values of
-  // the "Subject:\t" lines beyond the page's edge.
-  QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-  option.setWrapMode(QTextOption::NoWrap);
-  option.setTabStopDistance(8 * metrics.horizontalAdvance(QLatin1Char(' ')));
+  // Tab stops every eight blanks of the printed font, measured here in
+  // printer pixels: the text layout's own tab handling scales differently
+  // from one platform plugin to another.
+  qreal tab_width = std::max<qreal>(1, 8 * metrics.horizontalAdvance(QLatin1Char(' ')));
   int width = std::max(1, printer.width() - left_margin);
   // Room for the descenders whatever the line height came to.
   qreal glyph_height = std::max<qreal>(page.line_height, metrics.height());
@@ -47,7 +46,13 @@ bool PrintTextLines(QPrinter& printer, const std::vector<std::string>& lines, co
     QRectF box(left_margin, placed[i].top, width, glyph_height);
     painter.save();
     painter.setClipRect(box);  // a line wider than the page is cut off, not wrapped
-    painter.drawText(box, StoredText(lines[i]), option);
+    qreal x = left_margin;
+    const QStringList pieces = StoredText(lines[i]).split(QLatin1Char('\t'));
+    for (qsizetype piece = 0; piece < pieces.size(); ++piece) {
+      if (piece > 0) x = left_margin + (std::floor((x - left_margin) / tab_width) + 1) * tab_width;
+      painter.drawText(QPointF(x, placed[i].top + metrics.ascent()), pieces[piece]);
+      x += metrics.horizontalAdvance(pieces[piece]);
+    }
     painter.restore();
   }
   return painter.end();
