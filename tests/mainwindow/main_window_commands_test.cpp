@@ -74,6 +74,11 @@ std::vector<std::string> Joined(std::vector<std::string> first, const std::vecto
   first.insert(first.end(), then.begin(), then.end());
   return first;
 }
+const std::vector<std::string> kMessageMenuPrinting = {
+    "---", "&Properties [Alt+Return]", "&Save message as...", "---", "Print [Ctrl+P]", "Print pre&view...",
+    "Print &to PDF..."};
+const std::vector<std::string> kListMenuPrinting = {"---", "&Properties [Alt+Return]", "&Save message as...",
+                                                    "Print [Ctrl+P]"};
 const std::vector<std::string> kContactPaneCommands = {"Add contact", "Send mail to group", "---",
                                                        "Hide Contact Pane", "Open Address Book"};
 const std::vector<std::string> kMailboxCommands = {
@@ -110,8 +115,9 @@ TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
       {"&File/Folders", menu_bar("&File/Folders"), {"&New folder", "&Rename", "&Delete"}},
       {"&File/&Mailboxes", menu_bar("&File/&Mailboxes"), kMailboxCommands},
       {"&Message", menu_bar("&Message"),
-       Joined(Joined({"&New message [Ctrl+N]", "New message from template...", "---"}, kWritingCommands),
-              kMessageCommands)},
+       Joined(Joined(Joined({"&New message [Ctrl+N]", "New message from template...", "---"}, kWritingCommands),
+                     kMessageCommands),
+              kMessageMenuPrinting)},
       {"&View", menu_bar("&View"),
        {"Message headers", "&Contact Pane", "&Status bar", "Show headers when maximized", "---", "&Work offline [Ctrl+W]",
         "&Minimize to tray [Ctrl+Shift+Down]", "&Launch Browser"}},
@@ -129,7 +135,8 @@ TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
       {"tray", [this] { return window_->TrayIcon()->contextMenu()->actions(); },
        {"&New message [Ctrl+N]", "Contacts >", "&Receive new mail >", "&Show", "---", "&Send unsent mail", "---",
         "&Close"}},
-      {"message list menu", context(CommandSurface::kListMenu), Joined(kWritingCommands, kMessageCommands)},
+      {"message list menu", context(CommandSurface::kListMenu),
+       Joined(Joined(kWritingCommands, kMessageCommands), kListMenuPrinting)},
       {"folder menu", context(CommandSurface::kFolderMenu), {"&New folder", "&New mailbox", "&Rename", "&Delete"}},
       {"mailbox menu", context(CommandSurface::kMailboxMenu), kMailboxCommands},
       {"view menu", context(CommandSurface::kViewMenu),
@@ -211,14 +218,14 @@ TEST_F(MainWindowCommandsTest, CommandsOfTheShownMessageAndItsAttachmentsFollowW
     for (const char* name : names) states.push_back(window_->Action(name)->isEnabled());
     return states;
   };
-  auto shown_message_commands = {"rewrap", "scanForLinks", "markRead", "viewFullScreen", "redirect"};
+  auto shown_message_commands = {"rewrap", "scanForLinks", "markRead", "viewFullScreen", "print", "messageProperties", "redirect"};
   auto attachment_commands = {"openAttachment", "saveAttachmentAs", "openAttachmentFolder"};
   std::unique_ptr<QMenu>(window_->BuildContextMenu(CommandSurface::kViewMenu));
-  EXPECT_THAT(enabled(shown_message_commands), ElementsAreArray({false, false, false, false, false}));
+  EXPECT_THAT(enabled(shown_message_commands), ElementsAreArray({false, false, false, false, false, false, false}));
   EXPECT_THAT(enabled({"copySelection", "launchAsHyperlink"}), ElementsAreArray({false, false}));
 
   window_->SelectInbox();
-  EXPECT_THAT(enabled(shown_message_commands), ElementsAreArray({true, true, true, true, true}));
+  EXPECT_THAT(enabled(shown_message_commands), ElementsAreArray({true, true, true, true, true, true, true}));
   std::unique_ptr<QMenu>(window_->BuildContextMenu(CommandSurface::kAttachmentMenu));
   EXPECT_THAT(enabled(attachment_commands), ElementsAreArray({false, false, true}));
   window_->AttachmentList()->setCurrentRow(0);

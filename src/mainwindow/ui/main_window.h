@@ -37,6 +37,7 @@ class QAction;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QPrinter;
 class QSplitter;
 class QSystemTrayIcon;
 class QTimer;
@@ -178,6 +179,21 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   // focused message of the shown mailbox as it is.
   void RedirectFocused();
 
+  // Properties, saving and printing of the focused message.
+  void ShowFocusedProperties();
+  // "&Save message as...": asks for the file, then SaveFocusedTo.
+  void SaveFocusedAs();
+  bool SaveFocusedTo(const std::string& path);
+  // "Print": on the default printer, without a dialog.
+  void PrintFocused();
+  void PrintPreviewFocused();
+  // "Print to PDF...": asks for the file, then PrintFocusedToPdfFile.
+  void PrintFocusedToPdf();
+  bool PrintFocusedToPdfFile(const QString& path);
+  // What every print command prints: HTML mail as the view shows it, plain
+  // text as its summary lines. False after a report when nothing was printed.
+  bool PrintFocusedOn(QPrinter& printer);
+
   // The contact pane and the address book.
   ContactPane* ContactPaneWidget() const { return contact_pane_; }
   // "Address Book": the one address book window, created when needed.
@@ -315,6 +331,8 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   // The focused row's message, read in full; false when none is focused.
   bool FocusedMessage(cTW3Message& message);
   std::vector<SelectedRow> SelectedRows() const;
+  // The focused message without its body lists; false when there is none.
+  bool FetchFocusedSummary(cTW3Message& message);
   int FocusedRow() const;
   void SelectRowAt(int row);
   void RemoveHandledRows(const std::vector<std::string>& keys);

@@ -105,6 +105,20 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
       {"selectAll", "&Select all", "Ctrl+A", kFocusedMessage,
        {InMenu("&Message"), On(kListMenu), On(kViewMenu, kSeparated)}, [](TfrmMain& w, bool) { w.SelectAll(); }},
 
+      // Properties, saving and printing of the focused message; the preview
+      // and PDF entries print through the same code as "Print".
+      {"messageProperties", "&Properties", "Alt+Return", kFocusedMessage,
+       {InMenu("&Message", kSeparated), On(kListMenu, kSeparated)},
+       [](TfrmMain& w, bool) { w.ShowFocusedProperties(); }},
+      {"saveMessageAs", "&Save message as...", "", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
+       [](TfrmMain& w, bool) { w.SaveFocusedAs(); }},
+      {"print", "Print", "Ctrl+P", kFocusedMessage, {InMenu("&Message", kSeparated), On(kListMenu)},
+       [](TfrmMain& w, bool) { w.PrintFocused(); }},
+      {"printPreview", "Print pre&view...", "", kFocusedMessage, {InMenu("&Message")},
+       [](TfrmMain& w, bool) { w.PrintPreviewFocused(); }},
+      {"printToPdf", "Print &to PDF...", "", kFocusedMessage, {InMenu("&Message")},
+       [](TfrmMain& w, bool) { w.PrintFocusedToPdf(); }},
+
       // Window and program.
       {"workOffline", "&Work offline", "Ctrl+W", kAlways, {InMenu("&View", kSeparated)},
        [](TfrmMain& w, bool) { w.ToggleOffline(); }, true},
