@@ -7,11 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 
-#include "integration/peer_environment.h"
-#include "tasks/get_mail_fixture.h"
+#include "tasks/preview_fixture.h"
 #include "transport/scripted_server.h"
 
 namespace tw {
@@ -76,35 +74,11 @@ class PreviewSessionTest : public GetMailFixture {
   PreviewSession session_{preview_};
 };
 
-class PreviewDovecotTest : public PreviewSessionTest {
+class PreviewDovecotTest : public testing::PreviewDovecotFixture {
  protected:
   void SetUp() override {
-    PreviewSessionTest::SetUp();
-    TW_REQUIRE_PEER(peer_);
-    EmptyServerMailbox();
-    for (int i = 1; i <= 5; ++i) Deliver("m" + std::to_string(i), Message(i));
-    AddAccount({.name = "Dovecot", .port = peer_.port, .user = peer_.user, .password = peer_.password});
-  }
-
-  // Subjects in an order that is not the server's, so that sorting by
-  // subject moves rows.
-  static std::string Message(int i) {
-    static const char* subjects[] = {"", "delta", "bravo", "echo", "alpha", "charlie"};
-    return "From: Alice <alice@example.org>\r\nTo: bob" + std::to_string(i) +
-           "@example.org\r\nSubject: " + subjects[i] + "\r\nDate: Tue, 15 Dec 2026 1" + std::to_string(i) +
-           ":00:00 +0000\r\n\r\nBody " + std::to_string(i) + "\r\n";
-  }
-
-  void EmptyServerMailbox() {
-    for (const char* folder : {"new", "cur", "tmp"}) {
-      std::string path = peer_.maildir + "/" + folder + "/";
-      for (const std::string& name : ListDirectory(path)) RemoveFile(path + name);
-    }
-    for (const std::string& name : ListDirectory(peer_.maildir))
-      if (name.rfind("dovecot", 0) == 0) RemoveFile(peer_.maildir + "/" + name);
-  }
-  void Deliver(const std::string& name, const std::string& text) {
-    std::ofstream(peer_.maildir + "/new/" + name, std::ios::binary) << text;
+    PreviewDovecotFixture::SetUp();
+    session_.reply_timeout_ms = 5000;
   }
 
   // What a fresh preview lists now: subject by server number.
@@ -118,7 +92,8 @@ class PreviewDovecotTest : public PreviewSessionTest {
     return listed;
   }
 
-  testing::Pop3Peer peer_;
+  RecordingPreview preview_;
+  PreviewSession session_{preview_};
 };
 
 TEST_F(PreviewDovecotTest, ListsTheHeadersOfEveryMessageAndKeepsTheConnection) {
