@@ -22,8 +22,9 @@
 namespace tw {
 namespace {
 
-constexpr int kDesignedWidth = 680;
-constexpr int kDesignedHeight = 400;
+// Wide enough for the whole toolbar.
+constexpr int kDesignedWidth = 860;
+constexpr int kDesignedHeight = 420;
 constexpr int kMinimumWidth = 518;
 constexpr int kMinimumHeight = 270;
 constexpr int kNumberRole = Qt::UserRole;
@@ -107,10 +108,10 @@ TfrmPreviewMail::TfrmPreviewMail(PreviewMailLinks links, QWidget* parent)
   messages_->setSortingEnabled(true);
   messages_->sortByColumn(-1, Qt::AscendingOrder);  // server order until a header is clicked
   messages_->header()->setSectionResizeMode(kPreviewCheck, QHeaderView::ResizeToContents);
-  messages_->setColumnWidth(kPreviewSubject, 220);
-  messages_->setColumnWidth(kPreviewFrom, 150);
-  messages_->setColumnWidth(kPreviewTo, 120);
-  messages_->setColumnWidth(kPreviewDate, 80);
+  messages_->setColumnWidth(kPreviewSubject, 280);
+  messages_->setColumnWidth(kPreviewFrom, 200);
+  messages_->setColumnWidth(kPreviewTo, 160);
+  messages_->setColumnWidth(kPreviewDate, 90);
   setCentralWidget(messages_);
   connect(messages_, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem* item) {
     item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
@@ -266,6 +267,7 @@ TfrmPreviewMail* OpenPreviewMail(PreviewMailLinks links, QWidget* parent) {
     return nullptr;
   }
   auto* window = new TfrmPreviewMail(std::move(links), parent);
+  if (parent) window->move(parent->geometry().center() - window->rect().center());
   window->show();
   return window;
 }
