@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include "app/ui/qt_event_loop.h"
@@ -110,6 +111,27 @@ TEST_F(PreviewWindowTest, ListsTheAccountsFirstChosenAndKeepsItsSize) {
   EXPECT_EQ(window_, nullptr);
   EXPECT_EQ(OptionsFile().ReadInteger("PreviewMailWindow", "Width", 0), 600);
   EXPECT_EQ(OptionsFile().ReadInteger("PreviewMailWindow", "Height", 0), 320);
+}
+
+// The toolbar's place is kept in its own file, written only once it changed.
+TEST_F(PreviewWindowTest, TheToolbarLayoutFileIsWrittenWhenTheLayoutChanged) {
+  AddAccount({.name = "Home", .port = "110"});
+  const std::string layout_file = home_.Path() + "/PreviewWndToolbar.ini";
+  MakeWindow();
+  window_->close();
+  LetDeletedGo();
+  EXPECT_FALSE(FileExists(layout_file));
+
+  MakeWindow();
+  auto* toolbar = window_->findChild<QToolBar*>("previewToolbar");
+  window_->addToolBar(Qt::BottomToolBarArea, toolbar);
+  window_->close();
+  LetDeletedGo();
+  EXPECT_TRUE(FileExists(layout_file));
+
+  MakeWindow();
+  toolbar = window_->findChild<QToolBar*>("previewToolbar");
+  EXPECT_EQ(window_->toolBarArea(toolbar), Qt::BottomToolBarArea);
 }
 
 TEST_F(PreviewWindowTest, AnAccountWithoutPasswordIsRefusedByName) {

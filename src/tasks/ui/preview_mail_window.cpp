@@ -31,7 +31,8 @@ constexpr int kNumberRole = Qt::UserRole;
 constexpr int kSortRole = Qt::UserRole + 1;
 constexpr const char* kSizeSection = "PreviewMailWindow";
 constexpr const char* kLayoutSection = "Layout";
-constexpr const char* kLayoutKey = "State";
+constexpr const char* kAreaKey = "Area";
+constexpr const char* kVisibleKey = "Visible";
 
 std::string ToolbarLayoutFile() { return AppLocations().home + "PreviewWndToolbar.ini"; }
 
@@ -208,22 +209,32 @@ void TfrmPreviewMail::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// The toolbar's layout: what QMainWindow saves, kept in its own file and
-// written only when it changed.
+// The toolbar's layout: the window edge it sits on and whether it is shown,
+// kept in its own file and written only when it changed.
 void TfrmPreviewMail::RestoreLayout() {
   std::string path = ToolbarLayoutFile();
   if (FileExists(path)) {
-    QByteArray state = QByteArray::fromBase64(QByteArray::fromStdString(
-        IniFile(path).ReadString(kLayoutSection, kLayoutKey, "")));
-    if (!state.isEmpty()) restoreState(state);
+    IniFile layout(path);
+    int area = layout.ReadInteger(kLayoutSection, kAreaKey, Qt::TopToolBarArea);
+    // Only the four edges: anything else in the file is not a place.
+    for (Qt::ToolBarArea edge : {Qt::LeftToolBarArea, Qt::RightToolBarArea, Qt::TopToolBarArea,
+                                 Qt::BottomToolBarArea})
+      if (area == edge) addToolBar(edge, toolbar_);
+    toolbar_->setVisible(layout.ReadBool(kLayoutSection, kVisibleKey, true));
   }
-  toolbar_state_read_ = saveState();
+  layout_read_ = CurrentLayout();
+}
+
+TfrmPreviewMail::ToolbarLayout TfrmPreviewMail::CurrentLayout() const {
+  return {toolBarArea(toolbar_), !toolbar_->isHidden()};
 }
 
 void TfrmPreviewMail::SaveLayout() {
-  QByteArray state = saveState();
-  if (state == toolbar_state_read_) return;
-  IniFile(ToolbarLayoutFile()).WriteString(kLayoutSection, kLayoutKey, state.toBase64().toStdString());
+  ToolbarLayout now = CurrentLayout();
+  if (now == layout_read_) return;
+  IniFile layout(ToolbarLayoutFile());
+  layout.WriteInteger(kLayoutSection, kAreaKey, now.area);
+  layout.WriteBool(kLayoutSection, kVisibleKey, now.visible);
 }
 
 // --- What the session reports ----------------------------------------------------

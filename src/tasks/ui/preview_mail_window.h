@@ -12,7 +12,6 @@
 // task, hanging up) goes through PreviewMailLinks. User-interface thread only.
 #pragma once
 
-#include <QByteArray>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -78,13 +77,19 @@ class TfrmPreviewMail : public QMainWindow, public PreviewObserver {
   void ApplyCommands();
   // Closes now when a close was put off while the session worked.
   void CloseIfAsked();
+  struct ToolbarLayout {
+    int area = 0;  // a Qt::ToolBarArea
+    bool visible = true;
+    bool operator==(const ToolbarLayout&) const = default;
+  };
+  ToolbarLayout CurrentLayout() const;
   void RestoreLayout();
   void SaveLayout();
 
   PreviewMailLinks links_;
   PreviewSession session_{*this};
   bool close_pending_ = false;
-  QByteArray toolbar_state_read_;
+  ToolbarLayout layout_read_;
 
   QToolBar* toolbar_;
   QComboBox* accounts_;
