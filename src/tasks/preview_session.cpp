@@ -106,7 +106,6 @@ bool PreviewSession::FetchHeaders(const std::string& account) {
   account_ = account;
 
   BusyScope busy(busy_);
-  rows_.clear();
   observer_.RowsCleared();
   bool complete = ListEveryHeader();
   // A connection that never opened heard no OnQuit; the commands must come
@@ -129,8 +128,7 @@ bool PreviewSession::ListEveryHeader() {
     Status("Retrieving message count");
     client_->GetMessageCount();
     if (!MayContinue()) return false;
-    ListHeaders(client_->MessageCount());
-    if (!MayContinue()) return false;
+    if (!ListHeaders(client_->MessageCount()) || !MayContinue()) return false;
   } catch (const std::exception&) {
     // The client has reported the broken connection already.
     return false;
@@ -143,15 +141,21 @@ bool PreviewSession::ListEveryHeader() {
   return true;
 }
 
-void PreviewSession::ListHeaders(uint32_t count) {
+bool PreviewSession::ListHeaders(uint32_t count) {
   for (uint32_t n = 1; n <= count; ++n) {
-    if (!MayContinue()) return;
+    if (!MayContinue()) return false;
     Status("Fetching header #" + std::to_string(n) + " out of " + std::to_string(count));
     std::unique_ptr<TPimMsg> headers = client_->RetrieveMsgHeaders(n);
-    if (!MayContinue() || !headers) return;
-    rows_.push_back(RowOf(n, *headers));
-    observer_.RowAdded(rows_.back());
+    if (!MayContinue()) return false;
+    if (!headers) {
+      // Refused without ending the session: the list would be incomplete,
+      // and saying "All headers retrieved." would be untrue.
+      Quit();
+      return false;
+    }
+    observer_.RowAdded(RowOf(n, *headers));
   }
+  return true;
 }
 
 void PreviewSession::Stop() {
@@ -175,7 +179,6 @@ bool PreviewSession::EraseSelected(const std::vector<uint32_t>& numbers) {
       Status("Erasing email #" + std::to_string(number));
       client_->DeleteMsg(number);
       if (client_->Failed()) return false;
-      std::erase_if(rows_, [number](const PreviewRow& row) { return row.number == number; });
       observer_.RowRemoved(number);
     }
   } catch (const std::exception&) {

@@ -90,8 +90,6 @@ class PreviewSession {
   bool Connected() const { return client_ && client_->Connected(); }
   const std::string& Account() const { return account_; }
   const PreviewCommands& Commands() const { return commands_; }
-  // The rows listed, in server order, less those erased.
-  const std::vector<PreviewRow>& Rows() const { return rows_; }
 
   int reply_timeout_ms = 90000;
 
@@ -100,7 +98,7 @@ class PreviewSession {
   bool MayContinue();
   bool ListEveryHeader();
   void Quit();
-  void ListHeaders(uint32_t count);
+  bool ListHeaders(uint32_t count);
   void ConnectClientEvents(TPimPOP& client);
   void SetCommands(const PreviewCommands& commands);
   void ConnectionGone();
@@ -109,7 +107,6 @@ class PreviewSession {
   PreviewObserver& observer_;
   std::unique_ptr<TPimPOP> client_;
   std::string account_;
-  std::vector<PreviewRow> rows_;
   PreviewCommands commands_;
   bool stop_requested_ = false;
   bool busy_ = false;

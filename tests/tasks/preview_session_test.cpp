@@ -261,6 +261,33 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"NoServer", {.name = "NoServer", .server = "", .port = "110"}}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
+// A server that refuses the headers of one message: the list is reported
+// as broken off, never as complete.
+TEST_F(PreviewSessionTest, AHeaderRefusedEndsTheListWithoutClaimingItComplete) {
+  testing::ScriptedServer server([](testing::ScriptedConnection& c) {
+    c.Send("+OK ready\r\n");
+    while (!c.Closed()) {
+      std::string line = c.ReadLine(10000);
+      if (c.Closed()) return;
+      if (line == "STAT") c.Send("+OK 3 300\r\n");
+      else if (line == "TOP 1 0") c.Send("+OK\r\nSubject: one\r\n\r\n.\r\n");
+      else if (line == "TOP 2 0") c.Send("-ERR gone\r\n");
+      else if (line.rfind("LIST", 0) == 0) c.Send("+OK " + line.substr(5) + " 100\r\n");
+      else if (line == "QUIT") return c.Send("+OK bye\r\n");
+      else c.Send("+OK\r\n");
+    }
+  });
+  AddAccount({.name = "Scripted", .port = std::to_string(server.Port())});
+  EXPECT_FALSE(session_.FetchHeaders("Scripted"));
+  EXPECT_EQ(preview_.Numbers(), std::vector<uint32_t>{1});
+  EXPECT_EQ(std::find(preview_.statuses.begin(), preview_.statuses.end(), "All headers retrieved."),
+            preview_.statuses.end());
+  ASSERT_EQ(errors_.errors.size(), 1u);
+  EXPECT_EQ(errors_.errors[0], "POP3 Error: #" + std::to_string(kPop3ErrorRetrieve) + ":gone");
+  EXPECT_FALSE(session_.Connected());
+  EXPECT_EQ(preview_.commands, kIdle);
+}
+
 TEST_F(PreviewSessionTest, AConnectionRefusedIsReportedAndFetchCanBeTriedAgain) {
   AddAccount({.name = "Closed", .port = std::to_string(testing::ClosedPort())});
   EXPECT_FALSE(session_.FetchHeaders("Closed"));

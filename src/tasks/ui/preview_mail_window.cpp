@@ -56,7 +56,6 @@ TfrmPreviewMail::TfrmPreviewMail(PreviewMailLinks links, QWidget* parent)
     : QMainWindow(parent), links_(std::move(links)) {
   setObjectName("TfrmPreviewMail");
   setWindowTitle("Preview Mail");
-  setWindowFlag(Qt::Window);
   setAttribute(Qt::WA_DeleteOnClose);
   setMinimumSize(kMinimumWidth, kMinimumHeight);
   IniFile options = OptionsFile();
