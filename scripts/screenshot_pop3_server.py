@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A tiny POP3 server on 127.0.0.1 for the screenshots: user "home" logs in
 and has three messages, each sent after a pause so the get-mail window can be
-captured at work; user "work" is refused at PASS. Writes its port to the file
-named by its one argument and serves until killed."""
+captured at work (TOP, for the server preview, answers at once); user "work"
+is refused at PASS. Writes its port to the file named by its one argument and
+serves until killed."""
 import socketserver
 import sys
 import time
@@ -41,6 +42,10 @@ class Pop3(socketserver.StreamRequestHandler):
             elif verb == "RETR":
                 time.sleep(2)
                 self.send("+OK\r\n" + MESSAGES[int(arg) - 1] + ".\r\n")
+            elif verb == "TOP":
+                number, _, _ = arg.partition(" ")
+                headers = MESSAGES[int(number) - 1].split("\r\n\r\n", 1)[0]
+                self.send("+OK\r\n" + headers + "\r\n\r\n.\r\n")
             elif verb == "DELE":
                 self.send("+OK\r\n")
             elif verb == "QUIT":

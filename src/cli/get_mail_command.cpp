@@ -17,6 +17,7 @@
 #include "app/single_instance.h"
 #include "cli/cli_command.h"
 #include "cli/home_lock_check.h"
+#include "cli/printing_error_sink.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/local_socket_client.h"
@@ -44,24 +45,6 @@ class SocketLineChannel : public InstanceChannel {
 
  private:
   std::string socket_path_;
-};
-
-// Reports go to standard error and count as errors of the run.
-class PrintingErrorSink : public ErrorSink {
- public:
-  explicit PrintingErrorSink(std::ostream& err) : err_(err) { InstallErrorSink(this); }
-  ~PrintingErrorSink() override { InstallErrorSink(nullptr); }
-  void ShowError(const std::string& text) override {
-    std::string line = text;
-    for (char& c : line)
-      if (c == '\r' || c == '\n') c = ' ';
-    err_ << "tidewing-cli: " << line << "\n";
-    reports.push_back(line);
-  }
-  std::vector<std::string> reports;
-
- private:
-  std::ostream& err_;
 };
 
 std::string StateName(TaskRowState state) {

@@ -21,6 +21,8 @@
 #include "mainwindow/ui/find_message_window.h"
 #include "mainwindow/ui/folder_tree_model.h"
 #include "mainwindow/ui/message_view.h"
+#include "tasks/ui/preview_mail_window.h"
+#include "transport/account_store.h"
 
 namespace tw {
 namespace {
@@ -123,7 +125,7 @@ TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
         "&Minimize to tray [Ctrl+Shift+Down]", "&Launch Browser"}},
       {"&Tools", menu_bar("&Tools"),
        {"Check for new mail [Ctrl+M]", "Check mail using... [Ctrl+Shift+M]", "Fetch mail from default account",
-        "&Find message... [Ctrl+Shift+F]", "---", "Manage accounts [Ctrl+L]", "Manage signatures",
+        "Preview mail.... [Ctrl+V]", "&Find message... [Ctrl+Shift+F]", "---", "Manage accounts [Ctrl+L]", "Manage signatures",
         "Message Templates", "Manage &incoming rules", "Manage &outgoing rules", "---",
         "Address Book [Ctrl+Shift+B]", "Options [Ctrl+O]"}},
       {"&Help", menu_bar("&Help"),
@@ -203,6 +205,26 @@ TEST_F(MainWindowCommandsTest, FindMessageOpensOneFindWindowAndBringsItBack) {
   first->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(TfrmFindMessage::Instance(), nullptr);
+}
+
+TEST_F(MainWindowCommandsTest, PreviewMailNeedsAnAccountAndOpensOneWindow) {
+  OpenWindow();
+  window_->Action("previewMail")->trigger();
+  EXPECT_EQ(window_->PreviewMailWindow(), nullptr);
+  EXPECT_EQ(errors_.errors, std::vector<std::string>{kPreviewNoAccountsText});
+
+  AccountRecord account;
+  account.AccountName = "Home";
+  ASSERT_TRUE(WriteAccountProperties(account));
+  window_->Action("previewMail")->trigger();
+  TfrmPreviewMail* first = window_->PreviewMailWindow();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isVisible());
+  window_->Action("previewMail")->trigger();
+  EXPECT_EQ(window_->PreviewMailWindow(), first);
+  first->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(window_->PreviewMailWindow(), nullptr);
 }
 
 TEST_F(MainWindowCommandsTest, CommandsOfTheShownMessageAndItsAttachmentsFollowWhatIsSelected) {

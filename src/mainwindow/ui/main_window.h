@@ -55,6 +55,7 @@ class MessageView;
 class SendMailWindows;
 class SendTaskRegistry;
 class TfrmGetMail;
+class TfrmPreviewMail;
 
 class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTreeListener {
   Q_OBJECT
@@ -200,6 +201,10 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void OpenAddressBook();
   // "&Find message...": the one find window, created or brought forward.
   void OpenFindWindow();
+  // "Preview mail....": the server preview window, created or brought
+  // forward; its downloads start the get-mail task through StartMail.
+  void OpenPreviewMail();
+  TfrmPreviewMail* PreviewMailWindow() const;
   // A row the find window opened: lists its mailbox and shows the message.
   void ShowFoundMessage(const std::string& mailbox_path, const std::string& key);
   // "&Add sender to address book" for the selected rows.
@@ -372,6 +377,7 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   class MailHost;
   std::shared_ptr<MailHost> mail_host_;  // shared: its type is complete only in its own file
   QPointer<TfrmGetMail> get_mail_window_;
+  QPointer<TfrmPreviewMail> preview_window_;
   std::string selected_path_;
   QSet<QString> expanded_paths_;
   std::string last_selected_group_;

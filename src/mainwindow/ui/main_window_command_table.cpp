@@ -179,6 +179,9 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
        [](TfrmMain& w, bool) { w.CheckMailUsing(); }},
       {"fetchDefaultAccount", "Fetch mail from default account", "", kAlways, {InMenu("&Tools")},
        [](TfrmMain& w, bool) { w.FetchFromDefaultAccount(); }},
+      // Server preview.
+      {"previewMail", "Preview mail....", "Ctrl+V", kAlways, {InMenu("&Tools")},
+       [](TfrmMain& w, bool) { w.OpenPreviewMail(); }},
       {"findMessage", "&Find message...", "Ctrl+Shift+F", kAlways, {InMenu("&Tools")},
        [](TfrmMain& w, bool) { w.OpenFindWindow(); }},
       {"manageAccounts", "Manage accounts", "Ctrl+L", kAlways, {InMenu("&Tools", kSeparated)},
