@@ -1,7 +1,6 @@
 #include "compose/ui/signatures_window.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -39,13 +38,11 @@ TfrmSignatures::TfrmSignatures(QWidget* parent) : QDialog(parent) {
   list_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   layout->addWidget(list_);
 
-  auto* buttons = new QHBoxLayout;
-  auto* add = AddButton(buttons, this, "&Add", "btnAdd");
-  properties_ = AddButton(buttons, this, "&Properties", "btnProperties");
-  delete_ = AddButton(buttons, this, "&Delete", "btnDelete");
-  buttons->addStretch();
-  auto* close = AddButton(buttons, this, "&Close", "btnClose");
-  layout->addLayout(buttons);
+  ListWindowButtons buttons = AddListWindowButtons(layout, this, "&Add", "btnAdd");
+  auto* add = buttons.first;
+  properties_ = buttons.properties;
+  delete_ = buttons.remove;
+  auto* close = buttons.close;
 
   connect(add, &QPushButton::clicked, this, &TfrmSignatures::AddNew);
   connect(properties_, &QPushButton::clicked, this, &TfrmSignatures::ShowProperties);

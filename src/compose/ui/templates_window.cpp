@@ -1,6 +1,5 @@
 #include "compose/ui/templates_window.h"
 
-#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,13 +22,11 @@ TfrmTemplates::TfrmTemplates(QWidget* parent) : QDialog(parent) {
   list_->setObjectName("lstTemplates");
   layout->addWidget(list_);
 
-  auto* buttons = new QHBoxLayout;
-  auto* add = AddButton(buttons, this, "&Add", "btnAdd");
-  properties_ = AddButton(buttons, this, "&Properties", "btnProperties");
-  delete_ = AddButton(buttons, this, "&Delete", "btnDelete");
-  buttons->addStretch();
-  auto* close = AddButton(buttons, this, "&Close", "btnClose");
-  layout->addLayout(buttons);
+  ListWindowButtons buttons = AddListWindowButtons(layout, this, "&Add", "btnAdd");
+  auto* add = buttons.first;
+  properties_ = buttons.properties;
+  delete_ = buttons.remove;
+  auto* close = buttons.close;
 
   connect(add, &QPushButton::clicked, this, &TfrmTemplates::AddNew);
   connect(properties_, &QPushButton::clicked, this, &TfrmTemplates::ShowProperties);

@@ -53,13 +53,11 @@ TfrmRulesWndTemplate::TfrmRulesWndTemplate(const char* title, MailboxChooser cho
   list_row->addLayout(arrows);
   layout->addLayout(list_row, 1);
 
-  auto* buttons = new QHBoxLayout;
-  auto* add = AddButton(buttons, this, "&New", "btnNew");
-  properties_ = AddButton(buttons, this, "&Properties", "btnProperties");
-  delete_ = AddButton(buttons, this, "&Delete", "btnDelete");
-  buttons->addStretch();
-  auto* close = AddButton(buttons, this, "&Close", "btnClose");
-  layout->addLayout(buttons);
+  ListWindowButtons buttons = AddListWindowButtons(layout, this, "&New", "btnNew");
+  auto* add = buttons.first;
+  properties_ = buttons.properties;
+  delete_ = buttons.remove;
+  auto* close = buttons.close;
 
   connect(move_up_, &QPushButton::clicked, this, &TfrmRulesWndTemplate::MoveUp);
   connect(move_down_, &QPushButton::clicked, this, &TfrmRulesWndTemplate::MoveDown);

@@ -1,7 +1,6 @@
 #include "transport/ui/accounts_window.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
@@ -62,13 +61,11 @@ AccountsWindow::AccountsWindow(QWidget* parent) : QDialog(parent) {
   list_->setEditTriggers(QAbstractItemView::EditKeyPressed);
   layout->addWidget(list_);
 
-  auto* buttons = new QHBoxLayout;
-  auto* new_button = AddButton(buttons, this, "&New", "btnNew");
-  properties_ = AddButton(buttons, this, "&Properties", "btnProperties");
-  delete_ = AddButton(buttons, this, "&Delete", "btnDelete");
-  buttons->addStretch();
-  auto* close = AddButton(buttons, this, "&Close", "btnClose");
-  layout->addLayout(buttons);
+  ListWindowButtons buttons = AddListWindowButtons(layout, this, "&New", "btnNew");
+  auto* new_button = buttons.first;
+  properties_ = buttons.properties;
+  delete_ = buttons.remove;
+  auto* close = buttons.close;
 
   connect(new_button, &QPushButton::clicked, this, &AccountsWindow::NewAccount);
   connect(properties_, &QPushButton::clicked, this, &AccountsWindow::ShowProperties);
