@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "integration/peer_environment.h"
+#include "support/test_maildrop.h"
 #include "platform/file_system.h"
 #include "transport/pim_pop.h"
 #include "transport/scripted_server.h"
@@ -15,6 +16,8 @@ namespace tw {
 namespace {
 
 using testing::Pop3Peer;
+using testing::DeliverToMaildrop;
+using testing::EmptyMaildrop;
 
 struct ErrorEvent {
   int code;
@@ -31,18 +34,11 @@ class DovecotTest : public ::testing::Test {
   // Removes every message and Dovecot's index files, so the next session
   // sees exactly what the test puts in new/.
   void EmptyMailbox() {
-    for (const char* folder : {"new", "cur", "tmp"}) {
-      std::string path = peer.maildir + "/" + folder + "/";
-      for (const std::string& name : ListDirectory(path)) RemoveFile(path + name);
-    }
-    for (const std::string& name : ListDirectory(peer.maildir)) {
-      if (name.rfind("dovecot", 0) == 0) RemoveFile(peer.maildir + "/" + name);
-    }
+    EmptyMaildrop(peer.maildir);
   }
 
   void Deliver(const std::string& name, const std::string& text) {
-    std::string path = peer.maildir + "/new/" + name;
-    std::ofstream(path, std::ios::binary) << text;
+    DeliverToMaildrop(peer.maildir, name, text);
   }
 
   void Prepare(TPimPOP& pop, const std::string& password) {

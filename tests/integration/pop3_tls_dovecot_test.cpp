@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "integration/peer_environment.h"
+#include "support/test_maildrop.h"
 #include "platform/file_system.h"
 #include "platform/tls_stream.h"
 #include "support/app_fixture.h"
@@ -36,14 +37,8 @@ class DovecotTlsTest : public testing::AppFixture {
   void SetUp() override {
     TW_REQUIRE_PEER(peer);
     AppFixture::SetUp();
-    for (const char* folder : {"new", "cur", "tmp"}) {
-      std::string path = peer.maildir + "/" + folder + "/";
-      for (const std::string& name : ListDirectory(path)) RemoveFile(path + name);
-    }
-    for (const std::string& name : ListDirectory(peer.maildir)) {
-      if (name.rfind("dovecot", 0) == 0) RemoveFile(peer.maildir + "/" + name);
-    }
-    std::ofstream(peer.maildir + "/new/1000000001.M1P1.test", std::ios::binary) << kMessage;
+    testing::EmptyMaildrop(peer.maildir);
+    testing::DeliverToMaildrop(peer.maildir, "1000000001.M1P1.test", kMessage);
   }
 
   void Prepare(TPimPOP& pop, const std::string& host, const std::string& port, ConnectionSecurity security) {

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "integration/peer_environment.h"
+#include "support/test_maildrop.h"
 #include "tasks/get_mail_fixture.h"
 
 extern char** environ;
@@ -28,6 +29,7 @@ namespace {
 
 using testing::GetMailFixture;
 using testing::Pop3Peer;
+using testing::EmptyMaildrop;
 
 int EnvironmentNumber(const char* name, int fallback) {
   std::string value = testing::EnvironmentValue(name);
@@ -74,12 +76,7 @@ class GetMailCrashTest : public GetMailFixture {
   void SetUp() override {
     GetMailFixture::SetUp();
     TW_REQUIRE_PEER(peer_);
-    for (const char* folder : {"new", "cur", "tmp"}) {
-      std::string path = peer_.maildir + "/" + folder + "/";
-      for (const std::string& name : ListDirectory(path)) RemoveFile(path + name);
-    }
-    for (const std::string& name : ListDirectory(peer_.maildir))
-      if (name.rfind("dovecot", 0) == 0) RemoveFile(peer_.maildir + "/" + name);
+    EmptyMaildrop(peer_.maildir);
   }
 
   std::vector<std::string> GetMail() const { return {TIDEWING_CLI, "--home", home_.Path(), "get-mail"}; }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "integration/peer_environment.h"
+#include "support/test_maildrop.h"
 #include "tasks/get_mail_fixture.h"
 #include "tasks/get_mail_new_mail.h"
 #include "transport/scripted_server.h"
@@ -17,6 +18,9 @@ using testing::GetMailFixture;
 using testing::PlainMessage;
 using testing::Pop3Peer;
 using testing::TestAccount;
+using testing::DeliverToMaildrop;
+using testing::EmptyMaildrop;
+using testing::MessagesInMaildrop;
 
 // A message of exactly `total` bytes (CR LF line ends), as Dovecot lists it.
 std::string ExactMessage(const std::string& subject, size_t total) {
@@ -58,21 +62,16 @@ class GetMailDovecotTest : public GetMailFixture {
   }
 
   void EmptyServerMailbox() {
-    for (const char* folder : {"new", "cur", "tmp"}) {
-      std::string path = peer_.maildir + "/" + folder + "/";
-      for (const std::string& name : ListDirectory(path)) RemoveFile(path + name);
-    }
-    for (const std::string& name : ListDirectory(peer_.maildir))
-      if (name.rfind("dovecot", 0) == 0) RemoveFile(peer_.maildir + "/" + name);
+    EmptyMaildrop(peer_.maildir);
   }
 
   void Deliver(const std::string& name, const std::string& text) {
-    std::ofstream(peer_.maildir + "/new/" + name, std::ios::binary) << text;
+    DeliverToMaildrop(peer_.maildir, name, text);
   }
 
   // Messages still on the server.
   size_t OnServer() const {
-    return ListDirectory(peer_.maildir + "/new/").size() + ListDirectory(peer_.maildir + "/cur/").size();
+    return MessagesInMaildrop(peer_.maildir);
   }
 
   void RemoveFromServer(const std::string& name) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "integration/peer_environment.h"
+#include "support/test_maildrop.h"
 #include "tasks/get_mail_fixture.h"
 
 namespace tw::testing {
@@ -31,20 +32,15 @@ class PreviewDovecotFixture : public GetMailFixture {
   }
 
   void EmptyServerMailbox() {
-    for (const char* folder : {"new", "cur", "tmp"}) {
-      std::string path = peer_.maildir + "/" + folder + "/";
-      for (const std::string& name : ListDirectory(path)) RemoveFile(path + name);
-    }
-    for (const std::string& name : ListDirectory(peer_.maildir))
-      if (name.rfind("dovecot", 0) == 0) RemoveFile(peer_.maildir + "/" + name);
+    EmptyMaildrop(peer_.maildir);
   }
   void Deliver(const std::string& name, const std::string& text) {
-    std::ofstream(peer_.maildir + "/new/" + name, std::ios::binary) << text;
+    DeliverToMaildrop(peer_.maildir, name, text);
   }
 
   // Messages still on the server.
   size_t OnServer() const {
-    return ListDirectory(peer_.maildir + "/new/").size() + ListDirectory(peer_.maildir + "/cur/").size();
+    return MessagesInMaildrop(peer_.maildir);
   }
 
   Pop3Peer peer_;
