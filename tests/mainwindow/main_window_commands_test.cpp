@@ -71,7 +71,9 @@ const std::vector<std::string> kWritingCommands = {"&Reply [Ctrl+R]", "Reply &qu
 const std::vector<std::string> kMessageCommands = {
     "Mark as &read [Alt+R]", "Mark as &unread [Alt+U]", "&Delete [Del]", "&Copy message to...",
     "&Move message to...",   "---", "&Add sender to address book [Ctrl+B]", "View full screen",
-    "&Select all [Ctrl+A]", "---", "&Block sender", "&Create an incoming rule [Ctrl+K]", "Create an outgoing rule"};
+    "&Select all [Ctrl+A]"};
+const std::vector<std::string> kRuleCommands = {"---", "&Block sender", "&Create an incoming rule [Ctrl+K]",
+                                                "Create an outgoing rule"};
 std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& then) {
   first.insert(first.end(), then.begin(), then.end());
   return first;
@@ -119,7 +121,7 @@ TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
       {"&Message", menu_bar("&Message"),
        Joined(Joined(Joined({"&New message [Ctrl+N]", "New message from template...", "---"}, kWritingCommands),
                      kMessageCommands),
-              kMessageMenuPrinting)},
+              Joined(kMessageMenuPrinting, kRuleCommands))},
       {"&View", menu_bar("&View"),
        {"Message headers", "&Contact Pane", "&Status bar", "Show headers when maximized", "---", "&Work offline [Ctrl+W]",
         "&Minimize to tray [Ctrl+Shift+Down]", "&Launch Browser"}},
@@ -138,7 +140,7 @@ TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
        {"&New message [Ctrl+N]", "Contacts >", "&Receive new mail >", "&Show", "---", "&Send unsent mail", "---",
         "&Close"}},
       {"message list menu", context(CommandSurface::kListMenu),
-       Joined(Joined(kWritingCommands, kMessageCommands), kListMenuPrinting)},
+       Joined(Joined(kWritingCommands, kMessageCommands), Joined(kListMenuPrinting, kRuleCommands))},
       {"folder menu", context(CommandSurface::kFolderMenu), {"&New folder", "&New mailbox", "&Rename", "&Delete"}},
       {"mailbox menu", context(CommandSurface::kMailboxMenu), kMailboxCommands},
       {"view menu", context(CommandSurface::kViewMenu),
