@@ -107,7 +107,7 @@ class FakeSettingsConnection : public QObject {
   ConnectionSettings GetSettings() { return settings; }
 };
 
-struct ActiveSpec {
+struct ActiveEntry {
   const char* id;
   const char* type;
   const char* bluetooth_type;  // nullptr: no stored bluetooth setting
@@ -117,25 +117,25 @@ struct ActiveSpec {
 // so that the service's blocking calls from this thread get their replies.
 class FakeNetworkManager {
  public:
-  FakeNetworkManager(const QString& address, const std::vector<ActiveSpec>& active, const QString& refusal)
+  FakeNetworkManager(const QString& address, const std::vector<ActiveEntry>& active, const QString& refusal)
       : bus_(QDBusConnection::connectToBus(address, QStringLiteral("fake-network-manager"))) {
     qDBusRegisterMetaType<ConnectionSettings>();
     thread_.start();
     manager_.refusal = refusal;
     Register(QStringLiteral("/org/freedesktop/NetworkManager"), &manager_, QDBusConnection::ExportAllSlots);
     int number = 0;
-    for (const ActiveSpec& spec : active) {
+    for (const ActiveEntry& entry : active) {
       ++number;
       auto settings = std::make_unique<FakeSettingsConnection>();
       QString settings_path = QStringLiteral("/org/freedesktop/NetworkManager/Settings/%1").arg(number);
-      settings->settings[QStringLiteral("connection")][QStringLiteral("id")] = QString::fromLatin1(spec.id);
-      if (spec.bluetooth_type)
+      settings->settings[QStringLiteral("connection")][QStringLiteral("id")] = QString::fromLatin1(entry.id);
+      if (entry.bluetooth_type)
         settings->settings[QStringLiteral("bluetooth")][QStringLiteral("type")] =
-            QString::fromLatin1(spec.bluetooth_type);
+            QString::fromLatin1(entry.bluetooth_type);
       Register(settings_path, settings.get(), QDBusConnection::ExportAllSlots);
       auto connection = std::make_unique<FakeActiveConnection>();
-      connection->type = QString::fromLatin1(spec.type);
-      connection->id = QString::fromLatin1(spec.id);
+      connection->type = QString::fromLatin1(entry.type);
+      connection->id = QString::fromLatin1(entry.id);
       connection->connection = QDBusObjectPath(settings_path);
       QString active_path = QStringLiteral("/org/freedesktop/NetworkManager/ActiveConnection/%1").arg(number);
       Register(active_path, connection.get(), {});
