@@ -303,18 +303,31 @@ void TSendMailTask::FlushIfOpen(const std::string& path) {
 }
 
 void TSendMailTask::HoldMailbox(const std::string& path) {
-  if (std::find(held_paths_.begin(), held_paths_.end(), path) != held_paths_.end()) return;
-  TQDB* database = nullptr;
-  held_paths_.push_back(path);  // tried once, even when the open fails
-  if (data_.OpenMailbox(path, kSendOwnerTag, database)) held_.push_back(database);
+  for (const HeldMailbox& held : held_)
+    if (held.path == path) return;  // tried once, even when the open failed
+  held_.push_back({path, nullptr});
+  if (!data_.OpenMailbox(path, kSendOwnerTag, held_.back().database)) held_.back().database = nullptr;
 }
 
 void TSendMailTask::ReleaseHeldMailboxes() {
-  // Written even while others hold them, who may keep them open for long.
-  FlushLeftMailboxes();
-  for (TQDB*& database : held_) data_.ReleaseMailbox(database);
+  // Destinations first, then the mailboxes messages left. One that only this
+  // task holds is written as it is let go; one that others hold too is
+  // written now, since they may keep it open for long. So none is written
+  // twice.
+  std::vector<std::string> unwritten = unwritten_destinations_;
+  unwritten.insert(unwritten.end(), unwritten_sources_.begin(), unwritten_sources_.end());
+  unwritten_destinations_.clear();
+  unwritten_sources_.clear();
+  for (const std::string& path : unwritten) {
+    auto held = std::find_if(held_.begin(), held_.end(), [&](const HeldMailbox& h) { return h.path == path; });
+    if (held != held_.end() && held->database && data_.UseCount(path) == 1)
+      data_.ReleaseMailbox(held->database);
+    else
+      FlushIfOpen(path);
+  }
+  for (HeldMailbox& held : held_)
+    if (held.database) data_.ReleaseMailbox(held.database);
   held_.clear();
-  held_paths_.clear();
 }
 
 void TSendMailTask::QuitClient() {

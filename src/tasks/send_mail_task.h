@@ -140,8 +140,11 @@ class TSendMailTask : public std::enable_shared_from_this<TSendMailTask> {
   std::vector<std::string> log_;
   // Mailboxes kept open while the task files messages, so that each filing
   // does not read and write whole files again.
-  std::vector<TQDB*> held_;
-  std::vector<std::string> held_paths_;
+  struct HeldMailbox {
+    std::string path;
+    TQDB* database = nullptr;
+  };
+  std::vector<HeldMailbox> held_;
   // Mailboxes changed by filings and not yet written: where messages went,
   // and the mailboxes they left. Written together, destinations first.
   std::vector<std::string> unwritten_destinations_;
