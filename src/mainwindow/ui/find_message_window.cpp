@@ -16,6 +16,7 @@
 
 #include "app/options.h"
 #include "app/ui/stored_text.h"
+#include "app/ui/window_size.h"
 #include "mainwindow/ui/folder_tree_model.h"
 #include "mainwindow/ui/window_images.h"
 #include "platform/clock.h"
@@ -265,10 +266,8 @@ void TfrmFindMessage::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmFindMessage::RestoreSizes() {
+  RestoreWindowSize(*this, kFindWindowSection, QSize(kDefaultWidth, kDefaultHeight), QSize(320, 240));
   IniFile options = OptionsFile();
-  int width = std::max(320, options.ReadInteger(kFindWindowSection, "Width", kDefaultWidth));
-  int height = std::max(240, options.ReadInteger(kFindWindowSection, "Height", kDefaultHeight));
-  resize(width, height);
   if (options.ValueExists(kFindWindowSection, "Left") && options.ValueExists(kFindWindowSection, "Top"))
     move(options.ReadInteger(kFindWindowSection, "Left", 0), options.ReadInteger(kFindWindowSection, "Top", 0));
 }

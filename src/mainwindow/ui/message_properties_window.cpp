@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/ui/option_colours.h"
 #include "app/ui/stored_text.h"
+#include "app/ui/window_size.h"
 
 namespace tw {
 namespace {
@@ -83,16 +84,12 @@ void TfrmMsgProps::done(int result) {
 }
 
 void TfrmMsgProps::RestoreSize() {
-  IniFile options = OptionsFile();
-  int width = options.ReadInteger(kMessagePropertiesSection, "Width", kDesignedWidth);
-  int height = options.ReadInteger(kMessagePropertiesSection, "Height", kDesignedHeight);
-  resize(std::max(width, kDesignedWidth), std::max(height, kDesignedHeight));
+  const QSize designed(kDesignedWidth, kDesignedHeight);
+  RestoreWindowSize(*this, kMessagePropertiesSection, designed, designed);
 }
 
 void TfrmMsgProps::SaveSize() const {
-  IniFile options = OptionsFile();
-  options.WriteValues({{kMessagePropertiesSection, "Height", std::to_string(height())},
-                       {kMessagePropertiesSection, "Width", std::to_string(width())}});
+  SaveWindowSize(*this, kMessagePropertiesSection);
 }
 
 }  // namespace tw

@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "app/ui/button_row.h"
 #include "app/ui/stored_text.h"
+#include "app/ui/window_size.h"
 #include "transport/ui/window_parts.h"
 
 namespace tw {
@@ -130,14 +131,11 @@ void TfrmRulesWndTemplate::DeleteSelected() {
 }
 
 void TfrmRulesWndTemplate::RestoreSize() {
-  IniFile options = OptionsFile();
-  resize(std::max(320, options.ReadInteger(kSizeSection, "Width", kDefaultWidth)),
-         std::max(200, options.ReadInteger(kSizeSection, "Height", kDefaultHeight)));
+  RestoreWindowSize(*this, kSizeSection, QSize(kDefaultWidth, kDefaultHeight), QSize(320, 200));
 }
 
 void TfrmRulesWndTemplate::done(int result) {
-  OptionsFile().WriteValues({{kSizeSection, "Height", std::to_string(height())},
-                             {kSizeSection, "Width", std::to_string(width())}});
+  SaveWindowSize(*this, kSizeSection);
   QDialog::done(result);
 }
 

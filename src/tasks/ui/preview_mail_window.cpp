@@ -15,6 +15,7 @@
 #include "app/locations.h"
 #include "app/options.h"
 #include "app/ui/stored_text.h"
+#include "app/ui/window_size.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "transport/account_store.h"
@@ -58,9 +59,7 @@ TfrmPreviewMail::TfrmPreviewMail(PreviewMailLinks links, QWidget* parent)
   setWindowTitle("Preview Mail");
   setAttribute(Qt::WA_DeleteOnClose);
   setMinimumSize(kMinimumWidth, kMinimumHeight);
-  IniFile options = OptionsFile();
-  resize(std::max(options.ReadInteger(kSizeSection, "Width", kDesignedWidth), kMinimumWidth),
-         std::max(options.ReadInteger(kSizeSection, "Height", kDesignedHeight), kMinimumHeight));
+  RestoreWindowSize(*this, kSizeSection, QSize(kDesignedWidth, kDesignedHeight), QSize(kMinimumWidth, kMinimumHeight));
 
   toolbar_ = addToolBar("Preview");
   toolbar_->setObjectName("previewToolbar");
@@ -201,9 +200,7 @@ void TfrmPreviewMail::closeEvent(QCloseEvent* event) {
     return;
   }
   session_.Disconnect();
-  IniFile options = OptionsFile();
-  options.WriteInteger(kSizeSection, "Height", height());
-  options.WriteInteger(kSizeSection, "Width", width());
+  SaveWindowSize(*this, kSizeSection);
   SaveLayout();
   event->accept();
 }
