@@ -4,6 +4,7 @@
 #include "store/data_main.h"
 #include "store/program_state.h"
 #include "store/stale_working_files.h"
+#include "tasks/interrupted_filings.h"
 #include "tasks/send_mail_support.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
     // Working files that a crashed or failed write left in the mail folder
     // are cleared here: the lock says no other copy is using them.
     tw::RemoveStaleWorkingFiles(locations.mail_folder);
+    // Messages sent just before a crash are filed before anyone sees them
+    // waiting in Unsent.
+    tw::CompleteInterruptedFilings(data_main, locations.mail_folder);
   };
   return tw::RunTidewing(argc, argv, hooks);
 }

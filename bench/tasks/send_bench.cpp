@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "app/error_report.h"
 #include "app/locations.h"
 #include "compose/composed_message.h"
@@ -26,6 +28,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+// User and system time this process has used so far.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // Times each filing: the client's end of transfer to the task's "sent".
 class FilingClock : public tw::SendTaskObserver {
@@ -110,20 +120,25 @@ int main(int argc, char** argv) {
   settings.close_delay_ms = 0;
   FilingClock clock;
   Clock::time_point started;
+  Clock::time_point queued;
+  double cpu_at_start = 0;
   {
     tw::SendTaskRegistry registry(data, settings);
     registry.observe_new_task = [&](tw::TSendMailTask&) { return &clock; };
     started = Clock::now();
+    cpu_at_start = CpuSeconds();
     tw::SendAllUnsent(registry);
+    queued = Clock::now();
     loop.RunUntil([&] { return !registry.AnySending(); });
   }
   double total = Seconds(Clock::now() - started);
+  double cpu = CpuSeconds() - cpu_at_start;
   data.ReleaseAllMailboxes();
   tw::InstallEventLoop(nullptr);
   tw::InstallErrorSink(nullptr);
 
-  std::printf("SENT=%d\nTOTAL_SECONDS=%.3f\nPER_SECOND=%.1f\nFILING_MS_PER_MESSAGE=%.3f\nSENDING_SECONDS=%.3f\n",
+  std::printf("SENT=%d\nTOTAL_SECONDS=%.3f\nPER_SECOND=%.1f\nFILING_MS_PER_MESSAGE=%.3f\nSENDING_SECONDS=%.3f\nQUEUEING_SECONDS=%.3f\nCPU_SECONDS=%.3f\n",
               clock.sent, total, clock.sent / total, clock.sent ? Seconds(clock.filing) * 1000 / clock.sent : 0.0,
-              total - Seconds(clock.filing));
+              total - Seconds(clock.filing), Seconds(queued - started), cpu);
   return clock.sent == count ? 0 : 1;
 }

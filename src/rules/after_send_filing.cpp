@@ -1,11 +1,13 @@
 #include "rules/after_send_filing.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "app/error_report.h"
 #include "app/options.h"
 #include "rules/mailbox_paths.h"
 #include "rules/outgoing_rule_matching.h"
+#include "rules/outgoing_rules.h"
 
 namespace tw {
 namespace {
@@ -43,6 +45,16 @@ bool ProcessMessagesAfterSend(TDataMain& data_main, const cTW3Message& message, 
     ReportError(ErrorWhile(error.what(), "calling ProcessMessagesAfterSend"));
     return false;
   }
+}
+
+std::vector<std::string> AfterSendDestinations() {
+  std::vector<std::string> destinations = {FullMailboxPath(kSentItemsMailbox)};
+  for (const cOutgoingRule& rule : OutgoingRules()) {
+    if (rule.ActionType != kOutgoingMoveTo && rule.ActionType != kOutgoingCopyTo) continue;
+    std::string path = FullMailboxPath(rule.MoveDestination);
+    if (std::find(destinations.begin(), destinations.end(), path) == destinations.end()) destinations.push_back(path);
+  }
+  return destinations;
 }
 
 }  // namespace tw

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "store/data_main.h"
 #include "store/tw3_message.h"
@@ -19,5 +20,9 @@ namespace tw {
 // while calling ProcessMessagesAfterSend" or by the store).
 bool ProcessMessagesAfterSend(TDataMain& data_main, const cTW3Message& message, const std::string& mailbox_path,
                               const std::string& key);
+
+// Every mailbox ProcessMessagesAfterSend may file into with the rules loaded
+// now: Sent Items and the targets of the move and copy rules, as full paths.
+std::vector<std::string> AfterSendDestinations();
 
 }  // namespace tw

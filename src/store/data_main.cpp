@@ -232,6 +232,12 @@ bool TDataMain::FetchMessage(TQDB& database, const std::string& key, int index, 
   }
 }
 
+bool TDataMain::ReadStoredMessage(TQDB& database, const std::string& key, std::string& stored) {
+  if (!database.FindKey(EngineKey(key))) return false;
+  database.Get(stored);
+  return true;
+}
+
 std::string TDataMain::MakeUniqueKey(TQDB& database, const std::string& prefix, const std::string& preferred) {
   if (!preferred.empty() && !database.FindKey(EngineKey(preferred))) return EngineKey(preferred);
   // A case-insensitive index answers FindKey without regard to case already;

@@ -93,6 +93,10 @@ class TDataMain {
   // With `index` -1 finds `key` (false, unreported, when it is not there);
   // otherwise reads the item at that position in key order.
   bool FetchMessage(TQDB& database, const std::string& key, int index, bool full, cTW3Message& message);
+  // The message's record as stored, for a fingerprint of exactly what was
+  // read; false, unreported, when the key is not there. The engine's errors
+  // are thrown.
+  bool ReadStoredMessage(TQDB& database, const std::string& key, std::string& stored);
   // `preferred` when the mailbox does not hold it, else a free `prefix`+number.
   std::string MakeUniqueKey(TQDB& database, const std::string& prefix, const std::string& preferred);
   bool AddMessage(TQDB& database, const cTW3Message& message, const std::string& preferred_key,

@@ -18,7 +18,12 @@ namespace tw {
 struct cQueuedItem {
   std::string MailboxPath;  // the full path of the mailbox file that holds the message
   std::string Key;          // its key there
-  cTW3Message Message;      // read in full when queued
+  // Its summary (account, subject, addresses) when queued; the body and
+  // attachments are read from the mailbox just before it is sent and let go
+  // after, so a long queue holds no message bodies.
+  cTW3Message Message;
+  // Of the stored message as it was read for sending (sent_journal.h).
+  std::string Fingerprint;
 };
 
 class cOutgoingQueue {

@@ -7,7 +7,9 @@
 #include "app/user_prompt.h"
 #include "mime/text_helpers.h"
 #include "platform/file_system.h"
+#include "app/locations.h"
 #include "rules/mailbox_paths.h"
+#include "tasks/interrupted_filings.h"
 
 namespace tw {
 namespace {
@@ -119,7 +121,7 @@ bool DoSendMessageExt(SendTaskRegistry& registry, const std::string& mailbox_pat
       if (registry.go_online) registry.go_online();
     }
     cTW3Message message;
-    if (!data.FetchMessage(mailbox, key, -1, true, message)) return false;
+    if (!data.FetchMessage(mailbox, key, -1, false, message)) return false;
     // The expanded path names the mailbox however the caller spelled it, so
     // one message queued twice is recognised.
     registry.FindOrCreateSendWindow(message.Account).QueueMessage(data.MailboxPath(mailbox), key, message);
@@ -134,6 +136,8 @@ bool DoSendMessageExt(SendTaskRegistry& registry, const std::string& mailbox_pat
 
 bool SendAllUnsent(SendTaskRegistry& registry, const std::string& only_account) {
   TDataMain& data = registry.Data();
+  // What a task sent before the program stopped is filed, not sent again.
+  CompleteInterruptedFilings(data, AppLocations().mail_folder);
   const std::string unsent = FullMailboxPath(kUnsentMailbox);
   TQDB* mailbox = nullptr;
   if (!data.OpenMailbox(unsent, "SendUnsentToolbarBtn", mailbox)) return false;
@@ -158,6 +162,7 @@ bool SendStoredMessages(SendTaskRegistry& registry, const std::string& mailbox_p
                         const std::vector<std::string>& keys) {
   if (keys.empty()) return false;
   TDataMain& data = registry.Data();
+  CompleteInterruptedFilings(data, AppLocations().mail_folder);
   TQDB* mailbox = nullptr;
   // Held for the whole batch: the offline question and the connection wait
   // let the user list another mailbox, which releases the shown one.

@@ -14,6 +14,7 @@
 #include "rules/outgoing_rule.h"
 #include "rules/outgoing_rules.h"
 #include "rules/after_send_filing.h"
+#include "store/message_stored_form.h"
 #include "tasks/send_outgoing_msg.h"
 #include "transport/account_store.h"
 
@@ -51,9 +52,9 @@ std::string PartlySentText(const SmtpSendResult& result, int number) {
 // How soon a step that found the mailbox service busy tries again.
 constexpr int kBusyRetryMs = 10;
 
-void AddOnce(std::vector<std::string>& paths, const std::string& path) {
-  if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
-}
+// Filings between two syncs of the sent journal: what a power cut can make
+// the next sending send again.
+constexpr int kFilingsPerJournalSync = 25;
 
 }  // namespace
 
@@ -72,7 +73,11 @@ class TSendMailTask::Transfer {
 };
 
 TSendMailTask::TSendMailTask(TDataMain& data_main, std::string account, SendTaskSettings settings)
-    : data_(data_main), account_(std::move(account)), settings_(settings) {
+    : data_(data_main),
+      account_(std::move(account)),
+      settings_(settings),
+      holds_(data_main, kSendOwnerTag),
+      journal_(AppLocations().mail_folder) {
   smtp_.SendProgressStep = 5;
   smtp_.EncodeProgressStep = 10;
   smtp_.TimeOut = settings_.reply_timeout_ms;
@@ -80,7 +85,7 @@ TSendMailTask::TSendMailTask(TDataMain& data_main, std::string account, SendTask
   WireClient();
 }
 
-TSendMailTask::~TSendMailTask() { ReleaseHeldMailboxes(); }
+TSendMailTask::~TSendMailTask() { WriteFilings(); }
 
 void TSendMailTask::WireClient() {
   smtp_.OnConnecting = [this](TPimSMTP&, TcpSocket&) {
@@ -242,6 +247,11 @@ void TSendMailTask::SendQueuedMessage() {
 void TSendMailTask::SendItem(int index) {
   cQueuedItem& item = queue_.Item(index);
   int number = index + 1;
+  if (!ReadQueuedMessage(item)) {
+    SetRow(index, SendRowState::kFailed);
+    AddError("Message #" + std::to_string(number) + " is no longer in its mailbox, so it was not sent.");
+    return;
+  }
   TPimMsg outgoing;
   BuildOutgoingMsg(item.Message, outgoing);
   Log("Sending queued msg #" + std::to_string(number), SendLogColour::kBlack);
@@ -265,69 +275,40 @@ void TSendMailTask::SendItem(int index) {
   tw3m_Dispose(item.Message);
 }
 
+bool TSendMailTask::ReadQueuedMessage(cQueuedItem& item) {
+  TQDB* mailbox = holds_.Hold(item.MailboxPath);
+  if (!mailbox || !data_.ReadStoredMessage(*mailbox, item.Key, stored_)) return false;
+  tw3m_LoadFromStream(stored_, true, item.Message);
+  item.Fingerprint = StoredMessageFingerprint(stored_);
+  return true;
+}
+
 void TSendMailTask::FileSentMessage(const cQueuedItem& item) {
-  const std::string sent_items = FullMailboxPath(kSentItemsMailbox);
-  HoldMailbox(item.MailboxPath);
-  HoldMailbox(sent_items);
+  // The journal first: should the program die before the mailboxes are
+  // written, the message is filed then instead of being sent again.
+  journal_.Add(item.MailboxPath, item.Key, item.Fingerprint);
+  std::vector<std::string> destinations = AfterSendDestinations();
+  holds_.Hold(item.MailboxPath);
+  holds_.Hold(destinations.front());  // Sent Items, where most go
   ProcessMessagesAfterSend(data_, item.Message, item.MailboxPath, item.Key);
-  // Where the message went is written before the mailbox it left, both when
-  // the write schedule says and at the end: a crash in between leaves it in
-  // the mailbox it left (sent again at worst), never in neither.
-  AddOnce(unwritten_destinations_, sent_items);
-  for (const cOutgoingRule& rule : OutgoingRules())
-    if (rule.ActionType == kOutgoingMoveTo || rule.ActionType == kOutgoingCopyTo)
-      AddOnce(unwritten_destinations_, FullMailboxPath(rule.MoveDestination));
-  // Whoever writes the mailbox it left before this task does (another task
-  // flushing it) writes the destinations first.
-  for (const std::string& destination : unwritten_destinations_) data_.WriteBefore(destination, item.MailboxPath);
-  AddOnce(unwritten_sources_, item.MailboxPath);
-  if (write_schedule_.FiledOne(FilingWriteSchedule::Clock::now())) FlushLeftMailboxes();
-}
-
-void TSendMailTask::FlushLeftMailboxes() {
-  auto started = FilingWriteSchedule::Clock::now();
-  for (const std::string& path : unwritten_destinations_) FlushIfOpen(path);
-  for (const std::string& path : unwritten_sources_) FlushIfOpen(path);
-  unwritten_destinations_.clear();
-  unwritten_sources_.clear();
-  write_schedule_.Written(started, FilingWriteSchedule::Clock::now());
-}
-
-void TSendMailTask::FlushIfOpen(const std::string& path) {
-  // A mailbox nobody holds was written back when the filing let it go.
-  if (path.empty() || !data_.IsOpenAt(path)) return;
-  TQDB* database = nullptr;
-  if (!data_.OpenMailbox(path, kSendOwnerTag, database)) return;
-  data_.FlushMailbox(*database);
-  data_.ReleaseMailbox(database);
-}
-
-void TSendMailTask::HoldMailbox(const std::string& path) {
-  for (const HeldMailbox& held : held_)
-    if (held.path == path) return;  // tried once, even when the open failed
-  held_.push_back({path, nullptr});
-  if (!data_.OpenMailbox(path, kSendOwnerTag, held_.back().database)) held_.back().database = nullptr;
-}
-
-void TSendMailTask::ReleaseHeldMailboxes() {
-  // Destinations first, then the mailboxes messages left. One that only this
-  // task holds is written as it is let go; one that others hold too is
-  // written now, since they may keep it open for long. So none is written
-  // twice.
-  std::vector<std::string> unwritten = unwritten_destinations_;
-  unwritten.insert(unwritten.end(), unwritten_sources_.begin(), unwritten_sources_.end());
-  unwritten_destinations_.clear();
-  unwritten_sources_.clear();
-  for (const std::string& path : unwritten) {
-    auto held = std::find_if(held_.begin(), held_.end(), [&](const HeldMailbox& h) { return h.path == path; });
-    if (held != held_.end() && held->database && data_.UseCount(path) == 1)
-      data_.ReleaseMailbox(held->database);
-    else
-      FlushIfOpen(path);
+  holds_.Filed(item.MailboxPath, destinations);
+  if (++filings_since_sync_ >= kFilingsPerJournalSync) {
+    journal_.Sync();
+    filings_since_sync_ = 0;
   }
-  for (HeldMailbox& held : held_)
-    if (held.database) data_.ReleaseMailbox(held.database);
-  held_.clear();
+}
+
+void TSendMailTask::WriteFilings() {
+  // Where messages went reaches the disk before the mailboxes they left; the
+  // journal says so, and goes once both are written. When a write fails it
+  // stays, and the filings are completed the next time.
+  bool destinations_written = holds_.WriteDestinations();
+  if (destinations_written) journal_.MarkDestinationsWritten();
+  bool sources_written = holds_.WriteSourcesAndRelease();
+  if (destinations_written && sources_written)
+    journal_.Remove();
+  else
+    journal_.Sync();
 }
 
 void TSendMailTask::QuitClient() {
@@ -375,7 +356,7 @@ void TSendMailTask::ScheduleEnd() {
 
 void TSendMailTask::End() {
   auto keep = shared_from_this();
-  ReleaseHeldMailboxes();
+  WriteFilings();
   IniFile options = OptionsFile();
   if (options.ReadBool("Logging", "LogSMTP", false)) AppendToLog(AppLocations().smtp_log, log_);
   observer_->OperationChanged("Closing window...");

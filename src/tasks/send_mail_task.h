@@ -6,9 +6,12 @@
 // steps are chained through one-shot timers of the current event loop, so
 // other tasks and the windows run between messages.
 //
-// A message leaves its mailbox only after every recipient list was accepted;
-// the mailboxes it left and entered are written to disk right after, so a
-// crash can at worst send a message again, never lose one. The first message
+// A message leaves its mailbox only after every recipient list was accepted.
+// The task writes the mailboxes it filed into, and then those messages left,
+// once at its end; until then the sent journal records each filing, so that
+// after a crash the filing is completed instead of the message being sent
+// again. A crash can at worst send a message again (one filed since the
+// journal's last sync, after a power cut), never lose one. The first message
 // the server refuses ends the task's work: it and the rest of the queue stay
 // where they are and go out with the next sending.
 //
@@ -26,9 +29,10 @@
 #include <vector>
 
 #include "store/data_main.h"
-#include "tasks/filing_write_schedule.h"
+#include "tasks/filing_holds.h"
 #include "tasks/get_mail_texts.h"  // the texts and tray images both mail tasks share
 #include "tasks/outgoing_queue.h"
+#include "tasks/sent_journal.h"
 #include "tasks/send_task_observer.h"
 #include "transport/pim_smtp.h"
 
@@ -109,11 +113,11 @@ class TSendMailTask : public std::enable_shared_from_this<TSendMailTask> {
   void SendNextQueued();
   void SendQueuedMessage();
   void SendItem(int index);
+  // Reads the whole message into the item; false when it is gone.
+  bool ReadQueuedMessage(cQueuedItem& item);
   void FileSentMessage(const cQueuedItem& item);
-  void FlushIfOpen(const std::string& path);
-  void FlushLeftMailboxes();
-  void HoldMailbox(const std::string& path);
-  void ReleaseHeldMailboxes();
+  // Writes the mailboxes the filings changed and lets them go.
+  void WriteFilings();
   void QuitClient();
   void AddError(const std::string& text);
   void Log(const std::string& text, SendLogColour colour);
@@ -139,17 +143,13 @@ class TSendMailTask : public std::enable_shared_from_this<TSendMailTask> {
   std::vector<std::string> errors_;
   std::vector<std::string> log_;
   // Mailboxes kept open while the task files messages, so that each filing
-  // does not read and write whole files again.
-  struct HeldMailbox {
-    std::string path;
-    TQDB* database = nullptr;
-  };
-  std::vector<HeldMailbox> held_;
-  // Mailboxes changed by filings and not yet written: where messages went,
-  // and the mailboxes they left. Written together, destinations first.
-  std::vector<std::string> unwritten_destinations_;
-  std::vector<std::string> unwritten_sources_;
-  FilingWriteSchedule write_schedule_;
+  // does not read and write whole files again; written at the end.
+  FilingHolds holds_;
+  // What was filed and not yet written, for a crash in between.
+  SentJournal journal_;
+  int filings_since_sync_ = 0;
+  // The stored record of the message being sent.
+  std::string stored_;
 };
 
 }  // namespace tw

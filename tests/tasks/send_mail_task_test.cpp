@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "tasks/interrupted_filings.h"
 #include "tasks/send_fixture.h"
 #include "transport/scripted_server.h"
 
@@ -25,6 +26,11 @@ const ScriptedServer::Script WillingServer = testing::WillingSmtpServer();
 
 size_t CountLines(const std::vector<std::string>& lines, const std::string& wanted) {
   return static_cast<size_t>(std::count(lines.begin(), lines.end(), wanted));
+}
+
+Keys Sorted(Keys keys) {
+  std::sort(keys.begin(), keys.end());
+  return keys;
 }
 
 class SendMailTaskTest : public testing::SendFixture {};
@@ -275,41 +281,63 @@ TEST_F(SendMailTaskTest, FilingReachesTheDiskWhileOthersHoldTheMailboxes) {
   data_.ReleaseMailbox(sent_items);
 }
 
-// Sent Items and then Unsent are written every few filings: on disk every
-// message is always in one of them (a crash sends some again, never loses
-// one), and at the end Unsent holds none of the sent ones.
-TEST_F(SendMailTaskTest, OnDiskEverySentMessageIsInUnsentOrSentItems) {
+// What a crash leaves: the mail folder's files as they are on disk after
+// each message was filed. Started on any of them, the program files what was
+// sent and sends only the rest: every message is then in Unsent or in Sent
+// Items, once, and none that went out is still waiting.
+TEST_F(SendMailTaskTest, AfterACrashAtAnyMessageNoneIsLostOrSentAgain) {
   ScriptedServer server(WillingServer);
   AddAccount("Work", server.Port());
   std::vector<std::pair<std::string, cTW3Message>> queued;
-  for (int n = 1; n <= 30; ++n)
-    queued.push_back({"TW35Msg_" + std::to_string(n), Outgoing("Work", "bob@example.org", std::to_string(n))});
+  Keys all_keys;
+  for (int n = 1; n <= 30; ++n) {
+    all_keys.push_back("TW35Msg_" + std::to_string(n));
+    queued.push_back({all_keys.back(), Outgoing("Work", "bob@example.org", std::to_string(n))});
+  }
   Queue(queued);
-  size_t checked = 0;
-  size_t fewest_in_unsent = queued.size();
+  // The files a crash would leave: the mailboxes and the journal; the engine's
+  // working files are thrown away at start-up.
+  auto snapshot_into = [&](const std::string& folder) {
+    CreateDirectory(folder);
+    for (const std::string& name : ListDirectory(mail_root_))
+      if (name.ends_with(".twm") || IsSentJournalName(name)) ASSERT_TRUE(CopyFile(mail_root_ + name, folder + name));
+  };
+  std::vector<std::string> snapshots;
+  Keys sent_order;
   Registry();
   registry_->observe_new_task = [&](TSendMailTask& task) {
     tasks_.push_back(task.shared_from_this());
     observers_.push_back(std::make_unique<testing::RecordingSendObserver>());
     observers_.back()->on_sent = [&](const std::string& key) {
-      Keys in_unsent = KeysInFile(unsent_);
-      Keys in_sent_items = KeysInFile(sent_items_);
-      for (const auto& [queued_key, message] : queued) {
-        bool somewhere = std::find(in_unsent.begin(), in_unsent.end(), queued_key) != in_unsent.end() ||
-                         std::find(in_sent_items.begin(), in_sent_items.end(), queued_key) != in_sent_items.end();
-        EXPECT_TRUE(somewhere) << queued_key << " after " << key;
-      }
-      fewest_in_unsent = std::min(fewest_in_unsent, in_unsent.size());
-      ++checked;
+      sent_order.push_back(key);
+      snapshots.push_back(home_.File("crash" + std::to_string(snapshots.size() + 1)) + "/");
+      snapshot_into(snapshots.back());
     };
     return observers_.back().get();
   };
   SendAll();
-
-  EXPECT_EQ(checked, queued.size());
-  EXPECT_LT(fewest_in_unsent, queued.size());  // written during the batch too, not only at its end
+  ASSERT_EQ(snapshots.size(), queued.size());
   EXPECT_EQ(KeysInFile(unsent_), Keys{});
-  EXPECT_EQ(KeysInFile(sent_items_).size(), queued.size());
+  EXPECT_EQ(Sorted(KeysInFile(sent_items_)), Sorted(all_keys));
+  registry_.reset();
+
+  for (size_t sent = 1; sent <= snapshots.size(); ++sent) {
+    SCOPED_TRACE("crash after message " + std::to_string(sent));
+    for (const std::string& name : ListDirectory(mail_root_)) RemoveFile(mail_root_ + name);
+    for (const std::string& name : ListDirectory(snapshots[sent - 1]))
+      ASSERT_TRUE(CopyFile(snapshots[sent - 1] + name, mail_root_ + name));
+    TDataMain restarted;
+    CompleteInterruptedFilings(restarted, mail_root_);
+    restarted.ReleaseAllMailboxes();
+
+    Keys waiting = KeysInFile(unsent_);
+    Keys filed = KeysInFile(sent_items_);
+    EXPECT_EQ(Sorted(waiting), Sorted(Keys(sent_order.begin() + static_cast<long>(sent), sent_order.end())));
+    Keys everywhere = waiting;
+    everywhere.insert(everywhere.end(), filed.begin(), filed.end());
+    EXPECT_EQ(Sorted(everywhere), Sorted(all_keys));  // each once
+    for (const std::string& name : ListDirectory(mail_root_)) EXPECT_FALSE(IsSentJournalName(name)) << name;
+  }
 }
 
 TEST_F(SendMailTaskTest, StopEndsTheWorkWithTheRestStillInUnsent) {
@@ -341,6 +369,29 @@ TEST_F(SendMailTaskTest, ABatchWhoseLastMessageIsGoneStillSendsTheOthers) {
   ASSERT_EQ(tasks_.size(), 1u);
   EXPECT_EQ(tasks_[0]->State(), SendTaskState::kClosed);
   EXPECT_EQ(KeysInFile(sent_items_), Keys{"TW35Msg_1"});
+}
+
+// A queued message is read when its turn comes: one deleted from Unsent
+// after it was queued fails with a clear error, and the next goes on.
+TEST_F(SendMailTaskTest, AMessageDeletedAfterQueueingFailsAndTheNextGoesOn) {
+  ScriptedServer server(WillingServer);
+  AddAccount("Work", server.Port());
+  Queue({{"TW35Msg_1", Outgoing("Work", "a@example.org", "one")},
+         {"TW35Msg_2", Outgoing("Work", "b@example.org", "two")}});
+  SendAllUnsent(Registry());
+  TQDB* unsent = nullptr;
+  ASSERT_TRUE(data_.OpenMailbox(unsent_, "test", unsent));
+  ASSERT_TRUE(unsent->FindKey("TW35Msg_1"));
+  unsent->Delete();
+  ASSERT_TRUE(data_.ReleaseMailbox(unsent));
+  RunTasks();
+
+  EXPECT_EQ(KeysInFile(unsent_), Keys{});
+  EXPECT_EQ(KeysInFile(sent_items_), Keys{"TW35Msg_2"});
+  EXPECT_EQ(Observer().errors, Keys{"Message #1 is no longer in its mailbox, so it was not sent."});
+  EXPECT_EQ(tasks_[0]->Queue().RowState(0), SendRowState::kFailed);
+  EXPECT_EQ(tasks_[0]->Queue().Item(0).Message.Subject, "one");  // the row keeps its text
+  EXPECT_EQ(CountLines(server.ReceivedLines(), "DATA"), 1u);
 }
 
 TEST_F(SendMailTaskTest, AFinishedTaskTakesNoMoreMessages) {

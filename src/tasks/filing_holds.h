@@ -1,0 +1,52 @@
+// The mailboxes one run of filing keeps open (a send task, or the completion
+// of filings a crash interrupted) and how they are written back at its end:
+// every mailbox messages were filed into before any mailbox they left, so
+// that on disk a message is always in one of them. A mailbox only this run
+// holds is written once, as it is let go; one that others hold too is
+// written while they keep it. User-interface thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "store/data_main.h"
+
+namespace tw {
+
+class FilingHolds {
+ public:
+  FilingHolds(TDataMain& data_main, std::string owner_tag) : data_(data_main), owner_tag_(std::move(owner_tag)) {}
+  // Writes and lets go of whatever is still held.
+  ~FilingHolds();
+  FilingHolds(const FilingHolds&) = delete;
+  FilingHolds& operator=(const FilingHolds&) = delete;
+
+  // Keeps the mailbox at `path` open until the end; nullptr when it cannot
+  // be opened (tried once).
+  TQDB* Hold(const std::string& path);
+  // A message left `source` for one or more of `destinations`. Whoever
+  // writes `source` before this run ends writes the destinations first.
+  void Filed(const std::string& source, const std::vector<std::string>& destinations);
+  // Writes every mailbox messages were filed into; true when all were.
+  bool WriteDestinations();
+  // Writes the mailboxes messages left and lets every mailbox go; true when
+  // all were written.
+  bool WriteSourcesAndRelease();
+
+ private:
+  struct Held {
+    std::string path;
+    TQDB* database = nullptr;
+  };
+  // Writes the mailbox at `path`, letting it go when only this run holds it.
+  bool Write(const std::string& path);
+
+  TDataMain& data_;
+  std::string owner_tag_;
+  std::vector<Held> held_;
+  // Changed by filings and not yet written.
+  std::vector<std::string> unwritten_destinations_;
+  std::vector<std::string> unwritten_sources_;
+};
+
+}  // namespace tw

@@ -1,0 +1,22 @@
+// Completing the filings that a send task recorded in its sent journal
+// (sent_journal.h) and could not write before the program stopped. Each
+// message a journal names that is still in the mailbox it was sent from,
+// exactly as it was sent, is filed now by the outgoing rules, as the task
+// would have filed it, instead of going out a second time. When the journal
+// says the destinations were written already, it only leaves its mailbox. A
+// journal that its task still holds is left alone; one whose filings are all
+// complete and written is removed.
+//
+// Called at start-up and before each sending. User-interface thread.
+#pragma once
+
+#include <string>
+
+#include "store/data_main.h"
+
+namespace tw {
+
+// Returns how many messages it filed.
+int CompleteInterruptedFilings(TDataMain& data_main, const std::string& mail_folder);
+
+}  // namespace tw

@@ -1,0 +1,85 @@
+// The sent journal: what a send task has filed in memory and not yet written
+// to the mailbox files. Rewriting a mailbox file costs as much as the whole
+// mailbox, so a task writes Sent Items and Unsent once, at its end; until
+// then each message the server accepted gets a line here, appended as it is
+// filed and synced to the disk every few filings. After a crash the journal
+// tells which messages in Unsent were sent already, and
+// CompleteInterruptedFilings (interrupted_filings.h) files them instead of
+// letting them go out a second time.
+//
+// A journal is a hidden file ".TWsent-XXXXXX" in the mail folder, locked
+// while its task lives, so that nobody completes the filings of a live task.
+// Each line names a mailbox (relative to the mail folder when inside it), a
+// key (both percent-encoded) and a fingerprint of the stored message, each
+// ended by a tab or the line end, so that a message changed
+// since it was sent is never taken for the one that went out. A line "="
+// says that every destination was written, and only the mailboxes messages
+// left were not. Single-threaded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_handle.h"
+
+namespace tw {
+
+inline constexpr const char* kSentJournalPrefix = ".TWsent-";
+
+// One filing the journal recorded.
+struct SentJournalEntry {
+  std::string mailbox_path;  // full path
+  std::string key;
+  std::string fingerprint;
+};
+
+// What a journal file holds.
+struct SentJournalContents {
+  std::vector<SentJournalEntry> entries;
+  bool destinations_written = false;
+};
+
+// A stable fingerprint of a stored message's bytes, as text.
+std::string StoredMessageFingerprint(std::string_view stored);
+
+// True when `name` (a file name without folder) is a journal's.
+bool IsSentJournalName(const std::string& name);
+
+// Reads a journal; a last line without its end (the write a crash cut off)
+// is left out. False when the file cannot be read.
+bool ReadSentJournal(const std::string& path, const std::string& mail_folder, SentJournalContents& contents);
+
+class SentJournal {
+ public:
+  explicit SentJournal(const std::string& mail_folder);
+  ~SentJournal() = default;
+  SentJournal(const SentJournal&) = delete;
+  SentJournal& operator=(const SentJournal&) = delete;
+
+  // Records one filing, creating the file on first use. False when the
+  // journal cannot be written (the filing still counts; a crash would then
+  // send the message again).
+  bool Add(const std::string& mailbox_path, const std::string& key, const std::string& fingerprint);
+  // Makes what was added survive a power cut.
+  bool Sync();
+  // Every destination has been written (and synced).
+  bool MarkDestinationsWritten();
+  // Every mailbox has been written: the journal goes.
+  void Remove();
+  bool Empty() const { return path_.empty(); }
+  const std::string& Path() const { return path_; }
+
+ private:
+  bool Create();
+  bool Append(const std::string& line);
+
+  std::string mail_folder_;
+  std::string path_;
+  FileHandle file_;
+  bool failed_ = false;
+  bool folder_synced_ = false;
+};
+
+}  // namespace tw

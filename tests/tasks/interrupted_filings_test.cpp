@@ -1,0 +1,125 @@
+// The sent journal and the completion of filings it records: what a crash
+// between a message going out and its mailboxes being written leaves, and
+// how the next start files it instead of sending it again.
+#include "tasks/interrupted_filings.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "rules/mailbox_paths.h"
+#include "store/store_fixture.h"
+#include "tasks/sent_journal.h"
+
+namespace tw {
+namespace {
+
+using Keys = std::vector<std::string>;
+
+class InterruptedFilingsTest : public testing::StoreFixture {
+ protected:
+  void SetUp() override {
+    StoreFixture::SetUp();
+    unsent_ = mail_root_ + kUnsentMailbox;
+    sent_items_ = mail_root_ + kSentItemsMailbox;
+  }
+
+  std::string FingerprintOf(const std::string& path, const std::string& key) {
+    TQDB* mailbox = nullptr;
+    EXPECT_TRUE(data_.OpenMailbox(path, "test", mailbox));
+    std::string stored;
+    EXPECT_TRUE(data_.ReadStoredMessage(*mailbox, key, stored));
+    data_.ReleaseMailbox(mailbox);
+    return StoredMessageFingerprint(stored);
+  }
+
+  Keys Journals() {
+    Keys names;
+    for (const std::string& name : ListDirectory(mail_root_))
+      if (IsSentJournalName(name)) names.push_back(name);
+    return names;
+  }
+
+  std::string unsent_, sent_items_;
+};
+
+TEST_F(InterruptedFilingsTest, FilesWhatWasSentAndLeavesTheRest) {
+  struct Case {
+    const char* what;
+    bool in_sent_items_already;
+    bool destinations_written;
+    bool changed_since_sent;
+    bool in_unsent_on_disk;
+    int filed;
+    Keys unsent_after;
+    size_t sent_items_after;
+  };
+  const Case cases[] = {
+      {"sent, neither mailbox written", false, false, false, true, 1, {}, 1},
+      {"Sent Items written, Unsent not", true, true, false, true, 1, {}, 1},
+      {"both written", true, true, false, false, 0, {}, 1},
+      {"changed in Unsent since it went out", false, false, true, true, 0, {"TW35Msg_1"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveFile(unsent_);
+    RemoveFile(sent_items_);
+    Seed(unsent_, {"TW35Msg_1"});
+    std::string fingerprint = c.changed_since_sent ? "0000000000000000-1" : FingerprintOf(unsent_, "TW35Msg_1");
+    if (c.in_sent_items_already) Seed(sent_items_, {"TW35Msg_1"});
+    if (!c.in_unsent_on_disk) RemoveFile(unsent_);
+    {
+      SentJournal journal(mail_root_);
+      ASSERT_TRUE(journal.Add(unsent_, "TW35Msg_1", fingerprint));
+      if (c.destinations_written) {
+        ASSERT_TRUE(journal.MarkDestinationsWritten());
+      }
+    }  // the task is gone; its journal stays
+
+    EXPECT_EQ(CompleteInterruptedFilings(data_, mail_root_), c.filed);
+    EXPECT_EQ(KeysInFile(unsent_), c.unsent_after);
+    EXPECT_EQ(KeysInFile(sent_items_).size(), c.sent_items_after);
+    EXPECT_EQ(Journals(), Keys{});
+    EXPECT_EQ(data_.OpenMailboxCount(), 0u);
+  }
+}
+
+TEST_F(InterruptedFilingsTest, LeavesTheJournalOfARunningTaskAlone) {
+  Seed(unsent_, {"TW35Msg_1"});
+  SentJournal live(mail_root_);
+  ASSERT_TRUE(live.Add(unsent_, "TW35Msg_1", FingerprintOf(unsent_, "TW35Msg_1")));
+
+  EXPECT_EQ(CompleteInterruptedFilings(data_, mail_root_), 0);
+  EXPECT_EQ(KeysInFile(unsent_), Keys{"TW35Msg_1"});
+  EXPECT_EQ(Journals().size(), 1u);
+  live.Remove();
+  EXPECT_EQ(Journals(), Keys{});
+}
+
+TEST_F(InterruptedFilingsTest, JournalLinesKeepOddNamesAndDropACutOffLine) {
+  const std::string elsewhere = home_.File("Other folder/Old.twm");
+  std::string path;
+  {
+    SentJournal journal(mail_root_);
+    ASSERT_TRUE(journal.Add(mail_root_ + "Work.FLD/Tab\there.twm", "key%with\ttab\nand line", "f1"));
+    ASSERT_TRUE(journal.Add(elsewhere, "TW35Msg_2", "f2"));
+    ASSERT_TRUE(journal.Sync());
+    path = journal.Path();
+  }
+  std::string text;
+  ASSERT_TRUE(ReadWholeFile(path, text));
+  ASSERT_TRUE(WriteFileAtomically(path, text + "Unsent.twm\tTW35Msg_3\tf3"));  // the write a crash cut off
+
+  SentJournalContents contents;
+  ASSERT_TRUE(ReadSentJournal(path, mail_root_, contents));
+  ASSERT_EQ(contents.entries.size(), 2u);
+  EXPECT_EQ(contents.entries[0].mailbox_path, mail_root_ + "Work.FLD/Tab\there.twm");
+  EXPECT_EQ(contents.entries[0].key, "key%with\ttab\nand line");
+  EXPECT_EQ(contents.entries[0].fingerprint, "f1");
+  EXPECT_EQ(contents.entries[1].mailbox_path, elsewhere);
+  EXPECT_FALSE(contents.destinations_written);
+  // Kept relative: a mail folder that moved still finds its mailboxes.
+  EXPECT_EQ(text.find(mail_root_), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tw
