@@ -37,7 +37,8 @@ std::vector<std::string> BodyLines(const std::vector<std::string>& text) {
   std::vector<std::string> lines;
   lines.reserve(text.size());
   for (const auto& line : text) {
-    if (line.find_first_of("\r\n") == std::string::npos) {
+    // Two single-byte searches: find_first_of tests the set byte by byte.
+    if (line.find('\n') == std::string::npos && line.find('\r') == std::string::npos) {
       lines.push_back(line);
       continue;
     }

@@ -38,11 +38,20 @@ void AppendFieldLine(std::string& out, const std::string& value) {
   out += kLineEnd;
 }
 
+bool HasLineBreak(const std::string& value) {
+  return value.find('\n') != std::string::npos || value.find('\r') != std::string::npos;
+}
+
 std::vector<std::string_view> ListLines(const std::vector<std::string>& entries) {
   std::vector<std::string_view> lines;
   lines.reserve(entries.size());
-  for (const std::string& entry : entries)
+  for (const std::string& entry : entries) {
+    if (!HasLineBreak(entry)) {
+      lines.push_back(entry);
+      continue;
+    }
     for (std::string_view piece : PiecesBetweenBreaks(entry)) lines.push_back(piece);
+  }
   return lines;
 }
 

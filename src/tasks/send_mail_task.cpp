@@ -142,6 +142,9 @@ bool TSendMailTask::CanClose() const {
 void TSendMailTask::QueueMessage(const std::string& mailbox_path, const std::string& key,
                                  const cTW3Message& message) {
   if (!queue_.Add(mailbox_path, key, message)) return;
+  // Held from now on: letting the mailbox go in between would write it back
+  // and read it in again for nothing.
+  holds_.Hold(mailbox_path);
   int row = queue_.Count() - 1;
   observer_->RowAdded(row, message.Subject, queue_.Count());
   observer_->CounterChanged(CounterText(std::max(index_ + 1, 0), queue_.Count()), index_ + 1, queue_.Count());
@@ -247,20 +250,23 @@ void TSendMailTask::SendQueuedMessage() {
 void TSendMailTask::SendItem(int index) {
   cQueuedItem& item = queue_.Item(index);
   int number = index + 1;
-  if (!ReadQueuedMessage(item)) {
-    SetRow(index, SendRowState::kFailed);
-    AddError("Message #" + std::to_string(number) + " is no longer in its mailbox, so it was not sent.");
-    return;
+  std::optional<SmtpOutgoingMail> mail = TakePreparedMail(index);
+  if (!mail) {
+    if (!ReadQueuedMessage(item)) {
+      SetRow(index, SendRowState::kFailed);
+      AddError("Message #" + std::to_string(number) + " is no longer in its mailbox, so it was not sent.");
+      return;
+    }
+    mail = PrepareMail(item);
   }
-  TPimMsg outgoing;
-  BuildOutgoingMsg(item.Message, outgoing);
+  const SmtpOutgoingMail* next = PrepareFollowingMail(index + 1);
   Log("Sending queued msg #" + std::to_string(number), SendLogColour::kBlack);
   // The message itself is not logged, only the commands around it.
   logging_paused_ = true;
   SmtpSendResult result;
   {
     Transfer transfer(*this);
-    result = smtp_.SendMailReport(outgoing);
+    result = smtp_.SendPreparedMail(*mail, next);
   }
   logging_paused_ = false;
   if (result.sent && !smtp_.Failed()) {
@@ -273,6 +279,33 @@ void TSendMailTask::SendItem(int index) {
   }
   // The lines are no longer needed; the texts stay for the rows.
   tw3m_Dispose(item.Message);
+}
+
+SmtpOutgoingMail TSendMailTask::PrepareMail(const cQueuedItem& item) {
+  TPimMsg outgoing;
+  BuildOutgoingMsg(item.Message, outgoing);
+  return smtp_.PrepareMail(outgoing);
+}
+
+const SmtpOutgoingMail* TSendMailTask::PrepareFollowingMail(int index) {
+  prepared_.reset();
+  if (!smtp_.Pipelining() || stop_requested_ || index >= queue_.Count()) return nullptr;
+  cQueuedItem& item = queue_.Item(index);
+  try {
+    if (!ReadQueuedMessage(item)) return nullptr;
+    prepared_ = PreparedMail{index, PrepareMail(item)};
+  } catch (const std::exception&) {
+    // It fails again at its turn, and is reported then.
+    return nullptr;
+  }
+  return &prepared_->mail;
+}
+
+std::optional<SmtpOutgoingMail> TSendMailTask::TakePreparedMail(int index) {
+  if (!prepared_ || prepared_->index != index) return std::nullopt;
+  std::optional<SmtpOutgoingMail> mail = std::move(prepared_->mail);
+  prepared_.reset();
+  return mail;
 }
 
 bool TSendMailTask::ReadQueuedMessage(cQueuedItem& item) {
@@ -312,6 +345,7 @@ void TSendMailTask::WriteFilings() {
 }
 
 void TSendMailTask::QuitClient() {
+  prepared_.reset();
   Transfer transfer(*this);
   smtp_.Quit();
 }

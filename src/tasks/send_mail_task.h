@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,14 @@ class TSendMailTask : public std::enable_shared_from_this<TSendMailTask> {
   void SendItem(int index);
   // Reads the whole message into the item; false when it is gone.
   bool ReadQueuedMessage(cQueuedItem& item);
+  // The item's message written out for sending (throws as the client does).
+  SmtpOutgoingMail PrepareMail(const cQueuedItem& item);
+  // With PIPELINING, the message after the one being sent is read and
+  // written out first, so that its envelope goes out with this one's data;
+  // nullptr when there is none or it cannot be (it fails at its turn).
+  const SmtpOutgoingMail* PrepareFollowingMail(int index);
+  // The mail PrepareFollowingMail made for `index`, if any.
+  std::optional<SmtpOutgoingMail> TakePreparedMail(int index);
   void FileSentMessage(const cQueuedItem& item);
   // Writes the mailboxes the filings changed and lets them go.
   void WriteFilings();
@@ -148,8 +157,13 @@ class TSendMailTask : public std::enable_shared_from_this<TSendMailTask> {
   // What was filed and not yet written, for a crash in between.
   SentJournal journal_;
   int filings_since_sync_ = 0;
-  // The stored record of the message being sent.
+  // The stored record of the message last read.
   std::string stored_;
+  struct PreparedMail {
+    int index;
+    SmtpOutgoingMail mail;
+  };
+  std::optional<PreparedMail> prepared_;
 };
 
 }  // namespace tw

@@ -135,6 +135,7 @@ void TPimSMTP::Connect() {
   int port = PortOrDefault(Port, 25);
   reply_received_ = false;
   pipelining_ = false;
+  envelope_sent_ahead_.clear();
   TcpSocket& socket = connection_.NewSocket();
   failed_ = false;
   if (OnConnecting) OnConnecting(*this, socket);
@@ -275,8 +276,7 @@ std::string TPimSMTP::DecodedChallenge() const {
   return reply_lines_.empty() ? "" : SaslDecodeBase64(Trim(reply_lines_.back()));
 }
 
-SmtpSendResult TPimSMTP::SendMailReport(TPimMsg& message) {
-  if (!connected_) throw MimeError("Not connected.");
+SmtpOutgoingMail TPimSMTP::PrepareMail(TPimMsg& message) {
   if (message.From.empty()) throw MimeError("\"From\" field not specified.");
   if (message.SendTo.empty()) throw MimeError("\"SendTo\" field not specified.");
   message.Date = FormatInternetDate(NowAsOleDate());
@@ -294,18 +294,29 @@ SmtpSendResult TPimSMTP::SendMailReport(TPimMsg& message) {
   settings.events.OnEncodeEnd = [this] {
     if (OnEncodeEnd) OnEncodeEnd(*this);
   };
-  std::vector<std::string> lines = Compose(message, settings);
-  if (OnBeforeSend) OnBeforeSend(*this);
-
-  std::string sender = SingleLineArgument(
+  SmtpOutgoingMail mail;
+  mail.lines = Compose(message, settings);
+  mail.sender = SingleLineArgument(
       message.EnvelopeSender.empty() ? BareAddress(message.From, false) : message.EnvelopeSender);
+  const std::string* lists[] = {&message.SendTo, &message.CC, &message.BCC};
+  for (int i = 0; i < 3; ++i) mail.recipients[i] = ParseAddressList(*lists[i]);
+  return mail;
+}
+
+SmtpSendResult TPimSMTP::SendMailReport(TPimMsg& message) {
+  if (!connected_) throw MimeError("Not connected.");
+  return SendPreparedMail(PrepareMail(message));
+}
+
+SmtpSendResult TPimSMTP::SendPreparedMail(const SmtpOutgoingMail& mail, const SmtpOutgoingMail* next) {
+  if (!connected_) throw MimeError("Not connected.");
+  if (OnBeforeSend) OnBeforeSend(*this);
   last_percent_ = 0;
   SmtpSendResult result;
-  const std::pair<SmtpTransactionResult*, const std::string*> transactions[] = {
-      {&result.to, &message.SendTo}, {&result.cc, &message.CC}, {&result.bcc, &message.BCC}};
-  for (const auto& [transaction, recipients] : transactions) {
-    *transaction = Transaction(sender, *recipients, lines);
-    if (transaction->step > 0) continue;
+  SmtpTransactionResult* transactions[] = {&result.to, &result.cc, &result.bcc};
+  for (int i = 0; i < 3; ++i) {
+    *transactions[i] = Transaction(mail.sender, mail.recipients[i], mail.lines, FollowingEnvelope(mail, i, next));
+    if (transactions[i]->step > 0) continue;
     // A time-out or a broken connection has been reported already.
     if (connected_) ReportSmtpError();
     return result;
@@ -316,13 +327,33 @@ SmtpSendResult TPimSMTP::SendMailReport(TPimMsg& message) {
   return result;
 }
 
-SmtpTransactionResult TPimSMTP::Transaction(const std::string& sender, const std::string& recipient_list,
-                                            const std::vector<std::string>& lines) {
+std::vector<std::string> TPimSMTP::FollowingEnvelope(const SmtpOutgoingMail& mail, int list,
+                                                     const SmtpOutgoingMail* next) const {
+  if (!pipelining_) return {};
+  for (int i = list + 1; i < 3; ++i)
+    if (!mail.recipients[i].empty()) return EnvelopeCommands(mail.sender, mail.recipients[i]);
+  if (next)
+    for (const std::vector<std::string>& recipients : next->recipients)
+      if (!recipients.empty()) return EnvelopeCommands(next->sender, recipients);
+  return {};
+}
+
+std::vector<std::string> TPimSMTP::EnvelopeCommands(const std::string& sender,
+                                                    const std::vector<std::string>& recipients) {
+  std::vector<std::string> envelope = {"MAIL FROM:<" + sender + ">" + kLineEnd};
+  for (const std::string& recipient : recipients)
+    envelope.push_back("RCPT TO:<" + SingleLineArgument(recipient) + ">" + kLineEnd);
+  envelope.push_back(std::string("DATA") + kLineEnd);
+  return envelope;
+}
+
+SmtpTransactionResult TPimSMTP::Transaction(const std::string& sender, const std::vector<std::string>& recipients,
+                                            const std::vector<std::string>& lines,
+                                            const std::vector<std::string>& following) {
   SmtpTransactionResult result;
-  std::vector<std::string> recipients = ParseAddressList(recipient_list);
   bool data_accepted = false;
   try {
-    result.step = SendTransaction(sender, recipients, lines, data_accepted);
+    result.step = SendTransaction(sender, recipients, lines, following, data_accepted);
   } catch (const TcpSocketError&) {
     failed_ = true;
     result.step = -6;
@@ -338,18 +369,21 @@ SmtpTransactionResult TPimSMTP::Transaction(const std::string& sender, const std
 }
 
 int TPimSMTP::SendTransaction(const std::string& sender, const std::vector<std::string>& recipients,
-                              const std::vector<std::string>& lines, bool& data_accepted) {
+                              const std::vector<std::string>& lines, const std::vector<std::string>& following,
+                              bool& data_accepted) {
   if (recipients.empty()) return 1;
-  std::vector<std::string> envelope = {"MAIL FROM:<" + sender + ">" + kLineEnd};
-  for (const std::string& recipient : recipients)
-    envelope.push_back("RCPT TO:<" + SingleLineArgument(recipient) + ">" + kLineEnd);
-  envelope.push_back(std::string("DATA") + kLineEnd);
+  std::vector<std::string> envelope = EnvelopeCommands(sender, recipients);
   const std::string rset = std::string("RSET") + kLineEnd;
   if (pipelining_) {
-    // One write for the envelope and DATA; the replies come in order, and
-    // the first refusal ends the transaction as it does one command at a
-    // time (the connection is then closed, so the data is never sent).
-    connection_.SendAhead(envelope, static_cast<int>(TimeOut));
+    // One write for the envelope and DATA, unless it went out already with
+    // the data before; the replies come in order, and the first refusal
+    // ends the transaction as it does one command at a time (the
+    // connection is then closed, so the data is never sent).
+    if (envelope_sent_ahead_.empty())
+      connection_.SendAhead(envelope, static_cast<int>(TimeOut));
+    else if (envelope_sent_ahead_ != envelope)
+      throw MimeError("The mail sent ahead must be the next one sent.");
+    envelope_sent_ahead_.clear();
     if (!ReadReply() || !Expect("250")) return -1;
     for (size_t i = 1; i + 1 < envelope.size(); ++i)
       if (!ReadReply() || !Expect("250")) return -2;
@@ -361,13 +395,17 @@ int TPimSMTP::SendTransaction(const std::string& sender, const std::vector<std::
     if (!Command(envelope.back(), "354")) return -3;
   }
   // The line end before "." gives the message a last empty line. It goes
-  // out with the data's last bytes, and RSET with it when pipelining.
+  // out with the data's last bytes; when pipelining, RSET and the envelope
+  // of the transaction that follows go with it, so that one waits for no
+  // round trip of its own.
   std::vector<std::string> after_data = {std::string(kLineEnd) + "." + kLineEnd};
   if (pipelining_) after_data.push_back(rset);
+  after_data.insert(after_data.end(), following.begin(), following.end());
   if (!SendDataLines(lines, after_data)) {
     failed_ = true;
     return -6;
   }
+  envelope_sent_ahead_ = following;
   if (!ReadReply() || !Expect("250")) return -4;
   data_accepted = true;
   if (!pipelining_) SendCommand(rset);
@@ -402,7 +440,9 @@ bool TPimSMTP::SendDataLines(const std::vector<std::string>& lines, const std::v
 }
 
 void TPimSMTP::Quit() {
-  if (connected_) {
+  // A server that took an envelope sent ahead waits for its data: what
+  // follows would be read as the message. Closing drops the transaction.
+  if (connected_ && envelope_sent_ahead_.empty()) {
     try {
       if (!Command(std::string("QUIT") + kLineEnd, "221") && connected_) ReportSmtpError();
     } catch (const TcpSocketError&) {
@@ -411,6 +451,7 @@ void TPimSMTP::Quit() {
   }
   connection_.Close();
   connected_ = false;
+  envelope_sent_ahead_.clear();
 }
 
 }  // namespace tw

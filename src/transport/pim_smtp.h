@@ -5,7 +5,10 @@
 // with RSET; Quit says QUIT. When EHLO lists PIPELINING (RFC 2920), MAIL
 // FROM, every RCPT TO and DATA go out in one write, and RSET with the end of
 // the data; the replies are read in order and judged one by one as without
-// pipelining, so a refusal is reported for the command it answers.
+// pipelining, so a refusal is reported for the command it answers. The
+// envelope of the transaction that follows (the next recipient list, or the
+// next message given to SendPreparedMail) goes out with the end of the data
+// too.
 //
 // An account that asks for security or authentication gets more: Connect
 // secures the
@@ -84,6 +87,14 @@ struct SmtpTransactionResult {
   std::string reply_text;
 };
 
+// A message written out for sending: the envelope sender, the recipients of
+// its three transactions (To, CC, BCC) and its lines.
+struct SmtpOutgoingMail {
+  std::string sender;
+  std::vector<std::string> recipients[3];
+  std::vector<std::string> lines;
+};
+
 struct SmtpSendResult {
   SmtpTransactionResult to, cc, bcc;
   // What SendMail returns: every transaction went through to its RSET.
@@ -131,6 +142,15 @@ class TPimSMTP : public MailClientEvents<TPimSMTP> {
   // The same, with the result of each transaction. Sets message.Date; the
   // message is not otherwise changed.
   SmtpSendResult SendMailReport(TPimMsg& message);
+  // SendMailReport in two steps, so that the next message can be written
+  // out while this one is sent. PrepareMail sets message.Date and writes the
+  // message out (the encode events fire; a missing attachment raises
+  // MimeError). With PIPELINING, the first envelope of `next` goes out with
+  // this mail's end of data and needs no round trip of its own; `next` must
+  // then be the mail sent next on this connection (or Quit closes it
+  // without QUIT, which drops the transaction begun).
+  SmtpOutgoingMail PrepareMail(TPimMsg& message);
+  SmtpSendResult SendPreparedMail(const SmtpOutgoingMail& mail, const SmtpOutgoingMail* next = nullptr);
   void Quit();
 
   bool Failed() const { return failed_; }
@@ -162,10 +182,19 @@ class TPimSMTP : public MailClientEvents<TPimSMTP> {
   // Sends `command` and reads its reply; false unless the code is `expected`.
   bool Command(const std::string& command, const char* expected);
   bool Expect(const char* code);
+  // MAIL FROM, RCPT TO for each recipient, DATA.
+  static std::vector<std::string> EnvelopeCommands(const std::string& sender,
+                                                   const std::vector<std::string>& recipients);
+  // The envelope of the transaction after `list` of `mail` (in `mail`, or
+  // the first of `next`) when it may go out ahead; none without PIPELINING.
+  std::vector<std::string> FollowingEnvelope(const SmtpOutgoingMail& mail, int list,
+                                             const SmtpOutgoingMail* next) const;
+  // `following` (an envelope, or none) goes out with the end of the data.
   int SendTransaction(const std::string& sender, const std::vector<std::string>& recipients,
-                      const std::vector<std::string>& lines, bool& data_accepted);
-  SmtpTransactionResult Transaction(const std::string& sender, const std::string& recipient_list,
-                                    const std::vector<std::string>& lines);
+                      const std::vector<std::string>& lines, const std::vector<std::string>& following,
+                      bool& data_accepted);
+  SmtpTransactionResult Transaction(const std::string& sender, const std::vector<std::string>& recipients,
+                                    const std::vector<std::string>& lines, const std::vector<std::string>& following);
   // The data, then `after_data` (the final "." and what may follow it) in
   // the same last write.
   bool SendDataLines(const std::vector<std::string>& lines, const std::vector<std::string>& after_data);
@@ -181,6 +210,8 @@ class TPimSMTP : public MailClientEvents<TPimSMTP> {
   std::vector<std::string> reply_lines_;
   std::vector<std::string> extensions_;
   bool pipelining_ = false;
+  // The envelope sent with the last data whose replies are still to read.
+  std::vector<std::string> envelope_sent_ahead_;
   int64_t last_percent_ = 0;
 };
 

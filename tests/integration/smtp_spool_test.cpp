@@ -44,17 +44,22 @@ TEST_F(SmtpSpoolTest, ToCcAndBccArriveOncePerTransaction) {
   EXPECT_NE(deliveries[0].content.find("To: To One <" + Address("to1") + ">"), std::string::npos);
 }
 
+// Each message's envelope goes out with the data of the one before it.
 TEST_F(SmtpSpoolTest, PipelinedMessagesOnOneConnectionArriveEachOnceAndWhole) {
   constexpr int kCount = 10;
   TPimSMTP smtp;
   Open(smtp);
+  ASSERT_TRUE(smtp.Pipelining());
+  std::vector<SmtpOutgoingMail> mails;
   for (int n = 0; n < kCount; ++n) {
     TPimMsg message = Message();
     message.SendTo = Address("to" + std::to_string(n)) + ", " + Address("also" + std::to_string(n));
     message.Subject = "Pipelined " + std::to_string(n);
     message.Text = std::vector<std::string>(200, "a line of the body " + std::to_string(n));
-    ASSERT_TRUE(smtp.SendMail(message)) << n;
+    mails.push_back(smtp.PrepareMail(message));
   }
+  for (int n = 0; n < kCount; ++n)
+    ASSERT_TRUE(smtp.SendPreparedMail(mails[n], n + 1 < kCount ? &mails[n + 1] : nullptr).sent) << n;
   smtp.Quit();
   EXPECT_TRUE(errors.empty());
   std::vector<Delivery> deliveries = Deliveries(kCount);

@@ -394,6 +394,52 @@ TEST_F(SendMailTaskTest, AMessageDeletedAfterQueueingFailsAndTheNextGoesOn) {
   EXPECT_EQ(CountLines(server.ReceivedLines(), "DATA"), 1u);
 }
 
+// With PIPELINING each message's envelope goes out with the data of the
+// one before; what the server refuses, or a stop, still ends the work there,
+// and the message whose envelope went ahead is never sent.
+TEST_F(SendMailTaskTest, WithPipeliningTheNextEnvelopeGoesAheadAndAnEndStillHoldsAtItsMessage) {
+  struct Case {
+    const char* what;
+    bool stop_after_first;
+    Keys sent_items;
+    Keys unsent;
+    size_t data_ends;
+  };
+  const Case cases[] = {
+      {"all accepted", false, {"TW35Msg_1", "TW35Msg_2", "TW35Msg_3", "TW35Msg_4"}, {}, 4},
+      {"the third's data refused", false, {"TW35Msg_1", "TW35Msg_2"}, {"TW35Msg_3", "TW35Msg_4"}, 3},
+      {"stopped after the first", true, {"TW35Msg_1"}, {"TW35Msg_2", "TW35Msg_3", "TW35Msg_4"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveFile(unsent_);
+    RemoveFile(sent_items_);
+    tasks_.clear();
+    observers_.clear();
+    registry_.reset();
+    ScriptedServer server(testing::WillingSmtpServer("554 5.7.1 Message refused", nullptr, true));
+    AddAccount("Work", server.Port());
+    cTW3Message third = Outgoing("Work", "c@example.org", "three");
+    if (c.unsent.size() == 2) third.Body = {"Hello,", "REFUSE-DATA"};
+    Queue({{"TW35Msg_1", Outgoing("Work", "a@example.org", "one")},
+           {"TW35Msg_2", Outgoing("Work", "b@example.org", "two")},
+           {"TW35Msg_3", third},
+           {"TW35Msg_4", Outgoing("Work", "d@example.org", "four")}});
+    SendAllUnsent(Registry());
+    if (c.stop_after_first) Observer().on_sent = [&](const std::string&) { tasks_[0]->Stop(); };
+    RunTasks();
+
+    EXPECT_EQ(KeysInFile(sent_items_), c.sent_items);
+    EXPECT_EQ(KeysInFile(unsent_), c.unsent);
+    std::vector<std::string> lines = server.ReceivedLines();
+    EXPECT_EQ(CountLines(lines, "."), c.data_ends);
+    // At most the envelope after the last data went out ahead (the server
+    // may not read it before the client leaves).
+    EXPECT_LE(CountLines(lines, "DATA"), c.data_ends + 1);
+    EXPECT_EQ(CountLines(lines, "QUIT"), c.unsent.empty() ? 1u : 0u);
+  }
+}
+
 TEST_F(SendMailTaskTest, AFinishedTaskTakesNoMoreMessages) {
   AddAccount("Work", testing::ClosedPort());
   Queue({{"TW35Msg_1", Outgoing("Work", "a@example.org", "one")}});

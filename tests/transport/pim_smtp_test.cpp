@@ -210,6 +210,63 @@ TEST_F(SmtpClientTest, PipelinedRefusalIsReportedForItsRecipientAndNoDataFollows
   EXPECT_EQ(lines.back(), "DATA");
 }
 
+// The envelope of what follows (the BCC list, then the next message) goes
+// out with the data before it, and nothing else changes on the wire.
+TEST_F(SmtpClientTest, TheNextEnvelopeGoesWithTheDataBeforeIt) {
+  std::vector<std::string> early;
+  ScriptedServer server(PipeliningServer(true, early));
+  Attach(server.Port());
+  client.Connect();
+  ASSERT_TRUE(client.Pipelining());
+  TPimMsg first = Message();
+  first.BCC = "hidden@example.org";
+  TPimMsg second = Message();
+  second.SendTo = "carol@example.org";
+  SmtpOutgoingMail first_mail = client.PrepareMail(first);
+  SmtpOutgoingMail second_mail = client.PrepareMail(second);
+  EXPECT_TRUE(client.SendPreparedMail(first_mail, &second_mail).sent);
+  EXPECT_TRUE(client.SendPreparedMail(second_mail).sent);
+  client.Quit();
+
+  EXPECT_TRUE(errors.empty());
+  std::vector<std::string> commands = Commands(server.ReceivedLines());
+  EXPECT_EQ(std::vector<std::string>(commands.begin() + 1, commands.end()),
+            (std::vector<std::string>{"MAIL FROM:<alice@example.org>", "RCPT TO:<bob@example.org>", "DATA", "RSET",
+                                      "MAIL FROM:<alice@example.org>", "RCPT TO:<hidden@example.org>", "DATA", "RSET",
+                                      "MAIL FROM:<alice@example.org>", "RCPT TO:<carol@example.org>", "DATA", "RSET",
+                                      "QUIT"}));
+  // Each "." came with RSET, and each RSET but the last with the envelope
+  // after it.
+  EXPECT_EQ(std::count(early.begin(), early.end(), "."), 3);
+  EXPECT_EQ(std::count(early.begin(), early.end(), "RSET"), 2);
+  EXPECT_EQ(std::count(early.begin(), early.end(), "RCPT TO:<carol@example.org>"), 1);
+}
+
+// A next mail announced and then not sent: the server holds an envelope
+// that waits for its data, so the client leaves without QUIT (which would
+// be read as the message) and the transaction is dropped.
+TEST_F(SmtpClientTest, AnEnvelopeSentAheadAndNeverUsedIsDroppedWithTheConnection) {
+  std::vector<std::string> early;
+  ScriptedServer server(PipeliningServer(true, early));
+  Attach(server.Port());
+  client.Connect();
+  TPimMsg first = Message();
+  TPimMsg second = Message();
+  second.SendTo = "carol@example.org";
+  SmtpOutgoingMail second_mail = client.PrepareMail(second);
+  EXPECT_TRUE(client.SendPreparedMail(client.PrepareMail(first), &second_mail).sent);
+  TPimMsg other = Message();
+  other.SendTo = "dave@example.org";
+  EXPECT_THROW(client.SendPreparedMail(client.PrepareMail(other)), MimeError);
+  client.Quit();
+
+  EXPECT_FALSE(client.Connected());
+  std::vector<std::string> lines = server.ReceivedLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "."), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "QUIT"), 0);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "RCPT TO:<dave@example.org>"), 0);
+}
+
 TEST_F(SmtpClientTest, ProgressRisesByTheStepAndEndsWithHundred) {
   ScriptedServer server(AcceptEverything);
   Attach(server.Port());

@@ -170,18 +170,23 @@ std::vector<std::string> ScriptedServer::ReceivedLines() {
 SilentListener::SilentListener() { fd_ = ListenOnLoopback(port_); }
 SilentListener::~SilentListener() { ::close(fd_); }
 
-ScriptedServer::Script WillingSmtpServer(std::string refusal, std::function<void()> before_data_reply) {
-  return [refusal, before_data_reply](ScriptedConnection& connection) {
+ScriptedServer::Script WillingSmtpServer(std::string refusal, std::function<void()> before_data_reply,
+                                         bool pipelining) {
+  return [refusal, before_data_reply, pipelining](ScriptedConnection& connection) {
     connection.Send("220 test ESMTP\r\n");
     for (;;) {
       std::string line = connection.ReadLine();
       if (connection.Closed()) return;
       if (line == "DATA") {
         connection.Send("354 go ahead\r\n");
-        while (!connection.Closed() && connection.ReadLine() != ".") {
-        }
+        bool refused = false;
+        for (std::string data = connection.ReadLine(); !connection.Closed() && data != ".";
+             data = connection.ReadLine())
+          refused = refused || data == "REFUSE-DATA";
         if (before_data_reply) before_data_reply();
-        connection.Send("250 queued\r\n");
+        connection.Send(refused ? refusal + "\r\n" : "250 queued\r\n");
+      } else if (pipelining && line.rfind("EHLO ", 0) == 0) {
+        connection.Send("250-test\r\n250 PIPELINING\r\n");
       } else if (line.rfind("RCPT TO:<refused", 0) == 0) {
         connection.Send(refusal + "\r\n");
       } else if (line == "QUIT") {

@@ -76,11 +76,13 @@ class ScriptedServer {
 };
 
 // An SMTP server that takes every message on its connection until QUIT;
-// a recipient whose address begins with "refused" gets `refusal`.
-// `before_data_reply`, when set, runs after each message's final dot and
-// before its 250 (to hold the client inside its wait).
+// a recipient whose address begins with "refused", and a message with a
+// line "REFUSE-DATA", get `refusal`. `before_data_reply`, when set, runs
+// after each message's final dot and before its reply (to hold the client
+// inside its wait). With `pipelining` its EHLO lists PIPELINING.
 ScriptedServer::Script WillingSmtpServer(std::string refusal = "550 5.1.1 Recipient address rejected",
-                                         std::function<void()> before_data_reply = nullptr);
+                                         std::function<void()> before_data_reply = nullptr,
+                                         bool pipelining = false);
 
 // A port on 127.0.0.1 where nothing listens.
 int ClosedPort();
