@@ -462,6 +462,18 @@ void TQDB::WritePending(PackedFile& packed) {
   packed.pending.clear();
 }
 
+int64_t TQDB::DataBytes() const {
+  RequireReady();
+  return data_file_->End();
+}
+
+int64_t TQDB::UnusedDataBytes() const {
+  int64_t used = 0;
+  for (const TIndexList* list : {admin_index_.get(), index_.get()})
+    for (int position = 0; position < list->Count(); ++position) used += list->Index(position)->Size;
+  return std::max<int64_t>(DataBytes() - used, 0);
+}
+
 void TQDB::Pack() {
   RequireReady();
   if (read_only_) return ReadOnlyCase();

@@ -132,6 +132,10 @@ class TQDB {
   void Save();
   // Rewrites the working data file with only the live bodies.
   void Pack();
+  // Bytes of the working data file that no item uses any more (bodies
+  // deleted or replaced since the last pack), and all its bytes.
+  int64_t UnusedDataBytes() const;
+  int64_t DataBytes() const;
   // Stores every uncompressed item compressed, then packs.
   void CompressAll();
   void BeginUpdate();

@@ -1,6 +1,7 @@
 #include "tasks/filing_holds.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace tw {
 namespace {
@@ -41,12 +42,27 @@ bool FilingHolds::WriteDestinations() {
 
 bool FilingHolds::WriteSourcesAndRelease() {
   bool written = true;
-  for (const std::string& path : unwritten_sources_) written = Write(path) && written;
+  for (const std::string& path : unwritten_sources_) {
+    PackIfMostlyUnused(path);
+    written = Write(path) && written;
+  }
   unwritten_sources_.clear();
   for (Held& held : held_)
     if (held.database) data_.ReleaseMailbox(held.database);
   held_.clear();
   return written;
+}
+
+void FilingHolds::PackIfMostlyUnused(const std::string& path) {
+  auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.path == path; });
+  if (held == held_.end() || !held->database || held->database->Busy()) return;
+  TQDB& database = *held->database;
+  try {
+    int64_t unused = database.UnusedDataBytes();
+    if (unused >= kPackAtUnusedBytes && unused * 2 > database.DataBytes()) database.Pack();
+  } catch (const std::exception&) {
+    // Written unpacked then; the write reports what is wrong with the file.
+  }
 }
 
 bool FilingHolds::Write(const std::string& path) {

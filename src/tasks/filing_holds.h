@@ -3,9 +3,13 @@
 // every mailbox messages were filed into before any mailbox they left, so
 // that on disk a message is always in one of them. A mailbox only this run
 // holds is written once, as it is let go; one that others hold too is
-// written while they keep it. User-interface thread.
+// written while they keep it. A mailbox that most messages left (Unsent
+// after a large sending) is packed first, so that its write costs what it
+// still holds and its file lets go of the bytes of the messages that left.
+// User-interface thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,8 +42,13 @@ class FilingHolds {
     std::string path;
     TQDB* database = nullptr;
   };
+  // Unused bytes from which a mailbox is packed, when they are more than
+  // half of its data.
+  static constexpr int64_t kPackAtUnusedBytes = 64 * 1024;
+
   // Writes the mailbox at `path`, letting it go when only this run holds it.
   bool Write(const std::string& path);
+  void PackIfMostlyUnused(const std::string& path);
 
   TDataMain& data_;
   std::string owner_tag_;

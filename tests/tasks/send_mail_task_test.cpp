@@ -55,6 +55,25 @@ TEST_F(SendMailTaskTest, AcceptedMessagesLeaveUnsentForSentItems) {
   EXPECT_EQ(data_.OpenMailboxCount(), 0u);
 }
 
+// Unsent lets go of the bytes of what left it, and keeps what stays.
+TEST_F(SendMailTaskTest, UnsentMostlyEmptiedShrinksOnDisk) {
+  ScriptedServer server(WillingServer);
+  AddAccount("Work", server.Port());
+  std::vector<std::pair<std::string, cTW3Message>> queued;
+  for (int n = 1; n <= 20; ++n) {
+    cTW3Message message = Outgoing("Work", n == 20 ? "refused@example.org" : "bob@example.org", std::to_string(n));
+    message.Body = std::vector<std::string>(200, "a line of " + std::to_string(n) + " that fills the mailbox");
+    queued.push_back({"TW35Msg_" + std::string(n < 10 ? "0" : "") + std::to_string(n), message});
+  }
+  Queue(queued);
+  int64_t before = FileSize(unsent_);
+  SendAll();
+
+  EXPECT_EQ(KeysInFile(unsent_), Keys{"TW35Msg_20"});
+  EXPECT_LT(FileSize(unsent_), before / 5);
+  EXPECT_EQ(KeysInFile(sent_items_).size(), 19u);
+}
+
 TEST_F(SendMailTaskTest, SecondOfThreeRefusedFilesOnlyTheFirst) {
   ScriptedServer server(WillingServer);
   AddAccount("Work", server.Port());
