@@ -2,16 +2,19 @@
 # Sending 1,000 messages of about 20 KB over one connection to Postfix's
 # smtp-sink on 127.0.0.1, against smtp-source sending the same count and size
 # over one connection to the same sink in the same run. Installs postfix with
-# apt-get when smtp-sink is missing (the tests never need it). Prints both
-# times, messages per second, the ratio (target: at most 1.5) and the time per
-# message spent filing after sending.
+# apt-get when smtp-sink is missing (the tests never need it). Runs both in
+# turn ROUNDS times (each after a sync, so that neither pays for the other's
+# writes) and prints each round's times, messages per second, the ratio
+# (target: at most 1.5) and the time per message spent filing after sending,
+# then the median ratio.
 #
-#   send_bench.sh [PATH/TO/send_bench] [COUNT] [SIZE]
+#   send_bench.sh [PATH/TO/send_bench] [COUNT] [SIZE] [ROUNDS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 bench="${1:-$here/send_bench}"
 count="${2:-1000}"
 size="${3:-20480}"
+rounds="${4:-3}"
 [ -x "$bench" ] || { echo "send_bench.sh: no send_bench at $bench" >&2; exit 2; }
 
 if ! command -v smtp-sink >/dev/null || ! command -v smtp-source >/dev/null; then
@@ -40,18 +43,27 @@ sink_pid=$!
 for _ in $(seq 50); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.1; done
 
 now() { date +%s.%N; }
-echo "smtp-source: $count messages of $size bytes over one connection"
-start="$(now)"
-smtp-source -d -s 1 -m "$count" -l "$size" -f bench@example.org -t sink@example.org "127.0.0.1:$port"
-source_seconds="$(echo "$(now) - $start" | bc -l)"
+ratios=()
+for round in $(seq "$rounds"); do
+  echo "round $round: smtp-source, $count messages of $size bytes over one connection"
+  sync
+  start="$(now)"
+  smtp-source -d -s 1 -m "$count" -l "$size" -f bench@example.org -t sink@example.org "127.0.0.1:$port"
+  source_seconds="$(echo "$(now) - $start" | bc -l)"
 
-echo "send_bench: the same through the send task"
-"$bench" "$work/home" "$port" "$count" "$size" >"$work/result"
-cat "$work/result"
-. "$work/result"
+  echo "round $round: the same through the send task"
+  rm -rf "$work/home"
+  sync
+  "$bench" "$work/home" "$port" "$count" "$size" >"$work/result"
+  . "$work/result"
 
-printf '\nsmtp-source  %8.3f s  %8.1f messages/s\n' "$source_seconds" "$(echo "$count / $source_seconds" | bc -l)"
-printf 'send task    %8.3f s  %8.1f messages/s  (filing %.3f ms per message; sending alone %.3f s)\n' \
-  "$TOTAL_SECONDS" "$PER_SECOND" "$FILING_MS_PER_MESSAGE" "$SENDING_SECONDS"
-printf 'ratio        %8.2f  whole run, %.2f sending alone (target: at most 1.5)\n' \
-  "$(echo "$TOTAL_SECONDS / $source_seconds" | bc -l)" "$(echo "$SENDING_SECONDS / $source_seconds" | bc -l)"
+  ratio="$(echo "$TOTAL_SECONDS / $source_seconds" | bc -l)"
+  ratios+=("$ratio")
+  printf 'smtp-source  %8.3f s  %8.1f messages/s\n' "$source_seconds" "$(echo "$count / $source_seconds" | bc -l)"
+  printf 'send task    %8.3f s  %8.1f messages/s  (filing %.3f ms per message; sending alone %.3f s)\n' \
+    "$TOTAL_SECONDS" "$PER_SECOND" "$FILING_MS_PER_MESSAGE" "$SENDING_SECONDS"
+  printf 'ratio        %8.2f  whole run, %.2f sending alone (target: at most 1.5)\n\n' \
+    "$ratio" "$(echo "$SENDING_SECONDS / $source_seconds" | bc -l)"
+done
+median="$(printf '%s\n' "${ratios[@]}" | sort -g | awk '{ r[NR] = $1 } END { print r[int((NR + 1) / 2)] }')"
+printf 'median ratio %8.2f  over %d rounds (target: at most 1.5)\n' "$median" "$rounds"
