@@ -24,6 +24,9 @@
 #include "app/single_instance.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "qdb/qdb.h"
+#include "store/message_stored_form.h"
+#include "tasks/sent_journal.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 #include "transport/scripted_server.h"
@@ -247,6 +250,48 @@ TEST_F(SecondStartTest, CheckMailGetsMailInTheRunningCopyWithoutAnExchangeFile) 
   EXPECT_EQ(LogLines("from a later start"),
             std::vector<std::string>{"tidewing.instance: request 3022 from a later start"});
   EXPECT_FALSE(watch.Seen()) << "a mail check alone wrote the exchange file";
+}
+
+// A copy killed while sending left a message the server took in Unsent,
+// with its journal: the next start files it before anyone sees it waiting.
+TEST_F(SecondStartTest, AStartFilesWhatAKilledCopySent) {
+  const std::string mail = home_ + "/Mail/";
+  cTW3Message message;
+  tw3m_Init(message);
+  message.Subject = "went out";
+  message.SendTo = "bob@example.org";
+  std::string stored = tw3m_SaveToStream(message);
+  {
+    TQDB unsent;
+    unsent.SetFileName(mail + "Unsent.twm");
+    unsent.Add("TW35Msg_1", stored);
+    unsent.SetFileName("");
+  }
+  {
+    SentJournal journal(mail);
+    ASSERT_TRUE(journal.Add(mail + "Unsent.twm", "TW35Msg_1", StoredMessageFingerprint(stored)));
+  }
+  auto journals = [&] {
+    std::vector<std::string> names = ListDirectory(mail);
+    return std::count_if(names.begin(), names.end(), IsSentJournalName);
+  };
+  ASSERT_EQ(journals(), 1);
+
+  StartRunningCopy();
+  EXPECT_TRUE(WaitFor([&] { return journals() == 0; }));
+  Kill(running_);
+  running_ = -1;
+  auto keys = [](const std::string& path) {
+    std::vector<std::string> list;
+    TQDB reader;
+    reader.SetFileName(path);
+    reader.GetKeyList(list);
+    reader.SetReadOnly(true);
+    reader.SetFileName("");
+    return list;
+  };
+  EXPECT_EQ(keys(mail + "Unsent.twm"), std::vector<std::string>{});
+  EXPECT_EQ(keys(mail + "Sent Items.twm"), std::vector<std::string>{"TW35Msg_1"});
 }
 
 TEST_F(SecondStartTest, TheSocketOfAKilledCopyIsReplaced) {

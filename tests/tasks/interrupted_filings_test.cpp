@@ -7,7 +7,7 @@
 
 #include "platform/file_system.h"
 #include "rules/mailbox_paths.h"
-#include "store/store_fixture.h"
+#include "tasks/send_fixture.h"
 #include "tasks/sent_journal.h"
 
 namespace tw {
@@ -15,31 +15,14 @@ namespace {
 
 using Keys = std::vector<std::string>;
 
-class InterruptedFilingsTest : public testing::StoreFixture {
+class InterruptedFilingsTest : public testing::SendFixture {
  protected:
-  void SetUp() override {
-    StoreFixture::SetUp();
-    unsent_ = mail_root_ + kUnsentMailbox;
-    sent_items_ = mail_root_ + kSentItemsMailbox;
-  }
-
-  std::string FingerprintOf(const std::string& path, const std::string& key) {
-    TQDB* mailbox = nullptr;
-    EXPECT_TRUE(data_.OpenMailbox(path, "test", mailbox));
-    std::string stored;
-    EXPECT_TRUE(data_.ReadStoredMessage(*mailbox, key, stored));
-    data_.ReleaseMailbox(mailbox);
-    return StoredMessageFingerprint(stored);
-  }
-
   Keys Journals() {
     Keys names;
     for (const std::string& name : ListDirectory(mail_root_))
       if (IsSentJournalName(name)) names.push_back(name);
     return names;
   }
-
-  std::string unsent_, sent_items_;
 };
 
 TEST_F(InterruptedFilingsTest, FilesWhatWasSentAndLeavesTheRest) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <future>
 
@@ -191,6 +192,32 @@ TEST_F(SendCommandTest, SendOfOneAccountLeavesTheOthersMessages) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(KeysInFile(unsent_), Keys{home});
   EXPECT_EQ(KeysInFile(sent_items_), Keys{work});
+}
+
+// A run killed after the server took a message left it in Unsent and in
+// its journal: the next send files it and sends only the other.
+TEST_F(SendCommandTest, SendFilesWhatACrashedRunSentInsteadOfSendingItAgain) {
+  ScriptedServer server(WillingServer);
+  AddAccount("Work", server.Port());
+  std::string went_out = Compose("bob@example.org");
+  std::string waiting = Compose("carol@example.org");
+  {
+    SentJournal journal(mail_root_);
+    ASSERT_TRUE(journal.Add(unsent_, went_out, FingerprintOf(unsent_, went_out)));
+  }
+
+  CliRun run = Cli("--json send");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(nlohmann::json::parse(run.out)["sent"], 1);
+  std::vector<std::string> lines = server.ReceivedLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "RCPT TO:<bob@example.org>"), 0);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "RCPT TO:<carol@example.org>"), 1);
+  EXPECT_EQ(KeysInFile(unsent_), Keys{});
+  Keys filed = KeysInFile(sent_items_);
+  std::sort(filed.begin(), filed.end());
+  Keys expected = {went_out, waiting};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(filed, expected);
 }
 
 TEST_F(SendCommandTest, WhileTheProgramRunsSendIsHandedOverAndComposeRefuses) {

@@ -12,6 +12,7 @@
 #include "rules/mailbox_paths.h"
 #include "store/store_fixture.h"
 #include "tasks/send_mail_support.h"
+#include "tasks/sent_journal.h"
 
 namespace tw::testing {
 
@@ -114,6 +115,16 @@ class SendFixture : public StoreFixture {
   }
 
   RecordingSendObserver& Observer(size_t index = 0) { return *observers_.at(index); }
+
+  // The sent journal's fingerprint of a stored message.
+  std::string FingerprintOf(const std::string& path, const std::string& key) {
+    TQDB* mailbox = nullptr;
+    EXPECT_TRUE(data_.OpenMailbox(path, "test", mailbox));
+    std::string stored;
+    EXPECT_TRUE(data_.ReadStoredMessage(*mailbox, key, stored));
+    data_.ReleaseMailbox(mailbox);
+    return StoredMessageFingerprint(stored);
+  }
 
   PlainEventLoop loop_;
   SendTaskSettings settings_;
