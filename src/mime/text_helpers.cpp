@@ -6,9 +6,11 @@
 namespace tw {
 
 bool IsAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
+  // Every byte or-ed together, without an early way out: the compiler makes
+  // that a vector loop, and whole message bodies pass through here.
+  unsigned char all_bits = 0;
+  for (char c : text) all_bits |= static_cast<unsigned char>(c);
+  return all_bits < 0x80;
 }
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <set>
@@ -62,9 +63,18 @@ class LineReader {
   explicit LineReader(std::string_view text) : text_(text) {}
   bool Next(std::string_view& line) {
     if (position_ >= text_.size()) return false;
-    size_t end = position_;
-    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
-    line = text_.substr(position_, end - position_);
+    // The next LF (found again only once passed, so text of lone CRs is not
+    // searched to its end for every line), then a CR before it: searches the
+    // library does a word at a time.
+    const char* begin = text_.data() + position_;
+    if (next_lf_ == kNotSearched || next_lf_ < position_) {
+      const void* lf = std::memchr(begin, '\n', text_.size() - position_);
+      next_lf_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text_.data()) : text_.size();
+    }
+    size_t length = next_lf_ - position_;
+    if (const void* cr = std::memchr(begin, '\r', length)) length = static_cast<size_t>(static_cast<const char*>(cr) - begin);
+    size_t end = position_ + length;
+    line = text_.substr(position_, length);
     position_ = end + 1;
     if (end < text_.size() && text_[end] == '\r' && position_ < text_.size() && text_[position_] == '\n') ++position_;
     return true;
@@ -73,6 +83,8 @@ class LineReader {
  private:
   std::string_view text_;
   size_t position_ = 0;
+  static constexpr size_t kNotSearched = std::string_view::npos;
+  size_t next_lf_ = kNotSearched;  // the next LF, or the text's end when there is none
 };
 
 void AppendUint32(std::string& out, uint32_t value) {

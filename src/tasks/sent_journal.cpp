@@ -1,6 +1,8 @@
 #include "tasks/sent_journal.h"
 
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "app/percent_encoding.h"
 #include "platform/file_system.h"
@@ -31,7 +33,8 @@ std::string StoredMessageFingerprint(std::string_view stored) {
   size_t i = 0;
   for (; i + 8 <= stored.size(); i += 8) {
     uint64_t word = 0;
-    for (int b = 0; b < 8; ++b) word |= static_cast<uint64_t>(static_cast<unsigned char>(stored[i + b])) << (8 * b);
+    std::memcpy(&word, stored.data() + i, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
     hash = (hash ^ word) * kPrime;
   }
   for (; i < stored.size(); ++i) hash = (hash ^ static_cast<unsigned char>(stored[i])) * kPrime;
