@@ -1,4 +1,5 @@
 // The Tidewing program's entry.
+#include "app/locations.h"
 #include "app/ui/startup_sequence.h"
 #include "mainwindow/ui/program_window.h"
 #include "store/data_main.h"
@@ -22,9 +23,12 @@ int main(int argc, char** argv) {
     // Working files that a crashed or failed write left in the mail folder
     // are cleared here: the lock says no other copy is using them.
     tw::RemoveStaleWorkingFiles(locations.mail_folder);
-    // Messages sent just before a crash are filed before anyone sees them
-    // waiting in Unsent.
-    tw::CompleteInterruptedFilings(data_main, locations.mail_folder);
+  };
+  // Messages sent just before a crash are filed after the start-up password
+  // and before the main window shows them waiting in Unsent.
+  hooks.create_main_window = [create = hooks.create_main_window] {
+    tw::CompleteInterruptedFilings(data_main, tw::AppLocations().mail_folder);
+    return create();
   };
   return tw::RunTidewing(argc, argv, hooks);
 }

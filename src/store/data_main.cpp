@@ -233,9 +233,14 @@ bool TDataMain::FetchMessage(TQDB& database, const std::string& key, int index, 
 }
 
 bool TDataMain::ReadStoredMessage(TQDB& database, const std::string& key, std::string& stored) {
-  if (!database.FindKey(EngineKey(key))) return false;
-  database.Get(stored);
-  return true;
+  try {
+    if (!database.FindKey(EngineKey(key))) return false;
+    database.Get(stored);
+    return true;
+  } catch (const std::exception&) {
+    ReportError("Error fetching item");
+    return false;
+  }
 }
 
 std::string TDataMain::MakeUniqueKey(TQDB& database, const std::string& prefix, const std::string& preferred) {
@@ -425,6 +430,11 @@ bool TDataMain::IsBusy(const std::string& path) const {
 bool TDataMain::IsClosePending(const std::string& path) const {
   const cRefList::Entry* entry = open_.FindPath(ExpandPath(path));
   return entry && entry->data.state == MailboxState::kClosePending;
+}
+
+bool TDataMain::IsStillOpen(const TQDB* database, const std::string& path) const {
+  const cRefList::Entry* entry = open_.FindDatabase(database);
+  return entry && entry->data.state == MailboxState::kOpen && entry->path == ExpandPath(path);
 }
 
 int TDataMain::UseCount(const std::string& path) const {

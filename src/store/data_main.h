@@ -94,8 +94,8 @@ class TDataMain {
   // otherwise reads the item at that position in key order.
   bool FetchMessage(TQDB& database, const std::string& key, int index, bool full, cTW3Message& message);
   // The message's record as stored, for a fingerprint of exactly what was
-  // read; false, unreported, when the key is not there. The engine's errors
-  // are thrown.
+  // read; false when the key is not there (unreported) or the record cannot
+  // be read (reported).
   bool ReadStoredMessage(TQDB& database, const std::string& key, std::string& stored);
   // `preferred` when the mailbox does not hold it, else a free `prefix`+number.
   std::string MakeUniqueKey(TQDB& database, const std::string& prefix, const std::string& preferred);
@@ -123,6 +123,9 @@ class TDataMain {
   // The engine's password handler: asks through the prompt interface.
   void AskMailboxPassword(TQDB& sender, std::string& password);
 
+  // True while `database` is still open at `path` (a holder that kept the
+  // pointer can tell that a forced release closed it under them).
+  bool IsStillOpen(const TQDB* database, const std::string& path) const;
   // For the command-line tool and tests.
   int UseCount(const std::string& path) const;
   size_t OpenMailboxCount() const { return open_.Size(); }

@@ -1,6 +1,7 @@
 #include "store/message_stored_form.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -219,6 +220,24 @@ void tw3m_LoadFromStream(std::string_view stored, bool full, cTW3Message& messag
   message.DateTime = ReadDouble(stored.substr(kLengthSize + summary_size, kDateSize));
   if (!full) return;
   ReadLists(stored.substr(kLengthSize + summary_size + kDateSize), message);
+}
+
+std::string StoredMessageFingerprint(std::string_view stored) {
+  // FNV-1a over 64-bit words: the same bytes give the same text on every
+  // build, which is all a fingerprint kept in a file needs.
+  constexpr uint64_t kPrime = 1099511628211ULL;
+  uint64_t hash = 14695981039346656037ULL;
+  size_t i = 0;
+  for (; i + 8 <= stored.size(); i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, stored.data() + i, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    hash = (hash ^ word) * kPrime;
+  }
+  for (; i < stored.size(); ++i) hash = (hash ^ static_cast<unsigned char>(stored[i])) * kPrime;
+  char text[48];
+  std::snprintf(text, sizeof text, "%016llx-%zu", static_cast<unsigned long long>(hash), stored.size());
+  return text;
 }
 
 }  // namespace tw

@@ -42,4 +42,8 @@ std::string tw3m_SaveToStream(const cTW3Message& message);
 // stops after the date and leaves the lists empty. Throws StoredMessageError.
 void tw3m_LoadFromStream(std::string_view stored, bool full, cTW3Message& message);
 
+// A fingerprint of a stored record's bytes, as text: the same bytes give the
+// same text on every build, so it can be kept in a file.
+std::string StoredMessageFingerprint(std::string_view stored);
+
 }  // namespace tw

@@ -15,14 +15,31 @@ void AddOnce(std::vector<std::string>& paths, const std::string& path) {
 FilingHolds::~FilingHolds() {
   WriteDestinations();
   WriteSourcesAndRelease();
+  // Still held when a destination could not be written: whoever closes the
+  // mailbox last writes it then.
+  Release();
 }
 
 TQDB* FilingHolds::Hold(const std::string& path) {
-  for (const Held& held : held_)
-    if (held.path == path) return held.database;
-  held_.push_back({path, nullptr});
-  if (!data_.OpenMailbox(path, owner_tag_, held_.back().database)) held_.back().database = nullptr;
-  return held_.back().database;
+  Held* held = Find(path);
+  if (!held) {
+    held_.push_back({path, nullptr});
+    held = &held_.back();
+  }
+  // Opened again when it failed before, or when a forced release (the
+  // program closing its mailboxes) took it away.
+  if (!held->database || !data_.IsStillOpen(held->database, path)) {
+    held->database = nullptr;
+    if (!data_.OpenMailbox(path, owner_tag_, held->database)) held->database = nullptr;
+  }
+  return held->database;
+}
+
+FilingHolds::Held* FilingHolds::Find(const std::string& path) {
+  auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.path == path; });
+  if (held == held_.end()) return nullptr;
+  if (held->database && !data_.IsStillOpen(held->database, path)) held->database = nullptr;
+  return &*held;
 }
 
 void FilingHolds::Filed(const std::string& source, const std::vector<std::string>& destinations) {
@@ -34,28 +51,36 @@ void FilingHolds::Filed(const std::string& source, const std::vector<std::string
 }
 
 bool FilingHolds::WriteDestinations() {
-  bool written = true;
-  for (const std::string& path : unwritten_destinations_) written = Write(path) && written;
-  unwritten_destinations_.clear();
-  return written;
+  std::vector<std::string> failed;
+  for (const std::string& path : unwritten_destinations_)
+    if (!Write(path)) failed.push_back(path);
+  unwritten_destinations_ = std::move(failed);
+  return unwritten_destinations_.empty();
 }
 
 bool FilingHolds::WriteSourcesAndRelease() {
+  // A mailbox messages left is never written before the ones they went to:
+  // while those fail, it stays held, unwritten, for the next try.
+  if (!unwritten_destinations_.empty()) return false;
   bool written = true;
   for (const std::string& path : unwritten_sources_) {
     PackIfMostlyUnused(path);
     written = Write(path) && written;
   }
   unwritten_sources_.clear();
-  for (Held& held : held_)
-    if (held.database) data_.ReleaseMailbox(held.database);
-  held_.clear();
+  Release();
   return written;
 }
 
+void FilingHolds::Release() {
+  for (Held& held : held_)
+    if (held.database && data_.IsStillOpen(held.database, held.path)) data_.ReleaseMailbox(held.database);
+  held_.clear();
+}
+
 void FilingHolds::PackIfMostlyUnused(const std::string& path) {
-  auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.path == path; });
-  if (held == held_.end() || !held->database || held->database->Busy()) return;
+  Held* held = Find(path);
+  if (!held || !held->database || held->database->Busy()) return;
   TQDB& database = *held->database;
   try {
     int64_t unused = database.UnusedDataBytes();
@@ -66,8 +91,8 @@ void FilingHolds::PackIfMostlyUnused(const std::string& path) {
 }
 
 bool FilingHolds::Write(const std::string& path) {
-  auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.path == path; });
-  if (held != held_.end() && held->database && data_.UseCount(path) == 1) return data_.ReleaseMailbox(held->database);
+  Held* held = Find(path);
+  if (held && held->database && data_.UseCount(path) == 1) return data_.ReleaseMailbox(held->database);
   // A mailbox nobody holds any more was written back when it was let go.
   if (path.empty() || !data_.IsOpenAt(path)) return true;
   TQDB* database = nullptr;

@@ -32,9 +32,10 @@ class FilingHolds {
   // writes `source` before this run ends writes the destinations first.
   void Filed(const std::string& source, const std::vector<std::string>& destinations);
   // Writes every mailbox messages were filed into; true when all were.
+  // Those that failed are tried again by the next call.
   bool WriteDestinations();
   // Writes the mailboxes messages left and lets every mailbox go; true when
-  // all were written.
+  // all were written. Does nothing (false) while a destination is unwritten.
   bool WriteSourcesAndRelease();
 
  private:
@@ -46,9 +47,12 @@ class FilingHolds {
   // half of its data.
   static constexpr int64_t kPackAtUnusedBytes = 64 * 1024;
 
+  // The hold of `path`, its database cleared when it was closed under it.
+  Held* Find(const std::string& path);
   // Writes the mailbox at `path`, letting it go when only this run holds it.
   bool Write(const std::string& path);
   void PackIfMostlyUnused(const std::string& path);
+  void Release();
 
   TDataMain& data_;
   std::string owner_tag_;

@@ -16,27 +16,36 @@ namespace {
 
 constexpr const char* kOwnerTag = "InterruptedFilings";
 
+enum class EntryOutcome {
+  kFiled,       // filed now
+  kSettled,     // nothing to do: gone from its mailbox, or changed since it went out
+  kUnresolved,  // its mailbox could not be read: the journal stays for next time
+};
+
 // Files one journalled message if it is still where it was sent from,
-// unchanged; true when it did.
-bool CompleteEntry(TDataMain& data_main, FilingHolds& holds, const SentJournalEntry& entry,
-                   bool destinations_written, const std::vector<std::string>& destinations) {
+// unchanged.
+EntryOutcome CompleteEntry(TDataMain& data_main, FilingHolds& holds, const SentJournalEntry& entry,
+                           bool destinations_written, const std::vector<std::string>& destinations) {
+  // A mailbox deleted since holds nothing to file (and is not made again).
+  if (!FileExists(entry.mailbox_path)) return EntryOutcome::kSettled;
   TQDB* mailbox = holds.Hold(entry.mailbox_path);
+  if (!mailbox) return EntryOutcome::kUnresolved;
   std::string stored;
   // Gone: its mailbox was written after it left. Changed: not the message
   // that went out, so it is left to be sent.
-  if (!mailbox || !data_main.ReadStoredMessage(*mailbox, entry.key, stored)) return false;
-  if (StoredMessageFingerprint(stored) != entry.fingerprint) return false;
+  if (!data_main.ReadStoredMessage(*mailbox, entry.key, stored)) return EntryOutcome::kSettled;
+  if (StoredMessageFingerprint(stored) != entry.fingerprint) return EntryOutcome::kSettled;
   if (destinations_written) {
     data_main.DeleteMessage(*mailbox, entry.key);
     holds.Filed(entry.mailbox_path, {});
-    return true;
+    return EntryOutcome::kFiled;
   }
   cTW3Message message;
   tw3m_LoadFromStream(stored, true, message);
   holds.Hold(destinations.front());
-  ProcessMessagesAfterSend(data_main, message, entry.mailbox_path, entry.key);
+  bool filed = ProcessMessagesAfterSend(data_main, message, entry.mailbox_path, entry.key);
   holds.Filed(entry.mailbox_path, destinations);
-  return true;
+  return filed ? EntryOutcome::kFiled : EntryOutcome::kUnresolved;
 }
 
 int CompleteJournal(TDataMain& data_main, const std::string& folder, const std::string& path) {
@@ -48,25 +57,32 @@ int CompleteJournal(TDataMain& data_main, const std::string& folder, const std::
   LoadOutgoingRules();
   const std::vector<std::string> destinations = AfterSendDestinations();
   int completed = 0;
+  bool unresolved = false;
   FilingHolds holds(data_main, kOwnerTag);
   for (const SentJournalEntry& entry : contents.entries) {
+    EntryOutcome outcome = EntryOutcome::kUnresolved;
     try {
-      if (CompleteEntry(data_main, holds, entry, contents.destinations_written, destinations)) ++completed;
+      outcome = CompleteEntry(data_main, holds, entry, contents.destinations_written, destinations);
     } catch (const std::exception& error) {
       ReportError(ErrorWhile(ExceptionText(error), "filing " + QuoteForReport(entry.key) + " of " +
                                                        QuoteForReport(entry.mailbox_path) +
                                                        ", sent before Tidewing stopped."));
     }
+    if (outcome == EntryOutcome::kFiled) ++completed;
+    unresolved = unresolved || outcome == EntryOutcome::kUnresolved;
   }
   bool written = holds.WriteDestinations();
   written = holds.WriteSourcesAndRelease() && written;
-  if (written) RemoveFile(path);
+  if (written && !unresolved) RemoveFile(path);
   return completed;
 }
 
 }  // namespace
 
 int CompleteInterruptedFilings(TDataMain& data_main, const std::string& mail_folder) {
+  // Inside another operation's wait a mailbox may not be written at once:
+  // the next sending completes them instead.
+  if (data_main.InOperation()) return 0;
   if (mail_folder.empty() || !DirectoryExists(mail_folder)) return 0;
   const std::string folder = WithTrailingSlash(ExpandPath(mail_folder));
   int completed = 0;

@@ -5,9 +5,12 @@
 // would have filed it, instead of going out a second time. When the journal
 // says the destinations were written already, it only leaves its mailbox. A
 // journal that its task still holds is left alone; one whose filings are all
-// complete and written is removed.
+// complete and written is removed; one with a mailbox that cannot be read
+// now stays for the next time. Nothing is done inside another operation's
+// wait.
 //
-// Called at start-up and before each sending. User-interface thread.
+// Called at start-up (after the start-up password) and before each sending.
+// User-interface thread.
 #pragma once
 
 #include <string>

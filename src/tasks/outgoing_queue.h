@@ -5,6 +5,7 @@
 // task lives. Single-threaded.
 #pragma once
 
+#include <deque>
 #include <set>
 #include <string>
 #include <utility>
@@ -38,7 +39,9 @@ class cOutgoingQueue {
   int CountInState(SendRowState state) const;
 
  private:
-  std::vector<cQueuedItem> items_;
+  // A deque, so that an item stays where it is while more are queued (a
+  // window queues messages while the task waits on the network).
+  std::deque<cQueuedItem> items_;
   std::vector<SendRowState> states_;
   // Mailbox path and key of every item, for the duplicate check.
   std::set<std::pair<std::string, std::string>> queued_;

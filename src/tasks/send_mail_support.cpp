@@ -4,10 +4,10 @@
 #include <exception>
 
 #include "app/error_report.h"
+#include "app/locations.h"
 #include "app/user_prompt.h"
 #include "mime/text_helpers.h"
 #include "platform/file_system.h"
-#include "app/locations.h"
 #include "rules/mailbox_paths.h"
 #include "tasks/interrupted_filings.h"
 

@@ -317,14 +317,15 @@ bool TSendMailTask::ReadQueuedMessage(cQueuedItem& item) {
 }
 
 void TSendMailTask::FileSentMessage(const cQueuedItem& item) {
-  // The journal first: should the program die before the mailboxes are
-  // written, the message is filed then instead of being sent again.
-  journal_.Add(item.MailboxPath, item.Key, item.Fingerprint);
   std::vector<std::string> destinations = AfterSendDestinations();
   holds_.Hold(item.MailboxPath);
   holds_.Hold(destinations.front());  // Sent Items, where most go
-  ProcessMessagesAfterSend(data_, item.Message, item.MailboxPath, item.Key);
+  bool filed = ProcessMessagesAfterSend(data_, item.Message, item.MailboxPath, item.Key);
   holds_.Filed(item.MailboxPath, destinations);
+  // Should the program die before the mailboxes are written, the journal
+  // has the message filed then instead of being sent again. A filing that
+  // failed is not recorded: the message is still where it was.
+  if (filed) journal_.Add(item.MailboxPath, item.Key, item.Fingerprint);
   if (++filings_since_sync_ >= kFilingsPerJournalSync) {
     journal_.Sync();
     filings_since_sync_ = 0;

@@ -1,9 +1,5 @@
 #include "tasks/sent_journal.h"
 
-#include <bit>
-#include <cstdio>
-#include <cstring>
-
 #include "app/percent_encoding.h"
 #include "platform/file_system.h"
 
@@ -24,24 +20,6 @@ std::vector<std::string_view> Fields(std::string_view line) {
 }
 
 }  // namespace
-
-std::string StoredMessageFingerprint(std::string_view stored) {
-  // FNV-1a over 64-bit words: the same bytes give the same text on every
-  // build, which is all a fingerprint kept in a file needs.
-  constexpr uint64_t kPrime = 1099511628211ULL;
-  uint64_t hash = 14695981039346656037ULL;
-  size_t i = 0;
-  for (; i + 8 <= stored.size(); i += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, stored.data() + i, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    hash = (hash ^ word) * kPrime;
-  }
-  for (; i < stored.size(); ++i) hash = (hash ^ static_cast<unsigned char>(stored[i])) * kPrime;
-  char text[48];
-  std::snprintf(text, sizeof text, "%016llx-%zu", static_cast<unsigned long long>(hash), stored.size());
-  return text;
-}
 
 bool IsSentJournalName(const std::string& name) { return name.starts_with(kSentJournalPrefix); }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/file_handle.h"
+#include "store/message_stored_form.h"  // StoredMessageFingerprint
 
 namespace tw {
 
@@ -40,9 +41,6 @@ struct SentJournalContents {
   std::vector<SentJournalEntry> entries;
   bool destinations_written = false;
 };
-
-// A stable fingerprint of a stored message's bytes, as text.
-std::string StoredMessageFingerprint(std::string_view stored);
 
 // True when `name` (a file name without folder) is a journal's.
 bool IsSentJournalName(const std::string& name);
@@ -68,7 +66,6 @@ class SentJournal {
   bool MarkDestinationsWritten();
   // Every mailbox has been written: the journal goes.
   void Remove();
-  bool Empty() const { return path_.empty(); }
   const std::string& Path() const { return path_; }
 
  private:

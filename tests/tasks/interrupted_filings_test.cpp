@@ -66,6 +66,26 @@ TEST_F(InterruptedFilingsTest, FilesWhatWasSentAndLeavesTheRest) {
   }
 }
 
+// A mailbox that cannot be read now keeps the journal for the next time;
+// one that was deleted has nothing left to file and is not made again.
+TEST_F(InterruptedFilingsTest, KeepsTheJournalWhileAMailboxCannotBeRead) {
+  const std::string damaged = mail_root_ + "Damaged.twm";
+  const std::string deleted = mail_root_ + "Deleted.twm";
+  testing::WriteTestFile(damaged, "not a mailbox");
+  {
+    SentJournal journal(mail_root_);
+    ASSERT_TRUE(journal.Add(damaged, "TW35Msg_1", "0000000000000000-1"));
+    ASSERT_TRUE(journal.Add(deleted, "TW35Msg_2", "0000000000000000-1"));
+  }
+
+  EXPECT_EQ(CompleteInterruptedFilings(data_, mail_root_), 0);
+  EXPECT_EQ(Journals().size(), 1u);
+  EXPECT_FALSE(FileExists(deleted));
+  RemoveFile(damaged);
+  EXPECT_EQ(CompleteInterruptedFilings(data_, mail_root_), 0);
+  EXPECT_EQ(Journals(), Keys{});
+}
+
 TEST_F(InterruptedFilingsTest, LeavesTheJournalOfARunningTaskAlone) {
   Seed(unsent_, {"TW35Msg_1"});
   SentJournal live(mail_root_);

@@ -459,6 +459,22 @@ TEST_F(SendMailTaskTest, WithPipeliningTheNextEnvelopeGoesAheadAndAnEndStillHold
   }
 }
 
+// The program closing every mailbox by force while a task holds some: the
+// task opens them again instead of using what was closed.
+TEST_F(SendMailTaskTest, MailboxesClosedUnderATaskAreOpenedAgain) {
+  ScriptedServer server(WillingServer);
+  AddAccount("Work", server.Port());
+  Queue({{"TW35Msg_1", Outgoing("Work", "a@example.org", "one")},
+         {"TW35Msg_2", Outgoing("Work", "b@example.org", "two")}});
+  SendAllUnsent(Registry());
+  Observer().on_sent = [&](const std::string&) { data_.ReleaseAllMailboxes(); };
+  RunTasks();
+
+  EXPECT_EQ(KeysInFile(unsent_), Keys{});
+  EXPECT_EQ(KeysInFile(sent_items_), (Keys{"TW35Msg_1", "TW35Msg_2"}));
+  EXPECT_EQ(data_.OpenMailboxCount(), 0u);
+}
+
 TEST_F(SendMailTaskTest, AFinishedTaskTakesNoMoreMessages) {
   AddAccount("Work", testing::ClosedPort());
   Queue({{"TW35Msg_1", Outgoing("Work", "a@example.org", "one")}});
