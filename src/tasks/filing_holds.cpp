@@ -23,14 +23,15 @@ FilingHolds::~FilingHolds() {
 TQDB* FilingHolds::Hold(const std::string& path) {
   Held* held = Find(path);
   if (!held) {
-    held_.push_back({path, nullptr});
+    held_.push_back({path, nullptr, false});
     held = &held_.back();
   }
-  // Opened again when it failed before, or when a forced release (the
-  // program closing its mailboxes) took it away.
-  if (!held->database || !data_.IsStillOpen(held->database, path)) {
+  // Tried once: a mailbox that cannot be opened is reported once, not for
+  // every message. One that a forced release (the program closing its
+  // mailboxes) took away is opened again.
+  if (!held->database && !held->failed && !data_.OpenMailbox(path, owner_tag_, held->database)) {
     held->database = nullptr;
-    if (!data_.OpenMailbox(path, owner_tag_, held->database)) held->database = nullptr;
+    held->failed = true;
   }
   return held->database;
 }

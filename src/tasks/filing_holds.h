@@ -42,6 +42,7 @@ class FilingHolds {
   struct Held {
     std::string path;
     TQDB* database = nullptr;
+    bool failed = false;  // could not be opened
   };
   // Unused bytes from which a mailbox is packed, when they are more than
   // half of its data.

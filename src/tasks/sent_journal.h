@@ -9,12 +9,12 @@
 //
 // A journal is a hidden file ".TWsent-XXXXXX" in the mail folder, locked
 // while its task lives, so that nobody completes the filings of a live task.
-// Each line names a mailbox (relative to the mail folder when inside it), a
-// key (both percent-encoded) and a fingerprint of the stored message, each
-// ended by a tab or the line end, so that a message changed
-// since it was sent is never taken for the one that went out. A line "="
-// says that every destination was written, and only the mailboxes messages
-// left were not. Single-threaded.
+// Each line names, separated by tabs, a mailbox (relative to the mail folder
+// when inside it), a key (both percent-encoded) and a fingerprint of the
+// stored message, so that a message changed since it was sent is never
+// taken for the one that went out. A line "=" says that every destination
+// was written, and only the mailboxes messages left were not.
+// Single-threaded.
 #pragma once
 
 #include <cstdint>
