@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "rules/after_send_filing.h"
+
 namespace tw {
 namespace {
 
@@ -49,6 +51,15 @@ void FilingHolds::Filed(const std::string& source, const std::vector<std::string
     data_.WriteBefore(destination, source);
   }
   AddOnce(unwritten_sources_, source);
+}
+
+bool FilingHolds::FileAfterSend(const cTW3Message& message, const std::string& source, const std::string& key) {
+  std::vector<std::string> destinations = AfterSendDestinations();
+  Hold(source);
+  Hold(destinations.front());  // Sent Items, where most go
+  bool filed = ProcessMessagesAfterSend(data_, message, source, key);
+  Filed(source, destinations);
+  return filed;
 }
 
 bool FilingHolds::WriteDestinations() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "store/data_main.h"
+#include "store/tw3_message.h"
 
 namespace tw {
 
@@ -31,6 +32,9 @@ class FilingHolds {
   // A message left `source` for one or more of `destinations`. Whoever
   // writes `source` before this run ends writes the destinations first.
   void Filed(const std::string& source, const std::vector<std::string>& destinations);
+  // Files a sent message by the outgoing rules (ProcessMessagesAfterSend),
+  // holding its mailbox and Sent Items; true when the filing succeeded.
+  bool FileAfterSend(const cTW3Message& message, const std::string& source, const std::string& key);
   // Writes every mailbox messages were filed into; true when all were.
   // Those that failed are tried again by the next call.
   bool WriteDestinations();

@@ -5,7 +5,6 @@
 #include "app/error_report.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
-#include "rules/after_send_filing.h"
 #include "rules/outgoing_rules.h"
 #include "store/message_stored_form.h"
 #include "tasks/filing_holds.h"
@@ -25,7 +24,7 @@ enum class EntryOutcome {
 // Files one journalled message if it is still where it was sent from,
 // unchanged.
 EntryOutcome CompleteEntry(TDataMain& data_main, FilingHolds& holds, const SentJournalEntry& entry,
-                           bool destinations_written, const std::vector<std::string>& destinations) {
+                           bool destinations_written) {
   // A mailbox deleted since holds nothing to file (and is not made again).
   if (!FileExists(entry.mailbox_path)) return EntryOutcome::kSettled;
   TQDB* mailbox = holds.Hold(entry.mailbox_path);
@@ -42,10 +41,8 @@ EntryOutcome CompleteEntry(TDataMain& data_main, FilingHolds& holds, const SentJ
   }
   cTW3Message message;
   tw3m_LoadFromStream(stored, true, message);
-  holds.Hold(destinations.front());
-  bool filed = ProcessMessagesAfterSend(data_main, message, entry.mailbox_path, entry.key);
-  holds.Filed(entry.mailbox_path, destinations);
-  return filed ? EntryOutcome::kFiled : EntryOutcome::kUnresolved;
+  return holds.FileAfterSend(message, entry.mailbox_path, entry.key) ? EntryOutcome::kFiled
+                                                                     : EntryOutcome::kUnresolved;
 }
 
 int CompleteJournal(TDataMain& data_main, const std::string& folder, const std::string& path) {
@@ -55,14 +52,13 @@ int CompleteJournal(TDataMain& data_main, const std::string& folder, const std::
   SentJournalContents contents;
   if (!ReadSentJournal(path, folder, contents)) return 0;
   LoadOutgoingRules();
-  const std::vector<std::string> destinations = AfterSendDestinations();
   int completed = 0;
   bool unresolved = false;
   FilingHolds holds(data_main, kOwnerTag);
   for (const SentJournalEntry& entry : contents.entries) {
     EntryOutcome outcome = EntryOutcome::kUnresolved;
     try {
-      outcome = CompleteEntry(data_main, holds, entry, contents.destinations_written, destinations);
+      outcome = CompleteEntry(data_main, holds, entry, contents.destinations_written);
     } catch (const std::exception& error) {
       ReportError(ErrorWhile(ExceptionText(error), "filing " + QuoteForReport(entry.key) + " of " +
                                                        QuoteForReport(entry.mailbox_path) +

@@ -9,13 +9,10 @@
 #include "app/log_file.h"
 #include "app/options.h"
 #include "platform/event_loop.h"
-#include "rules/mailbox_paths.h"
-#include "transport/account_clients.h"
-#include "rules/outgoing_rule.h"
 #include "rules/outgoing_rules.h"
-#include "rules/after_send_filing.h"
 #include "store/message_stored_form.h"
 #include "tasks/send_outgoing_msg.h"
+#include "transport/account_clients.h"
 #include "transport/account_store.h"
 
 namespace tw {
@@ -317,11 +314,7 @@ bool TSendMailTask::ReadQueuedMessage(cQueuedItem& item) {
 }
 
 void TSendMailTask::FileSentMessage(const cQueuedItem& item) {
-  std::vector<std::string> destinations = AfterSendDestinations();
-  holds_.Hold(item.MailboxPath);
-  holds_.Hold(destinations.front());  // Sent Items, where most go
-  bool filed = ProcessMessagesAfterSend(data_, item.Message, item.MailboxPath, item.Key);
-  holds_.Filed(item.MailboxPath, destinations);
+  bool filed = holds_.FileAfterSend(item.Message, item.MailboxPath, item.Key);
   // Should the program die before the mailboxes are written, the journal
   // has the message filed then instead of being sent again. A filing that
   // failed is not recorded: the message is still where it was.
