@@ -263,9 +263,10 @@ std::string TDataMain::MakeUniqueKey(TQDB& database, const std::string& prefix, 
 }
 
 bool TDataMain::AddMessage(TQDB& database, const cTW3Message& message, const std::string& preferred_key,
-                           std::string& used_key) {
+                           std::string& used_key, std::string* fingerprint) {
   try {
     std::string stored = tw3m_SaveToStream(message);
+    if (fingerprint) *fingerprint = StoredMessageFingerprint(stored);
     used_key = MakeUniqueKey(database, kMessageKeyPrefix, preferred_key);
     database.Add(used_key, stored);
   } catch (const std::exception& error) {

@@ -100,7 +100,7 @@ class TDataMain {
   // `preferred` when the mailbox does not hold it, else a free `prefix`+number.
   std::string MakeUniqueKey(TQDB& database, const std::string& prefix, const std::string& preferred);
   bool AddMessage(TQDB& database, const cTW3Message& message, const std::string& preferred_key,
-                  std::string& used_key);
+                  std::string& used_key, std::string* fingerprint = nullptr);
   bool ModifyMessage(TQDB& database, const std::string& key, bool refresh_view, const cTW3Message& message);
   // False, unreported, when the key is not there.
   bool DeleteMessage(TQDB& database, const std::string& key);

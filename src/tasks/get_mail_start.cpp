@@ -52,7 +52,7 @@ GetMailStartOutcome StartGetMail(GetMailHost& host, const GetMailStart& start) {
   task->OnClosed = [task] { LetGoLater(task); };
   CurrentEventLoop().ProcessPendingEvents();
   // The window's events above may have closed the task already.
-  if (Running().get() == task) task->Start({start.account, start.message_numbers});
+  if (Running().get() == task) task->Start({start.account, start.message_numbers, start.message_uidls});
   return GetMailStartOutcome::kStarted;
 }
 

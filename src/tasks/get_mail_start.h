@@ -40,6 +40,10 @@ struct GetMailStart {
   bool ask_for_account = false;           // offer to create an account when there is none
   bool hidden = false;                    // run without a visible window
   bool ask_to_go_online = false;          // ask the "Working offline" question
+  // The selection's identifiers, by position ("" where the server gave none):
+  // numbers change once a session's deletions are carried out, identifiers
+  // do not.
+  std::vector<std::string> message_uidls;
 };
 
 enum class GetMailStartOutcome {

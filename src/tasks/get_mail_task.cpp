@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/user_prompt.h"
 #include "mime/text_helpers.h"
+#include "mime/unreadable_message.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "rules/forwarding.h"
@@ -66,7 +67,8 @@ GetMailTask::GetMailTask(TDataMain& data, GetMailObserver& observer, GetMailFoll
       follow_up_(std::move(follow_up)),
       busy_hold_(std::make_unique<TDataMain::BusyHold>(data)),
       mailboxes_(data),
-      attachments_(WithTrailingSlash(AppLocations().attachments_folder)) {
+      attachments_(WithTrailingSlash(AppLocations().attachments_folder)),
+      journal_(FetchJournalPath(AppLocations().uidl_file)) {
   IniFile options = OptionsFile();
   size_limit_exists_ = options.ReadBool("Options", "FetchSizeLimitExists", false);
   size_limit_kb_ = options.ReadInteger("Options", "FetchSizeLimit", 500);
@@ -101,6 +103,7 @@ void GetMailTask::Start(const GetMailRequest& request) {
       if (!ReadAccount(name).DoNotCheckMail) accounts_.push_back(name);
   }
   message_numbers_ = request.message_numbers;
+  message_uidls_ = request.message_uidls;
   rows_.resize(accounts_.size());
   for (size_t row = 0; row < accounts_.size(); ++row) observer_.RowAdded(row, RowText(accounts_[row]));
   current_ = -1;
@@ -133,7 +136,7 @@ void GetMailTask::NextAccount() {
     }
     SetRow(TaskRowState::kFailed);
     // Its identifiers stay known: the account could not say which are gone.
-    if (account_.LeaveMailOnServer) every_uidl_list_read_ = false;
+    every_uidl_list_read_ = false;
     if (loaded == LoadOutcome::kNoPassword)
       AddErrorRow("Account " + Quoted(name) + " " + kNoPasswordText);
     else
@@ -181,18 +184,35 @@ GetMailTask::LoadOutcome GetMailTask::LoadAccount() {
     client->Port = std::to_string(account_.Pop3PortNumber());
     client->ReplyTimeoutMs = reply_timeout_ms;
     leave_on_server_ = account_.LeaveMailOnServer;
-    if (leave_on_server_ && !uidls_) {
-      uidls_.emplace();
-      std::vector<std::string> loaded;
-      const std::string& path = AppLocations().uidl_file;
-      if (!LoadUidlFile(path, loaded)) ReportError("Error loading UIDL list from file " + path);
-      for (const std::string& uidl : loaded) uidls_->known.Add(uidl);
-    }
+    if (!known_) LoadKnownUidls();
     client_ = std::move(client);
     return LoadOutcome::kLoaded;
   } catch (const std::exception& error) {
     ReportError(QuoteForReport(error.what()) + " has occured while loading account settings for: " + Quoted(name));
     return LoadOutcome::kMissingInformation;
+  }
+}
+
+void GetMailTask::LoadKnownUidls() {
+  known_.emplace();
+  const std::string& path = AppLocations().uidl_file;
+  if (!known_->Load(path)) ReportError("Error loading UIDL list from file " + path);
+  const std::string journal = FetchJournalPath(path);
+  if (!FileExists(journal)) return;
+  // A task that stopped before it wrote popUIDL.dat: what reached its
+  // mailbox is known now, and what did not leaves no attachment behind.
+  try {
+    std::vector<FetchJournalEntry> unresolved;
+    CompleteInterruptedFetches(data_, journal, *known_, unresolved);
+    std::string error;
+    if (!known_->Save(path, error)) {
+      ReportError(QuoteForReport(error) + " has occured while saving the UIDL to file " + path);
+      return;
+    }
+    RemoveFile(journal);
+    for (const FetchJournalEntry& entry : unresolved) journal_.Add(entry);
+  } catch (const std::exception& error) {
+    ReportError(QuoteForReport(error.what()) + " has occured while reading " + journal);
   }
 }
 
@@ -224,7 +244,8 @@ void GetMailTask::AccountWork() {
     // The messages themselves are not logged.
     log_texts_ = false;
     uint32_t total = client_->MessageCount();
-    bool listed = !leave_on_server_ || ReadUidlList(total);
+    bool listed = ReadUidlList(total);
+    if (listed) FindChosenMessages();
     if (listed && MessageLoop(total)) return;
     log_texts_ = true;
     Status("Disconnecting...");
@@ -244,14 +265,21 @@ void GetMailTask::AccountWork() {
 }
 
 bool GetMailTask::ReadUidlList(uint32_t total) {
+  listed_ = UidlList();
   if (total > 0) {
-    std::vector<Pop3Uidl> list = client_->GetUIDLList();
+    // Asked in every mode: knowing what was stored is what keeps a session
+    // that ends without QUIT from storing it all again. Only an account that
+    // keeps its mail asks one by one when the list is refused.
+    std::vector<Pop3Uidl> list = client_->GetUIDLList(leave_on_server_);
     if (!client_->Connected()) return false;
+    if (list.empty() && client_->Failed()) {
+      client_->ClearFailed();
+      return true;  // no identifiers from this server: nothing is known
+    }
     uidl_by_number_.assign(size_t{total} + 1, "");
     for (Pop3Uidl& entry : list) {
       if (entry.uidl.empty()) continue;
-      // Seen means "still on the server", whether this task fetches it or not.
-      uidls_->seen.Add(entry.uidl);
+      listed_.Add(entry.uidl);
       if (entry.number >= uidl_by_number_.size()) uidl_by_number_.resize(size_t{entry.number} + 1);
       uidl_by_number_[entry.number] = std::move(entry.uidl);
     }
@@ -260,8 +288,51 @@ bool GetMailTask::ReadUidlList(uint32_t total) {
   return true;
 }
 
+GetMailTask::Known GetMailTask::KnownState(const std::string& uidl, bool keeps_on_server) const {
+  if (uidl.empty()) return Known::kNew;
+  const std::string& account = accounts_[current_];
+  if (known_->Fetched(account, uidl)) return Known::kStoredBefore;
+  if (known_->LeftOnServer(account, uidl)) return Known::kHandledBefore;
+  // Files of older versions named no account; only accounts that keep their
+  // mail wrote them.
+  if (keeps_on_server && known_->Unowned(uidl)) return Known::kHandledBefore;
+  return Known::kNew;
+}
+
+void GetMailTask::RememberHandled(const std::string& uidl, int action) {
+  if (uidl.empty()) return;
+  if (DeletesOnServer(action)) {
+    pending_known_.push_back({uidl, false});
+  } else if (leave_on_server_ || Stores(action)) {
+    // Stored but kept on the server by a rule, or left alone on an account
+    // that keeps mail: not fetched again, never deleted unseen. Left alone
+    // on an account that deletes, it is put to the rules again next time.
+    pending_known_.push_back({uidl, true});
+  }
+}
+
 std::string GetMailTask::UidlOf(uint32_t n) const {
   return n < uidl_by_number_.size() ? uidl_by_number_[n] : std::string();
+}
+
+void GetMailTask::FindChosenMessages() {
+  if (message_uidls_.empty() || !uidl_list_read_) return;
+  std::vector<uint32_t> found;
+  for (size_t i = 0; i < message_numbers_.size(); ++i) {
+    const std::string uidl = i < message_uidls_.size() ? message_uidls_[i] : std::string();
+    if (uidl.empty()) {
+      found.push_back(message_numbers_[i]);
+      continue;
+    }
+    uint32_t number = 0;
+    for (size_t n = 1; n < uidl_by_number_.size() && number == 0; ++n)
+      if (LowerCase(uidl_by_number_[n]) == LowerCase(uidl)) number = static_cast<uint32_t>(n);
+    if (number != 0)
+      found.push_back(number);
+    else
+      Log("A chosen message is no longer on the server.", LogColour::kNote);
+  }
+  message_numbers_ = std::move(found);
 }
 
 uint32_t GetMailTask::MessageAt(size_t position) const {
@@ -271,12 +342,12 @@ uint32_t GetMailTask::MessageAt(size_t position) const {
 std::vector<bool> GetMailTask::PlanFetches(size_t count) const {
   std::vector<bool> plan(count, true);
   bool keeps_on_server = leave_on_server_;
-  for (size_t i = 0; i < count && keeps_on_server; ++i) {
+  for (size_t i = 0; i < count; ++i) {
     std::string uidl = UidlOf(MessageAt(i));
     if (uidl.empty())
-      keeps_on_server = false;  // as OneMessage: from here on every message is fetched
+      keeps_on_server = false;  // as OneMessage: from here on the account's mail is deleted
     else
-      plan[i] = !uidls_->known.Contains(uidl);
+      plan[i] = KnownState(uidl, keeps_on_server) == Known::kNew;
   }
   return plan;
 }
@@ -328,42 +399,44 @@ GetMailTask::MessageOutcome GetMailTask::OneMessage(size_t position, uint32_t to
     SendRetrievesAhead(position);
     Status("Retrieving message #" + std::to_string(n) + " out of " + std::to_string(total));
     Log("Retrieving message #" + std::to_string(n), LogColour::kNote);
-    bool is_new = true;
-    if (leave_on_server_) {
-      uidl = UidlOf(n);
-      if (uidl.empty()) {
-        // From here on the account's mail is fetched and deleted as if it
-        // did not keep mail on the server.
-        Log(kUidlUnsupportedText, LogColour::kNote);
-        leave_on_server_ = false;
-      } else {
-        is_new = !uidls_->known.Contains(uidl);
-      }
+    uidl = UidlOf(n);
+    if (leave_on_server_ && uidl.empty()) {
+      // From here on the account's mail is fetched and deleted as if it
+      // did not keep mail on the server.
+      Log(kUidlUnsupportedText, LogColour::kNote);
+      leave_on_server_ = false;
     }
+    Known known = KnownState(uidl, leave_on_server_);
     if (stop_requested_) {
       EndAccount();
       return MessageOutcome::kAccountEnded;
     }
-    if (!is_new) {
+    if (known != Known::kNew) {
       Log("Msg #" + std::to_string(n) + " already downloaded.", LogColour::kReceived);
+      // Stored by a session that ended without QUIT: its deletion is
+      // completed now instead of storing it again.
+      if (known == Known::kStoredBefore && !leave_on_server_) client_->DeleteMsg(n);
       return MessageOutcome::kNext;
     }
-    ++new_mail_count_;
     parsed = client_->RetrieveMsg(n);
+    // Refused or too large: reported by the client; it stays on the server
+    // and the session goes on with the next message.
     if (!parsed || client_->Failed() || stop_requested_) return MessageOutcome::kNext;
     ++rows_[current_].fetched;
     ++progress_.fetched;
     progress_.bytes += static_cast<uint64_t>(std::max<int64_t>(parsed->Size, 0));
     observer_.Summary(parsed->From, parsed->Subject);
     Log(Quoted(parsed->Subject) + " from " + parsed->From, LogColour::kSent);
+    NoteIfKeptAsReceived(*parsed, n);
     record = ConvertToStoredMessage(*parsed, accounts_[current_]);
     rule = MatchIncomingRulesWithIndex(record, [this](bool is_warning, const std::string& caption,
                                                       const std::string& text) {
              WarnAboutRule(is_warning, caption, text);
            }).result;
   } catch (const std::exception& error) {
+    // This message stays on the server; the ones behind it still come.
     ReportError(QuoteForReport(error.what()) + " has occured while fetching msg #" + std::to_string(n));
-    return MessageOutcome::kFailed;
+    return client_ && client_->Connected() ? MessageOutcome::kNext : MessageOutcome::kFailed;
   }
   // Told to stop while the rules asked the user: nothing is stored or deleted.
   if (stop_requested_) return MessageOutcome::kNext;
@@ -383,10 +456,11 @@ GetMailTask::MessageOutcome GetMailTask::OneMessage(size_t position, uint32_t to
           break;
       }
     }
-    CarryOut(rule, action, record, *parsed, n);
-    // Known once handled (whatever the action), but only when its mailbox
-    // is on disk: see MakeReceivedMailDurable.
-    if (leave_on_server_ && !uidl.empty()) pending_known_.push_back(uidl);
+    CarryOut(rule, action, record, *parsed, n, uidl);
+    if (Stores(action)) ++new_mail_count_;
+    // Known once handled, but only when its mailbox is on disk: see
+    // MakeReceivedMailDurable.
+    RememberHandled(uidl, action);
   } catch (const std::exception& error) {
     ReportError(QuoteForReport(error.what()) + " has occured applying an incoming rule for msg #" + std::to_string(n));
     return MessageOutcome::kFailed;
@@ -394,23 +468,38 @@ GetMailTask::MessageOutcome GetMailTask::OneMessage(size_t position, uint32_t to
   return MessageOutcome::kNext;
 }
 
+void GetMailTask::NoteIfKeptAsReceived(const TPimMsg& parsed, uint32_t n) {
+  if (!IsKeptAsReceived(parsed)) return;
+  std::string note = "Msg #" + std::to_string(n) + " on " + accounts_[current_] +
+                     " could not be read whole; it is stored as it came, in the attached file " +
+                     kUnreadableAttachmentName + ".";
+  Log(note, LogColour::kNote);
+  if (OptionsFile().ReadBool("Logging", "LogErrors", false)) AppendToLog(AppLocations().errors_log, {note});
+}
+
 void GetMailTask::CarryOut(const cIncomingRule& rule, int action, cTW3Message& record, const TPimMsg& parsed,
-                           uint32_t n) {
-  if (Stores(action)) Store(rule.DownloadDestination, record, parsed);
+                           uint32_t n, const std::string& uidl) {
+  if (Stores(action)) Store(rule.DownloadDestination, record, parsed, uidl, !DeletesOnServer(action));
   if (action == kIncomingPlaySound) observer_.SoundFile(rule.SoundFile);
   if (action == kIncomingForward) Forward(record, rule.ForwardAddress);
   if (DeletesOnServer(action) && !leave_on_server_) client_->DeleteMsg(n);
 }
 
-void GetMailTask::Store(const std::string& destination, cTW3Message& record, const TPimMsg& parsed) {
+void GetMailTask::Store(const std::string& destination, cTW3Message& record, const TPimMsg& parsed,
+                        const std::string& uidl, bool left_on_server) {
   TQDB* mailbox = mailboxes_.GetQDBForFile(destination);
   // A message that is not stored must not be deleted on the server.
   if (!mailbox) throw std::runtime_error("The mailbox " + destination + " could not be opened.");
   attachments_.SaveAttachments(parsed, record);
-  std::string key;
-  if (!data_.AddMessage(*mailbox, record, "", key))
+  std::string key, fingerprint;
+  if (!data_.AddMessage(*mailbox, record, "", key, &fingerprint))
     throw std::runtime_error("The message could not be added to " + destination + ".");
   mailboxes_.MarkReceived(mailbox);
+  if (uidl.empty()) return;
+  // Were the task to stop before popUIDL.dat is written, this tells the next
+  // one that the message reached its mailbox (or which files to clear away).
+  journal_.Add({left_on_server, accounts_[current_], uidl, data_.MailboxPath(*mailbox), key, fingerprint,
+                record.Attachments});
 }
 
 void GetMailTask::Forward(const cTW3Message& record, const std::string& address) {
@@ -449,6 +538,8 @@ void GetMailTask::QuitSafely() {
 }
 
 bool GetMailTask::MakeReceivedMailDurable() {
+  // The journal first: it must name every message a mailbox write may carry.
+  journal_.Sync();
   bool synced = attachments_.SyncSavedAttachments();
   bool flushed = mailboxes_.FlushReceived();
   if (!synced || !flushed) {
@@ -456,23 +547,36 @@ bool GetMailTask::MakeReceivedMailDurable() {
     pending_known_.clear();
     return false;
   }
-  bool changed = false;
-  for (const std::string& uidl : pending_known_) changed = uidls_->known.Add(uidl) || changed;
+  bool changed = !pending_known_.empty();
+  if (current_ >= 0 && current_ < static_cast<int>(accounts_.size())) {
+    const std::string& account = accounts_[current_];
+    for (const PendingUidl& pending : pending_known_) {
+      if (pending.left_on_server)
+        known_->AddLeftOnServer(account, pending.uidl);
+      else
+        known_->AddFetched(account, pending.uidl);
+    }
+    // Forgotten only once the account's own server no longer lists them.
+    if (uidl_list_read_) changed = known_->Reconcile(account, listed_, leave_on_server_) || changed;
+  }
   pending_known_.clear();
-  if (changed) SaveKnownUidls(false);
+  if (changed || !journal_.Empty()) SaveKnownUidls();
   return true;
 }
 
-void GetMailTask::SaveKnownUidls(bool forget_unseen) {
-  if (forget_unseen) uidls_->known.KeepOnly(uidls_->seen);
+void GetMailTask::SaveKnownUidls() {
   const std::string& path = AppLocations().uidl_file;
   std::string error;
-  if (!SaveUidlFile(path, uidls_->known.Items(), error))
+  if (!known_->Save(path, error)) {
+    // The journal stays: the next task learns from it what was stored.
     ReportError(QuoteForReport(error) + " has occured while saving the UIDL to file " + path);
+    return;
+  }
+  journal_.Remove();
 }
 
 void GetMailTask::DiscardClient() {
-  if (account_.LeaveMailOnServer && leave_on_server_ && !uidl_list_read_) every_uidl_list_read_ = false;
+  if (!uidl_list_read_) every_uidl_list_read_ = false;
   client_.reset();
 }
 
@@ -503,12 +607,14 @@ void GetMailTask::End() {
 }
 
 void GetMailTask::FinishWork() {
-  MakeReceivedMailDurable();
-  if (uidls_) {
-    // A task over all accounts forgets the identifiers no server listed any
-    // more, unless an account could not list its own.
-    bool forget_unseen = !single_account_mode_ && every_uidl_list_read_ && !stop_requested_;
-    SaveKnownUidls(forget_unseen);
+  if (known_) {
+    MakeReceivedMailDurable();
+    // The identifiers of accounts that are gone go too; those kept from
+    // files that named no account, once every account listed its own.
+    std::vector<std::string> existing = ListAccounts();
+    bool every_account_listed = every_uidl_list_read_ && !stop_requested_ && accounts_.size() == existing.size();
+    known_->KeepAccounts(existing, every_account_listed);
+    SaveKnownUidls();
   }
   Status("Closing all opened mailboxes...");
   // Nothing waits on the network any more: the mailboxes may close now.

@@ -20,14 +20,21 @@
 // tests between its steps.
 //
 // What a crash can cost: before the QUIT of each account (the moment the
-// server deletes what was DELEted), the attachment files and every mailbox
-// that received a message are written to disk (fsynced), then popUIDL.dat is
-// replaced atomically; when that writing fails, the session ends without
-// QUIT and the server keeps everything. An identifier becomes known only
-// when its message was stored or deliberately handled. So after a crash at
-// any instant every message is still on the server or in a mailbox file that
-// opens; a message is fetched twice only when the crash falls between that
-// writing and the server's answer to QUIT.
+// server deletes what was DELEted), the fetch journal (fetch_journal.h), the
+// attachment files and every mailbox that received a message are written to
+// disk (fsynced), then popUIDL.dat is replaced atomically; when that writing
+// fails, the session ends without QUIT and the server keeps everything. The
+// identifiers of stored messages are kept in every mode, so a session that
+// ends without QUIT (a crash, a dropped connection, a server that closes
+// instead of answering) costs nothing: the next session deletes what was
+// stored instead of storing it again. An identifier becomes known only when
+// its message was stored or deliberately handled. So after a crash at any
+// instant every message is still on the server or in a mailbox file that
+// opens, and none is stored twice when the server lists identifiers.
+//
+// One message never stops the others: one the server refuses or that is
+// over the size the client takes stays on the server and is reported; one
+// that cannot be read whole is stored as it came (mime/unreadable_message.h).
 //
 // The task holds a TDataMain::BusyHold from its creation to its end, so no
 // mailbox it uses is freed while it waits. User-interface thread only.
@@ -46,7 +53,8 @@
 #include "tasks/get_mail_attachments.h"
 #include "tasks/get_mail_mailboxes.h"
 #include "tasks/get_mail_observer.h"
-#include "tasks/uidl_lists.h"
+#include "tasks/fetch_journal.h"
+#include "tasks/known_uidls.h"
 #include "transport/account_store.h"
 #include "transport/pim_pop.h"
 
@@ -55,6 +63,10 @@ namespace tw {
 struct GetMailRequest {
   std::string account;                    // "" for every account that checks mail
   std::vector<uint32_t> message_numbers;  // empty: every message of the account
+  // When given, the identifiers of those messages, by position ("" where
+  // unknown): a message is found by its identifier in the new session, and
+  // its number is used only when the server lists no identifiers.
+  std::vector<std::string> message_uidls;
 };
 
 // What may follow a task that ended without errors.
@@ -106,6 +118,12 @@ class GetMailTask {
 
  private:
   enum class MessageOutcome { kNext, kFailed, kAccountEnded };
+  // What popUIDL.dat says of a message on the current account's server.
+  enum class Known { kNew, kStoredBefore, kHandledBefore };
+  struct PendingUidl {
+    std::string uidl;
+    bool left_on_server;
+  };
   struct Row {
     TaskRowState state = TaskRowState::kWaiting;
     uint32_t fetched = 0;
@@ -116,13 +134,23 @@ class GetMailTask {
   enum class LoadOutcome { kLoaded, kMissingInformation, kNoPassword };
   LoadOutcome LoadAccount();
   void AccountWork();
+  // Reads popUIDL.dat once per task, settling what a crashed task journalled.
+  void LoadKnownUidls();
   // Reads the server's identifiers of every message; false when the
   // connection ended (the client reported why).
   bool ReadUidlList(uint32_t total);
+  // `keeps_on_server`: whether the account still keeps mail on the server
+  // at that message (a server that gives no identifier ends that).
+  Known KnownState(const std::string& uidl, bool keeps_on_server) const;
+  // Notes the identifier of a message handled by `action`, to become known
+  // once the account's mail is on disk.
+  void RememberHandled(const std::string& uidl, int action);
   // True when the account was ended inside (a stop).
   bool MessageLoop(uint32_t total);
   // The message number at `position` of the loop.
   uint32_t MessageAt(size_t position) const;
+  // Turns the chosen identifiers into this session's message numbers.
+  void FindChosenMessages();
   // Which positions of the loop will be fetched, as OneMessage will decide
   // from the identifiers.
   std::vector<bool> PlanFetches(size_t count) const;
@@ -131,17 +159,21 @@ class GetMailTask {
   // ahead, at most kRetrievesAhead of them beyond it.
   void SendRetrievesAhead(size_t position);
   MessageOutcome OneMessage(size_t position, uint32_t total);
+  // A message kept as it came gets a note in the log and the error log.
+  void NoteIfKeptAsReceived(const TPimMsg& parsed, uint32_t n);
   // The identifier of message n, "" when the server gives none.
   std::string UidlOf(uint32_t n) const;
-  void CarryOut(const cIncomingRule& rule, int action, cTW3Message& record, const TPimMsg& parsed, uint32_t n);
-  void Store(const std::string& destination, cTW3Message& record, const TPimMsg& parsed);
+  void CarryOut(const cIncomingRule& rule, int action, cTW3Message& record, const TPimMsg& parsed, uint32_t n,
+                const std::string& uidl);
+  void Store(const std::string& destination, cTW3Message& record, const TPimMsg& parsed, const std::string& uidl,
+             bool left_on_server);
   void Forward(const cTW3Message& record, const std::string& address);
   void EndAccount();
   // Writes what the account received; then QUIT, or, when that failed, the
   // connection dropped without QUIT so that the server deletes nothing.
   void QuitSafely();
   bool MakeReceivedMailDurable();
-  void SaveKnownUidls(bool forget_unseen);
+  void SaveKnownUidls();
   void DiscardClient();
   void SetRow(TaskRowState state);
   void End();
@@ -171,6 +203,7 @@ class GetMailTask {
   int current_ = -1;
   bool single_account_mode_ = false;
   std::vector<uint32_t> message_numbers_;
+  std::vector<std::string> message_uidls_;
   bool stop_requested_ = false;
   int new_mail_count_ = 0;
 
@@ -191,13 +224,15 @@ class GetMailTask {
   size_t sent_ahead_until_ = 0;
   size_t retrieves_ahead_ = 0;
 
-  std::optional<UidlLists> uidls_;
+  std::optional<KnownUidls> known_;
+  FetchJournal journal_;
+  // What the current account's server listed.
+  UidlList listed_;
   // Identifiers of messages handled since the account's mail was last
   // written to disk: they become known only once it has been.
-  std::vector<std::string> pending_known_;
-  // Identifiers of messages gone from the servers are forgotten only when
-  // every account that keeps mail on the server listed its identifiers:
-  // otherwise the next task would fetch an unreachable account's mail again.
+  std::vector<PendingUidl> pending_known_;
+  // Identifiers kept from files that named no account are forgotten only
+  // when every account listed its identifiers.
   bool every_uidl_list_read_ = true;
 
   std::set<std::string> rule_problems_shown_;

@@ -1,5 +1,7 @@
 #include "tasks/preview_session.h"
 
+#include <algorithm>
+
 #include "app/error_report.h"
 #include "app/user_prompt.h"
 #include "mime/internet_date.h"
@@ -128,6 +130,8 @@ bool PreviewSession::ListEveryHeader() {
     Status("Retrieving message count");
     client_->GetMessageCount();
     if (!MayContinue()) return false;
+    ReadIdentifiers();
+    if (!MayContinue()) return false;
     if (!ListHeaders(client_->MessageCount()) || !MayContinue()) return false;
   } catch (const std::exception&) {
     // The client has reported the broken connection already.
@@ -139,6 +143,21 @@ bool PreviewSession::ListEveryHeader() {
   done.download = done.erase = true;
   SetCommands(done);
   return true;
+}
+
+void PreviewSession::ReadIdentifiers() {
+  uidl_by_number_.clear();
+  erased_.clear();
+  if (client_->MessageCount() == 0) return;
+  std::vector<Pop3Uidl> list = client_->GetUIDLList(false);
+  if (list.empty()) {
+    client_->ClearFailed();  // no identifiers: the numbers will have to do
+    return;
+  }
+  for (Pop3Uidl& entry : list) {
+    if (entry.number >= uidl_by_number_.size()) uidl_by_number_.resize(size_t{entry.number} + 1);
+    uidl_by_number_[entry.number] = std::move(entry.uidl);
+  }
 }
 
 bool PreviewSession::ListHeaders(uint32_t count) {
@@ -179,6 +198,7 @@ bool PreviewSession::EraseSelected(const std::vector<uint32_t>& numbers) {
       Status("Erasing email #" + std::to_string(number));
       client_->DeleteMsg(number);
       if (client_->Failed()) return false;
+      erased_.push_back(number);
       observer_.RowRemoved(number);
     }
   } catch (const std::exception&) {
@@ -195,11 +215,21 @@ std::optional<GetMailStart> PreviewSession::DownloadSelected(const std::vector<u
     return std::nullopt;
   }
   Quit();
+  // The QUIT carried out this session's erasures: a message's number is now
+  // its old one less the erased ones before it.
+  std::vector<uint32_t> renumbered;
+  std::vector<std::string> uidls;
+  for (uint32_t number : numbers) {
+    auto erased_before = std::count_if(erased_.begin(), erased_.end(), [&](uint32_t erased) { return erased < number; });
+    renumbered.push_back(number - static_cast<uint32_t>(erased_before));
+    uidls.push_back(number < uidl_by_number_.size() ? uidl_by_number_[number] : std::string());
+  }
   return GetMailStart{.account = account_,
-                      .message_numbers = numbers,
+                      .message_numbers = renumbered,
                       .ask_for_account = true,
                       .hidden = false,
-                      .ask_to_go_online = true};
+                      .ask_to_go_online = true,
+                      .message_uidls = uidls};
 }
 
 void PreviewSession::Disconnect() {

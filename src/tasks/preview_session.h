@@ -99,6 +99,9 @@ class PreviewSession {
   bool ListEveryHeader();
   void Quit();
   bool ListHeaders(uint32_t count);
+  // The server's identifiers, when it gives them, so that a later session
+  // finds the chosen messages whatever their numbers have become.
+  void ReadIdentifiers();
   void ConnectClientEvents(TPimPOP& client);
   void SetCommands(const PreviewCommands& commands);
   void ConnectionGone();
@@ -110,6 +113,9 @@ class PreviewSession {
   PreviewCommands commands_;
   bool stop_requested_ = false;
   bool busy_ = false;
+  std::vector<std::string> uidl_by_number_;
+  // Numbers erased in this session: at QUIT the messages after them move up.
+  std::vector<uint32_t> erased_;
 };
 
 }  // namespace tw

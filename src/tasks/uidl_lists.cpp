@@ -23,4 +23,11 @@ void UidlList::KeepOnly(const UidlList& other) {
   items_ = std::move(kept);
 }
 
+UidlList UidlList::TakeCommon(const UidlList& other) {
+  UidlList taken, kept;
+  for (std::string& uidl : items_) (other.Contains(uidl) ? taken : kept).Add(uidl);
+  *this = std::move(kept);
+  return taken;
+}
+
 }  // namespace tw

@@ -1,8 +1,6 @@
-// The two identifier lists of one get-mail task: KnownUIDLs (what popUIDL.dat
-// held, plus every message this task stored or deliberately handled) and
-// SeenUIDLs (every identifier the servers listed during this task). Both
-// compare identifiers without regard to letter case and keep their first
-// spelling and order for writing.
+// A list of POP3 server identifiers as the get-mail task keeps them:
+// compared without regard to letter case, kept in their first spelling and
+// order for writing.
 #pragma once
 
 #include <string>
@@ -20,15 +18,12 @@ class UidlList {
   size_t Size() const { return items_.size(); }
   // Keeps only the identifiers that `other` also holds.
   void KeepOnly(const UidlList& other);
+  // Removes and returns the identifiers that `other` holds.
+  UidlList TakeCommon(const UidlList& other);
 
  private:
   std::vector<std::string> items_;
   std::unordered_set<std::string> lowered_;
-};
-
-struct UidlLists {
-  UidlList known;
-  UidlList seen;
 };
 
 }  // namespace tw

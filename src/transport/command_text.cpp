@@ -4,7 +4,12 @@
 
 namespace tw {
 
-std::string SingleLineArgument(const std::string& value) { return value.substr(0, value.find_first_of("\r\n")); }
+std::string SingleLineArgument(const std::string& value) {
+  // A NUL ends the value too: servers written in C read no further, so what
+  // follows it would reach them as something else.
+  static const std::string kLineEnds("\r\n\0", 3);
+  return value.substr(0, value.find_first_of(kLineEnds));
+}
 
 int PortOrDefault(const std::string& port_text, int default_port) {
   int port = 0;

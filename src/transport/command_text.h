@@ -7,7 +7,7 @@
 
 namespace tw {
 
-// `value` cut before its first CR or LF.
+// `value` cut before its first CR, LF or NUL.
 std::string SingleLineArgument(const std::string& value);
 // The words of a reply or capability line, split at blanks and tabs.
 std::vector<std::string> SplitAtBlanks(const std::string& text);

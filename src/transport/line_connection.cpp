@@ -117,13 +117,21 @@ ReadOutcome LineConnection::ReadLine(std::string& line, Clock::time_point deadli
 }
 
 ReadOutcome LineConnection::ReadMultiline(MultilineReplyCollector& collector, uint64_t max_bytes,
-                                          int piece_timeout_ms, const PieceHandler& on_piece) {
+                                          int reply_timeout_ms, const PieceHandler& on_piece) {
+  const auto timeout = std::chrono::milliseconds(reply_timeout_ms);
+  const Clock::time_point start = Clock::now();
   uint64_t total = 0;
   std::string piece;
   while (!collector.Finished()) {
     CurrentEventLoop().ProcessPendingEvents();
-    if (PendingSize() == 0 && !Receive(Clock::now() + std::chrono::milliseconds(piece_timeout_ms)))
-      return ReadOutcome::kTimedOut;
+    Clock::time_point whole_deadline = start + timeout + std::chrono::seconds(total / kMinBytesPerSecond);
+    if (Clock::now() >= whole_deadline) return ReadOutcome::kTooSlow;
+    if (PendingSize() == 0) {
+      Clock::time_point piece_deadline = Clock::now() + timeout;
+      bool whole_first = whole_deadline < piece_deadline;
+      if (!Receive(whole_first ? whole_deadline : piece_deadline))
+        return whole_first ? ReadOutcome::kTooSlow : ReadOutcome::kTimedOut;
+    }
     size_t size = std::min(kPieceBytes, PendingSize());
     size_t used = collector.Add(std::string_view(pending_).substr(pending_start_, size));
     piece.assign(pending_, pending_start_, used);
@@ -131,6 +139,7 @@ ReadOutcome LineConnection::ReadMultiline(MultilineReplyCollector& collector, ui
     total += used;
     if (on_piece) on_piece(piece, total);
     if (total > max_bytes) return ReadOutcome::kTooLong;
+    if (collector.OverLineCap()) return ReadOutcome::kTooManyLines;
   }
   return ReadOutcome::kDone;
 }

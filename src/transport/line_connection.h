@@ -30,6 +30,8 @@ namespace tw {
 
 inline constexpr const char* kReplyTimeoutText = "A timeout has occured.";
 inline constexpr const char* kReplyTooLongText = "The server sent a reply line that is too long.";
+inline constexpr const char* kReplyTooSlowText =
+    "The server sent its reply too slowly; the connection was closed.";
 inline constexpr const char* kReplyNotProtocolText = "The server sent a reply that does not follow the protocol.";
 
 class ConnectionEvents {
@@ -49,6 +51,8 @@ enum class ReadOutcome {
   kDone,
   kTimedOut,  // nothing came in time
   kTooLong,   // a line, or the data of a multi-line reply, exceeds its cap
+  kTooManyLines,  // a multi-line reply passed its collector's line cap
+  kTooSlow,   // a multi-line reply came in too slowly as a whole
 };
 
 class LineConnection {
@@ -66,6 +70,9 @@ class LineConnection {
   // RFC 1939 and RFC 5321 allow 512 bytes for a reply line; anything far
   // past that is not a mail server talking.
   static constexpr size_t kMaxLineBytes = 64 * 1024;
+  // The slowest average rate a multi-line reply may arrive at, past its
+  // first reply time-out.
+  static constexpr uint64_t kMinBytesPerSecond = 1024;
 
   explicit LineConnection(ConnectionEvents& events) : events_(events) {}
   ~LineConnection();
@@ -102,9 +109,12 @@ class LineConnection {
   // One line with its line end as received (CR LF or a lone LF).
   ReadOutcome ReadLine(std::string& line, Clock::time_point deadline);
   // The data after a multi-line reply's status line up to its terminating
-  // "." line, into `collector`; each piece must come within
-  // `piece_timeout_ms`, and the data may not pass `max_bytes`.
-  ReadOutcome ReadMultiline(MultilineReplyCollector& collector, uint64_t max_bytes, int piece_timeout_ms,
+  // "." line, into `collector`. Each piece must come within
+  // `reply_timeout_ms`, and the whole within `reply_timeout_ms` plus one
+  // second for every kMinBytesPerSecond bytes received: a server that
+  // trickles a byte now and then cannot hold the client for ever. The data
+  // may not pass `max_bytes` nor the collector's line cap.
+  ReadOutcome ReadMultiline(MultilineReplyCollector& collector, uint64_t max_bytes, int reply_timeout_ms,
                             const PieceHandler& on_piece);
 
   // Drops unread bytes and closes the connection (the owner hears of it).

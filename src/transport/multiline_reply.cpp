@@ -42,7 +42,7 @@ size_t MultilineReplyCollector::Add(std::string_view piece) {
   for (size_t start = 0; start < used.size();) {
     size_t line_end = used.find('\n', start);
     if (line_end == std::string_view::npos) {
-      partial_line_.append(used.substr(start));
+      if (!limits_.discard) partial_line_.append(used.substr(start));
       break;
     }
     partial_line_.append(used.substr(start, line_end - start));
@@ -55,17 +55,37 @@ size_t MultilineReplyCollector::Add(std::string_view piece) {
   tail_.append(used);
   if (tail_.size() > 4) tail_.erase(0, tail_.size() - 4);
   if (end != std::string_view::npos) {
-    if (!over_budget_) lines_.pop_back();  // the terminating "."
+    // The terminating "." was kept as the last line, or as the last ".\r\n".
+    if (!raw_.empty())
+      raw_.resize(raw_.size() - 3);
+    else if (!over_budget_ && !limits_.discard && !lines_.empty())
+      lines_.pop_back();
     finished_ = true;
   }
   return used.size();
 }
 
+void MultilineReplyCollector::Discard() {
+  limits_.discard = true;
+  std::vector<std::string>().swap(lines_);
+  std::string().swap(raw_);
+  partial_line_.clear();
+}
+
 void MultilineReplyCollector::Keep(std::string line) {
   ++line_count_;
+  if (limits_.discard) return;
+  if (!raw_.empty()) {
+    raw_.append(line).append("\r\n");
+    return;
+  }
   if (over_budget_) return;
-  if (!FitsLineBudget(line_count_, bytes_)) {
+  if (limits_.line_budget && !FitsLineBudget(line_count_, bytes_)) {
     over_budget_ = true;
+    if (limits_.keep_raw_over_budget) {
+      for (const std::string& kept : lines_) raw_.append(kept).append("\r\n");
+      raw_.append(line).append("\r\n");
+    }
     std::vector<std::string>().swap(lines_);
     return;
   }

@@ -6,6 +6,7 @@
 #include "mime/mime_error.h"
 #include "mime/server_text.h"
 #include "mime/text_helpers.h"
+#include "mime/unreadable_message.h"
 #include "platform/event_loop.h"
 #include "platform/ini_file.h"
 #include "transport/certificate_trust.h"
@@ -20,7 +21,25 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kLineEnd = "\r\n";
 
+constexpr size_t kMaxCapabilityLines = 1000;
+constexpr uint64_t kMaxCapabilityBytes = 64 * 1024;
+constexpr size_t kUidlSlackLines = 1000;
+// "n identifier": a number, a blank, at most 70 characters (RFC 1939), CR LF.
+constexpr uint64_t kMaxUidlLineBytes = 84;
+constexpr uint64_t kOverrunSlackBytes = 1 << 20;
+
 std::string NumberText(uint32_t n) { return std::to_string(n); }
+
+// A message whose parts cannot be decoded is kept as it came instead.
+void ParseOrKeepAsReceived(TPimMsg& message) {
+  message.ClearRawMailAfterParse = false;
+  try {
+    message.ParseRawMail();
+    std::vector<std::string>().swap(message.RawMail);
+  } catch (const MimeError& error) {
+    KeepAsReceivedText(message, JoinLinesWithCrLf(message.RawMail), error.what());
+  }
+}
 
 uint16_t ClampToUint16(int64_t value) { return static_cast<uint16_t>(std::clamp<int64_t>(value, 0, 65535)); }
 
@@ -57,6 +76,11 @@ void TPimPOP::ReportPopError(int code) {
   sent_ahead_.clear();
   connection_.Close();
   connected_ = false;
+  FireError(code, reply_text_);
+}
+
+void TPimPOP::ReportRefusal(int code) {
+  failed_ = true;
   FireError(code, reply_text_);
 }
 
@@ -110,12 +134,14 @@ bool TPimPOP::ReadReply() {
   return true;
 }
 
-bool TPimPOP::ReadMultilineData(std::vector<std::string>& lines, int64_t size, bool progress) {
+bool TPimPOP::ReadMultilineData(MultilineReplyCollector& collector, uint64_t max_bytes, const char* too_long_text,
+                                int64_t size, bool progress, const std::function<void(uint64_t)>& on_bytes) {
   uint64_t whole = size > 0 ? static_cast<uint64_t>(size) : 1;
   int64_t threshold = RetrieveProgressStep;
   int64_t last_percent = 0;
   auto on_piece = [&](const std::string& piece, uint64_t total) {
     FireReceived(piece);
+    if (on_bytes) on_bytes(total);
     if (!progress) return;
     last_percent = RoundedPercent(total, whole);
     if (last_percent >= threshold) {
@@ -123,22 +149,25 @@ bool TPimPOP::ReadMultilineData(std::vector<std::string>& lines, int64_t size, b
       threshold += RetrieveProgressStep;
     }
   };
-  MultilineReplyCollector collector(lines);
   timed_out_ = false;
-  switch (connection_.ReadMultiline(collector, MaxMessageBytes, ReplyTimeoutMs, on_piece)) {
+  switch (connection_.ReadMultiline(collector, max_bytes, ReplyTimeoutMs, on_piece)) {
     case ReadOutcome::kTimedOut:
       ReportTimeout();
       return false;
+    case ReadOutcome::kTooSlow:
+      collector.Discard();
+      reply_text_ = kReplyTooSlowText;
+      ReportPopError(kPop3ErrorTimeout);
+      return false;
     case ReadOutcome::kTooLong:
-      lines = {};
-      reply_text_ = kPop3MessageTooLargeText;
-      ReportPopError(kPop3ErrorRetrieve);
+    case ReadOutcome::kTooManyLines:
+      collector.Discard();
+      reply_text_ = too_long_text;
+      ReportPopError(kPop3ErrorBadReply);
       return false;
     case ReadOutcome::kDone:
       break;
   }
-  // Read to its end, so the session is still in step for the next command.
-  if (collector.OverLineBudget()) throw MimeError(collector.OverLineBudgetText());
   if (progress && last_percent < 100 && OnRetrieveProgress) OnRetrieveProgress(*this, 100);
   return true;
 }
@@ -187,7 +216,8 @@ bool TPimPOP::AskCapabilities() {
   SendCommand(std::string("CAPA") + kLineEnd);
   if (!ReadReply()) return false;
   if (failed_) return true;  // a server without CAPA: USER and PASS, no STLS known
-  if (!ReadMultilineData(capabilities_, 0, false)) return false;
+  MultilineReplyCollector collector(capabilities_, {.max_lines = kMaxCapabilityLines, .line_budget = false});
+  if (!ReadMultilineData(collector, kMaxCapabilityBytes, kPop3CapabilitiesTooLongText)) return false;
   for (const std::string& capability : capabilities_) {
     std::vector<std::string> words = SplitAtBlanks(UpperCase(capability));
     pipelining_ = pipelining_ || (!words.empty() && words[0] == "PIPELINING");
@@ -231,7 +261,7 @@ bool TPimPOP::OffersSaslPlain() const {
 }
 
 bool TPimPOP::LoginWithAuthPlain() {
-  SendCommand("AUTH PLAIN " + SaslBase64(PlainMessage(UserId, UserPasswd)) + kLineEnd);
+  SendCommand("AUTH PLAIN " + SaslBase64(PlainMessage(SingleLineArgument(UserId), UserPasswd)) + kLineEnd);
   if (!ReadReply()) return false;
   if (failed_) {
     ReportPopError(kPop3ErrorLogin);
@@ -294,18 +324,47 @@ std::unique_ptr<TPimMsg> TPimPOP::Retrieve(uint32_t n, const std::string& comman
   if (!sent_ahead) SendCommand("LIST " + NumberText(n) + kLineEnd);
   if (!ReadReply()) return nullptr;
   int64_t size = NthWordAsInteger(reply_text_, 2, 100);
+  bool too_large = size > 0 && static_cast<uint64_t>(size) > MaxMessageBytes;
+  if (too_large && !sent_ahead) {
+    // Not asked for at all: the next message is still reachable.
+    reply_text_ = kPop3MessageTooLargeText;
+    ReportRefusal(kPop3ErrorRetrieve);
+    return nullptr;
+  }
   if (!sent_ahead) SendCommand(command);
   if (!ReadReply()) return nullptr;
   if (failed_) {
-    ReportPopError(kPop3ErrorRetrieve);
+    // The server could not give this one (a lock, a damaged file): the
+    // session goes on, so the deletions before it still happen at QUIT.
+    ReportRefusal(kPop3ErrorRetrieve);
     return nullptr;
   }
   // The data goes straight into the message's lines: the message is held
   // once while it arrives, not as text and lines besides.
   auto message = std::make_unique<TPimMsg>();
-  if (!ReadMultilineData(message->RawMail, size, true)) return nullptr;
+  MultilineReplyCollector collector(message->RawMail, {.keep_raw_over_budget = true, .discard = too_large});
+  // A message past the limit is still read to its end, kept nowhere, so
+  // the session stays in step; a server that sends far more than it
+  // announced is cut off.
+  uint64_t allowance = std::max<uint64_t>(static_cast<uint64_t>(std::max<int64_t>(size, 0)), MaxMessageBytes) +
+                       kOverrunSlackBytes;
+  auto on_bytes = [&](uint64_t total) {
+    if (total > MaxMessageBytes && !too_large) {
+      too_large = true;
+      collector.Discard();
+    }
+  };
+  if (!ReadMultilineData(collector, allowance, kPop3MessageOverrunText, size, true, on_bytes)) return nullptr;
+  if (too_large) {
+    reply_text_ = kPop3MessageTooLargeText;
+    ReportRefusal(kPop3ErrorRetrieve);
+    return nullptr;
+  }
   message->Size = size;
-  message->ParseRawMail();
+  if (collector.OverLineBudget())
+    KeepAsReceivedText(*message, std::move(collector.RawText()), collector.OverLineBudgetText());
+  else
+    ParseOrKeepAsReceived(*message);
   if (GetUIDLsOnRetrieve) message->UIDL = GetUIDL(n);
   if (OnAfterRetrieve) OnAfterRetrieve(*this);
   return message;
@@ -319,13 +378,17 @@ std::string TPimPOP::GetUIDL(uint32_t n) {
   return blank == std::string::npos ? reply_text_ : reply_text_.substr(blank + 1);
 }
 
-std::vector<Pop3Uidl> TPimPOP::GetUIDLList() {
+std::vector<Pop3Uidl> TPimPOP::GetUIDLList(bool one_by_one_when_refused) {
   if (!ReadRepliesSentAhead()) return {};
   SendCommand(std::string("UIDL") + kLineEnd);
   if (!ReadReply()) return {};
-  if (failed_) return UidlsOneByOne();
+  if (failed_) return one_by_one_when_refused ? UidlsOneByOne() : std::vector<Pop3Uidl>();
+  // A million messages kept on a server is a real mailbox; more lines than
+  // STAT counted (with room for mail that arrived since) is not.
+  size_t max_lines = std::min<size_t>(size_t{message_count_} + kUidlSlackLines, MaxUidlEntries);
   std::vector<std::string> lines;
-  if (!ReadMultilineData(lines, 0, false)) return {};
+  MultilineReplyCollector collector(lines, {.max_lines = max_lines, .line_budget = false});
+  if (!ReadMultilineData(collector, uint64_t{max_lines} * kMaxUidlLineBytes, kPop3UidlListTooLongText)) return {};
   std::vector<Pop3Uidl> list;
   list.reserve(lines.size());
   for (const std::string& line : lines) {
@@ -364,7 +427,7 @@ void TPimPOP::DeleteMsg(uint32_t n) {
   SendCommand(command);
   if (!ReadReply()) return;
   if (failed_) {
-    ReportPopError(kPop3ErrorDelete);
+    ReportRefusal(kPop3ErrorDelete);
     return;
   }
   DeleteAccepted(n);
@@ -406,8 +469,8 @@ bool TPimPOP::ReadReplySentAhead(const SentAhead& entry) {
   if (entry.kind == SentAhead::Kind::kDelete) {
     if (!ReadReply()) return false;
     if (failed_) {
-      ReportPopError(kPop3ErrorDelete);
-      return false;
+      ReportRefusal(kPop3ErrorDelete);
+      return true;
     }
     DeleteAccepted(entry.number);
     return true;
@@ -419,16 +482,21 @@ bool TPimPOP::ReadReplySentAhead(const SentAhead& entry) {
 
 bool TPimPOP::SkipMultilineData() {
   std::vector<std::string> lines;
-  MultilineReplyCollector collector(lines);
-  timed_out_ = false;
   // The data is not shown: a message's text never goes to the log.
-  switch (connection_.ReadMultiline(collector, MaxMessageBytes, ReplyTimeoutMs, nullptr)) {
+  MultilineReplyCollector collector(lines, {.discard = true});
+  timed_out_ = false;
+  switch (connection_.ReadMultiline(collector, UINT64_MAX, ReplyTimeoutMs, nullptr)) {
     case ReadOutcome::kTimedOut:
       ReportTimeout();
       return false;
+    case ReadOutcome::kTooSlow:
+      reply_text_ = kReplyTooSlowText;
+      ReportPopError(kPop3ErrorTimeout);
+      return false;
     case ReadOutcome::kTooLong:
-      reply_text_ = kPop3MessageTooLargeText;
-      ReportPopError(kPop3ErrorRetrieve);
+    case ReadOutcome::kTooManyLines:
+      reply_text_ = kPop3MessageOverrunText;
+      ReportPopError(kPop3ErrorBadReply);
       return false;
     case ReadOutcome::kDone:
       return true;

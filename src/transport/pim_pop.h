@@ -65,6 +65,12 @@ inline constexpr const char* kPop3NoStlsText =
     "The server does not offer STLS, and the account requires a secure connection.";
 
 inline constexpr const char* kPop3MessageTooLargeText = "The message is larger than Tidewing can retrieve.";
+inline constexpr const char* kPop3MessageOverrunText =
+    "The server sent far more than it announced for the message; the connection was closed.";
+inline constexpr const char* kPop3CapabilitiesTooLongText =
+    "The server sent a capability list that does not end; the connection was closed.";
+inline constexpr const char* kPop3UidlListTooLongText =
+    "The server sent a longer identifier list than its messages could have; the connection was closed.";
 // What OnSendTextToSocket shows for the PASS command: the password itself
 // never leaves the client except towards the server.
 inline constexpr const char* kPop3MaskedPassCommand = "PASS <PASSWORD>\r\n";
@@ -98,8 +104,12 @@ class TPimPOP : public MailClientEvents<TPimPOP> {
   int ReplyTimeoutMs = 90000;
   int StreamTimeoutMs = 10000;
   int ConnectTimeoutMs = 30000;
-  // A retrieved message above this many bytes ends the retrieve with an error.
+  // A message above this many bytes is not retrieved: refused with an error
+  // when LIST gives its size, read to its end and dropped when it only shows
+  // on the wire. The session goes on either way.
   uint64_t MaxMessageBytes = uint64_t{256} << 20;
+  // The most identifiers a UIDL list may hold, whatever STAT said.
+  size_t MaxUidlEntries = 4'000'000;
 
   // Events (OnConnect, OnQuit, OnError, OnLookup, OnConnecting and the
   // text events come from MailClientEvents).
@@ -113,19 +123,24 @@ class TPimPOP : public MailClientEvents<TPimPOP> {
   bool Login();
   // STAT; the count is then in MessageCount().
   void GetMessageCount();
-  // The parsed message (the caller owns it), or nullptr when refused.
+  // The parsed message (the caller owns it), or nullptr when refused. A
+  // refused or too large message is reported through OnError and the
+  // connection stays open for the next one. A message that cannot be read
+  // whole comes back kept as it came (mime/unreadable_message.h).
   std::unique_ptr<TPimMsg> RetrieveMsg(uint32_t n);
   std::unique_ptr<TPimMsg> RetrieveMsgHeaders(uint32_t n);
   // The server's identifier of message n, or "" (Failed() set) when refused.
   std::string GetUIDL(uint32_t n);
   // Every message's identifier with one UIDL command; when the server
-  // refuses the list, one UIDL n for each message up to MessageCount()
-  // (call GetMessageCount first), with "" where it refuses one. Empty when
-  // the connection ended (the error has been reported).
-  std::vector<Pop3Uidl> GetUIDLList();
+  // refuses the list and `one_by_one_when_refused`, one UIDL n for each
+  // message up to MessageCount() (call GetMessageCount first), with "" where
+  // it refuses one (otherwise none, Failed() set). Empty when the connection
+  // ended (the error has been reported).
+  std::vector<Pop3Uidl> GetUIDLList(bool one_by_one_when_refused = true);
   // DELE n. With a server that pipelines it does not wait: its reply is
   // read before the next reply an operation waits for (at the latest before
   // QUIT), and OnDelete, DeletedMsgNumbers and a refusal's error come then.
+  // A refusal is reported and the session goes on.
   void DeleteMsg(uint32_t n);
   // Reads every reply still outstanding, then QUIT.
   void Quit();
@@ -150,6 +165,8 @@ class TPimPOP : public MailClientEvents<TPimPOP> {
   // What the server listed for CAPA on the secured connection.
   const std::vector<std::string>& Capabilities() const { return capabilities_; }
   bool Failed() const { return failed_; }
+  // The owner has dealt with a refusal (such as a refused UIDL list).
+  void ClearFailed() { failed_ = false; }
   bool TimedOut() const { return timed_out_; }
   const std::string& ReplyStatus() const { return reply_status_; }
   const std::string& ReplyText() const { return reply_text_; }
@@ -162,9 +179,15 @@ class TPimPOP : public MailClientEvents<TPimPOP> {
   // Reads one status line. False (the error reported) after a time-out, a
   // line too long to be one, or a line that is neither "+OK" nor "-ERR".
   bool ReadReply();
-  // The data of a multi-line reply into `lines`, with progress events
-  // against `size` when `progress` is set; false when the error is reported.
-  bool ReadMultilineData(std::vector<std::string>& lines, int64_t size, bool progress);
+  // The data of a multi-line reply into `collector`, at most `max_bytes`,
+  // with progress events against `size` when `progress` is set; false when
+  // the error is reported (`too_long_text` for data over its caps) and the
+  // connection closed. `on_bytes` sees the byte count as it grows.
+  bool ReadMultilineData(MultilineReplyCollector& collector, uint64_t max_bytes, const char* too_long_text,
+                         int64_t size = 0, bool progress = false,
+                         const std::function<void(uint64_t)>& on_bytes = nullptr);
+  // A refusal the session survives: reported, the connection kept.
+  void ReportRefusal(int code);
   void ReportTimeout();
   void ReportPopError(int code);
   void RequireConnection(const char* text) const;

@@ -6,11 +6,7 @@
 // the duplicates are counted. TIDEWING_CRASH_MESSAGES and TIDEWING_CRASH_KILLS
 // make the long version (bench/tasks/get_mail_crash.sh).
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -19,10 +15,9 @@
 #include <thread>
 
 #include "integration/peer_environment.h"
+#include "support/child_process.h"
 #include "support/test_maildrop.h"
 #include "tasks/get_mail_fixture.h"
-
-extern char** environ;
 
 namespace tw {
 namespace {
@@ -30,31 +25,12 @@ namespace {
 using testing::GetMailFixture;
 using testing::Pop3Peer;
 using testing::EmptyMaildrop;
+using testing::SpawnQuietly;
+using testing::WaitForChild;
 
 int EnvironmentNumber(const char* name, int fallback) {
   std::string value = testing::EnvironmentValue(name);
   return value.empty() ? fallback : std::atoi(value.c_str());
-}
-
-pid_t Spawn(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-int WaitFor(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Messages of a few kilobytes, every fourth with an attachment.
@@ -98,18 +74,18 @@ TEST_F(GetMailCrashTest, KillsAtRandomInstantsLoseNoMessage) {
   std::uniform_int_distribution<int> delay_ms(300, 1400);
   int completed_by_kills = 0;
   for (int kill = 0; kill < kills; ++kill) {
-    pid_t pid = Spawn(GetMail());
+    pid_t pid = SpawnQuietly(GetMail());
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
     ::kill(pid, SIGKILL);
-    if (WaitFor(pid) == 0) ++completed_by_kills;
+    if (WaitForChild(pid) == 0) ++completed_by_kills;
     if (kill % 2 == 1) {
       // Every second kill is followed by a complete run; the others meet
       // the state a kill left behind.
-      ASSERT_EQ(WaitFor(Spawn(GetMail())), 0) << "seed " << seed;
+      ASSERT_EQ(WaitForChild(SpawnQuietly(GetMail())), 0) << "seed " << seed;
     }
   }
-  ASSERT_EQ(WaitFor(Spawn(GetMail())), 0) << "seed " << seed;
+  ASSERT_EQ(WaitForChild(SpawnQuietly(GetMail())), 0) << "seed " << seed;
 
   std::map<std::string, int> copies;
   for (const cTW3Message& message : Stored("Inbox")) ++copies[message.MessageID];

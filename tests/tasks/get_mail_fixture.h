@@ -175,9 +175,15 @@ class GetMailFixture : public AppFixture {
     return subjects;
   }
 
+  // Every identifier popUIDL.dat holds, whichever account or kind.
   std::vector<std::string> KnownUidls() {
-    std::vector<std::string> uidls;
-    LoadUidlFile(AppLocations().uidl_file, uidls);
+    UidlFileContents contents;
+    LoadUidlFile(AppLocations().uidl_file, contents);
+    std::vector<std::string> uidls = contents.unowned.Items();
+    for (const AccountUidls& account : contents.accounts) {
+      uidls.insert(uidls.end(), account.fetched.Items().begin(), account.fetched.Items().end());
+      uidls.insert(uidls.end(), account.left_on_server.Items().begin(), account.left_on_server.Items().end());
+    }
     std::sort(uidls.begin(), uidls.end());
     return uidls;
   }

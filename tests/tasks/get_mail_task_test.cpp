@@ -10,7 +10,9 @@
 #include <tuple>
 
 #include "app/locations.h"
+#include "support/temp_folder.h"
 #include "tasks/get_mail_fixture.h"
+#include "tasks/scripted_mailbox.h"
 #include "tasks/popuidl_file.h"
 #include "transport/scripted_server.h"
 
@@ -20,79 +22,9 @@ namespace {
 using testing::GetMailFixture;
 using testing::PlainMessage;
 using testing::ScriptedConnection;
+using testing::ScriptedMailbox;
 using testing::ScriptedServer;
 using testing::TestAccount;
-
-// A POP3 mailbox played by a script: the messages, and hooks that replace
-// the answer to one command. What the client deleted and whether it said
-// QUIT are recorded.
-struct ScriptedMailbox {
-  std::vector<std::string> messages;
-  bool refuse_uidl = false;
-  // CAPA lists PIPELINING (otherwise CAPA is refused).
-  bool pipelining = false;
-  // Answers a command itself when it returns true (the conversation ends
-  // when it closed the connection).
-  std::function<bool(ScriptedConnection&, const std::string& command)> hostile;
-  // Runs when QUIT arrives, before it is answered.
-  std::function<void()> at_quit;
-
-  std::set<int> deleted;
-  bool quit = false;
-  std::vector<std::string> retrieved;  // the RETR commands, in order
-  // Commands that arrived while more of the client's bytes were waiting
-  // behind them (sent without waiting for the reply).
-  int sent_early = 0;
-
-  std::string Uidl(size_t n) const { return "uid-" + std::to_string(n); }
-
-  void Serve(ScriptedConnection& c) {
-    c.Send("+OK ready\r\n");
-    while (!c.Closed()) {
-      std::string line = c.ReadLine(10000);
-      if (c.Closed()) return;
-      if (c.InputWaiting(0)) ++sent_early;
-      if (hostile && hostile(c, line)) {
-        if (c.Closed()) return;
-        continue;
-      }
-      std::string verb = line.substr(0, line.find(' '));
-      int n = line.size() > verb.size() ? std::atoi(line.c_str() + verb.size() + 1) : 0;
-      bool valid = n >= 1 && n <= static_cast<int>(messages.size());
-      if (verb == "CAPA" && pipelining) {
-        c.Send("+OK\r\nUSER\r\nPIPELINING\r\n.\r\n");
-      } else if (verb == "USER" || verb == "PASS") {
-        c.Send("+OK\r\n");
-      } else if (verb == "STAT") {
-        c.Send("+OK " + std::to_string(messages.size()) + " 0\r\n");
-      } else if (verb == "LIST" && valid) {
-        c.Send("+OK " + std::to_string(n) + " " + std::to_string(messages[n - 1].size()) + "\r\n");
-      } else if (verb == "RETR" && valid) {
-        retrieved.push_back(line);
-        c.Send("+OK\r\n" + messages[n - 1] + ".\r\n");
-      } else if (verb == "UIDL" && !refuse_uidl) {
-        if (n > 0) {
-          c.Send("+OK " + std::to_string(n) + " " + Uidl(n) + "\r\n");
-        } else {
-          std::string list = "+OK\r\n";
-          for (size_t i = 1; i <= messages.size(); ++i) list += std::to_string(i) + " " + Uidl(i) + "\r\n";
-          c.Send(list + ".\r\n");
-        }
-      } else if (verb == "DELE" && valid) {
-        deleted.insert(n);
-        c.Send("+OK\r\n");
-      } else if (verb == "QUIT") {
-        if (at_quit) at_quit();
-        quit = true;
-        c.Send("+OK bye\r\n");
-        c.WaitForClose(5000);
-        return;
-      } else {
-        c.Send("-ERR no\r\n");
-      }
-    }
-  }
-};
 
 class GetMailTaskTest : public GetMailFixture {
  protected:
@@ -152,12 +84,6 @@ bool BreakOffRetr(ScriptedConnection& c, const std::string& command) {
   return true;
 }
 
-bool RefuseRetr(ScriptedConnection& c, const std::string& command) {
-  if (command != "RETR 2") return false;
-  c.Send("-ERR message is locked\r\n");
-  return true;
-}
-
 bool HugeReplyLine(ScriptedConnection& c, const std::string& command) {
   if (command != "LIST 2") return false;
   c.Send("+OK 2 " + std::string(4 << 20, '9'));
@@ -201,8 +127,6 @@ TEST_P(HostileServerTest, GivesItsErrorRowAndStoresAndDeletesOnlyWhatArrived) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileServerTest,
     ::testing::Combine(::testing::Values(HostileCase{"DisconnectInRetr", BreakOffRetr, "(Scripted) Error #"},
-                                         HostileCase{"ErrToRetr", RefuseRetr,
-                                                     "(Scripted) Error #2004: message is locked"},
                                          HostileCase{"MegabyteReplyLine", HugeReplyLine, kReplyTooLongText},
                                          HostileCase{"SilenceAtRetr", SilenceAtRetr, kReplyTimeoutText}),
                        ::testing::Bool()),
@@ -227,8 +151,9 @@ TEST_P(PipeliningTaskTest, RetrievesGoAheadOnlyToAPipeliningServerAndEachMessage
   mailbox.pipelining = c.pipelining;
   // Messages 2, 13 and 14 are known already: a run of them inside the window.
   std::set<int> known = c.leave_on_server ? std::set<int>{2, 13, 14} : std::set<int>{};
-  std::vector<std::string> known_uidls;
-  for (int n : known) known_uidls.push_back(mailbox.Uidl(static_cast<size_t>(n)));
+  // Written by an older version: no account named.
+  UidlFileContents known_uidls;
+  for (int n : known) known_uidls.unowned.Add(mailbox.Uidl(static_cast<size_t>(n)));
   std::string error;
   ASSERT_TRUE(SaveUidlFile(AppLocations().uidl_file, known_uidls, error)) << error;
   RunAgainst(mailbox, c.leave_on_server);
@@ -252,6 +177,100 @@ INSTANTIATE_TEST_SUITE_P(Cases, PipeliningTaskTest,
                                            PipelineCase{"PipelinedSkippingKnownIdentifiers", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Ordinary server behaviour that must neither double mail nor stop it: each
+// case runs against a server that pipelines and one that does not.
+class EveryMessageOnceTest : public GetMailTaskTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  ScriptedMailbox Mailbox(std::vector<std::string> messages) {
+    ScriptedMailbox mailbox;
+    mailbox.messages = std::move(messages);
+    mailbox.pipelining = GetParam();
+    return mailbox;
+  }
+};
+
+TEST_P(EveryMessageOnceTest, ASessionEndingWithoutQuitStoresNothingTwice) {
+  for (bool leave_on_server : {false, true}) {
+    SCOPED_TRACE(leave_on_server ? "leave on server" : "delete");
+    ASSERT_TRUE(RemoveFile(AppLocations().uidl_file) || !FileExists(AppLocations().uidl_file));
+    RemoveFile(MailboxPath("Inbox"));
+    ScriptedMailbox mailbox = Mailbox({PlainMessage("one"), PlainMessage("two"), PlainMessage("three")});
+    mailbox.close_at_quit = true;
+    RunAgainst(mailbox, leave_on_server);
+    ASSERT_EQ(Subjects("Inbox"), (std::vector<std::string>{"one", "three", "two"}));
+    mailbox.deleted.clear();  // never carried out: no QUIT was answered
+    mailbox.retrieved.clear();
+    mailbox.close_at_quit = false;
+    RunAgainst(mailbox, leave_on_server);
+    EXPECT_EQ(Subjects("Inbox"), (std::vector<std::string>{"one", "three", "two"}));
+    EXPECT_TRUE(mailbox.retrieved.empty());
+    EXPECT_EQ(mailbox.deleted, leave_on_server ? std::set<int>{} : (std::set<int>{1, 2, 3}));
+    EXPECT_TRUE(mailbox.quit);
+    // Once the server no longer lists them, their identifiers go.
+    mailbox.CarryOutDeletions();
+    mailbox.messages.clear();
+    mailbox.uidls.clear();
+    RunAgainst(mailbox, leave_on_server);
+    EXPECT_TRUE(KnownUidls().empty()) << ::testing::PrintToString(KnownUidls());
+  }
+}
+
+TEST_P(EveryMessageOnceTest, ARefusedRetrieveLeavesThatMessageAndTheSessionGoesOn) {
+  ScriptedMailbox mailbox = Mailbox({PlainMessage("one"), PlainMessage("two"), PlainMessage("three")});
+  mailbox.refuse_retr = {2};
+  RunAgainst(mailbox);
+  EXPECT_EQ(Subjects("Inbox"), (std::vector<std::string>{"one", "three"}));
+  EXPECT_EQ(mailbox.deleted, (std::set<int>{1, 3}));
+  EXPECT_TRUE(mailbox.quit);
+  EXPECT_TRUE(HasErrorContaining("(Scripted) Error #2004: message is locked"));
+  EXPECT_EQ(new_mail_count_, 2);
+  mailbox.CarryOutDeletions();
+  mailbox.refuse_retr.clear();
+  RunAgainst(mailbox);
+  EXPECT_EQ(Subjects("Inbox"), (std::vector<std::string>{"one", "three", "two"}));
+  EXPECT_TRUE(mailbox.quit);
+}
+
+TEST_P(EveryMessageOnceTest, AMessageOfEmptyLinesIsStoredAsItCameAndTheOthersArrive) {
+  std::string empty_lines = "From: x@example.org\r\nSubject: empty\r\n";
+  for (int i = 0; i < 70000; ++i) empty_lines += "\r\n";
+  ScriptedMailbox mailbox = Mailbox({PlainMessage("one"), empty_lines, PlainMessage("three")});
+  RunAgainst(mailbox);
+  EXPECT_EQ(Subjects("Inbox"), (std::vector<std::string>{"empty", "one", "three"}));
+  EXPECT_EQ(mailbox.deleted, (std::set<int>{1, 2, 3}));
+  for (const cTW3Message& message : Stored("Inbox")) {
+    if (message.Subject != "empty") continue;
+    ASSERT_EQ(message.Attachments.size(), 1u);
+    EXPECT_EQ(testing::ReadTestFile(message.Attachments[0]), empty_lines);
+  }
+  EXPECT_TRUE(observer_.errors.empty()) << ::testing::PrintToString(observer_.errors);
+}
+
+TEST_P(EveryMessageOnceTest, ChosenMessagesAreFoundByTheirIdentifierInTheNewSession) {
+  // Chosen as number 2 with the identifier of what is now message 3: an
+  // erasure before it was carried out when the preview ended its session.
+  ScriptedMailbox mailbox = Mailbox({PlainMessage("one"), PlainMessage("two"), PlainMessage("three")});
+  ScriptedServer server([&](ScriptedConnection& c) { mailbox.Serve(c); });
+  AddAccount({.name = "Scripted", .port = std::to_string(server.Port())});
+  RunTask({.account = "Scripted", .message_numbers = {2}, .message_uidls = {"uid-3"}});
+  server.ReceivedLines();
+  EXPECT_EQ(Subjects("Inbox"), (std::vector<std::string>{"three"}));
+  EXPECT_EQ(mailbox.deleted, (std::set<int>{3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EveryMessageOnceTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Pipelined" : "OneByOne"); });
+
+TEST_F(GetMailTaskTest, IdentifiersOfAccountsNotCheckedStayAndThoseOfAccountsGoneGo) {
+  AddAccount({.name = "Resting", .leave_on_server = true, .do_not_check = true});
+  testing::WriteTestFile(AppLocations().uidl_file,
+                         "# left on server by Resting\r\nr1\r\n# account Gone\r\ng1\r\n");
+  ScriptedMailbox mailbox;
+  mailbox.messages = {PlainMessage("one")};
+  RunAgainst(mailbox, /*leave_on_server=*/true);
+  EXPECT_EQ(KnownUidls(), (std::vector<std::string>{"r1", "uid-1"}));
+}
+
 TEST_F(GetMailTaskTest, SilenceAfterTheGreetingFailsTheAccountWithinTheTimeout) {
   ScriptedServer server([](ScriptedConnection& c) {
     c.Send("+OK ready\r\n");
@@ -271,7 +290,9 @@ TEST_F(GetMailTaskTest, MailboxesAndIdentifiersAreOnDiskBeforeQuit) {
   std::vector<std::string> uidls_at_quit;
   mailbox.at_quit = [&] {
     CopyFile(MailboxPath("Inbox"), inbox_at_quit);
-    LoadUidlFile(AppLocations().uidl_file, uidls_at_quit);
+    UidlFileContents contents;
+    LoadUidlFile(AppLocations().uidl_file, contents);
+    if (!contents.accounts.empty()) uidls_at_quit = contents.accounts[0].fetched.Items();
   };
   RunAgainst(mailbox, /*leave_on_server=*/true);
   ASSERT_TRUE(mailbox.quit);

@@ -108,5 +108,28 @@ TEST(RoundedPercentTest, RoundsHalvesToEven) {
   EXPECT_EQ(RoundedPercent(10, 0), 1000);  // a size of 0 must not divide by zero
 }
 
+// Asked to, the collector keeps a reply over the line budget as one text,
+// dot-stuffing undone, so a message of empty lines is still kept whole; a
+// list past its line cap says so.
+TEST(MultilineReplyCollectorTest, KeepsAReplyOverTheBudgetAsTextAndTellsALineCapPassed) {
+  std::string body = "Subject: s\r\n..dotted\r\n";
+  for (size_t i = 0; i < kLinesAlwaysRead * 2; ++i) body += "\r\n";
+  std::vector<std::string> lines;
+  MultilineReplyCollector collector(lines, {.keep_raw_over_budget = true});
+  std::string data = body + ".\r\n";
+  for (size_t at = 0; at < data.size(); at += 1000) collector.Add(std::string_view(data).substr(at, 1000));
+  ASSERT_TRUE(collector.Finished());
+  EXPECT_TRUE(collector.OverLineBudget());
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(collector.RawText(), "Subject: s\r\n.dotted\r\n" + body.substr(22));
+
+  std::vector<std::string> list;
+  MultilineReplyCollector capped(list, {.max_lines = 2});
+  capped.Add("1 a\r\n2 b\r\n");
+  EXPECT_FALSE(capped.OverLineCap());
+  capped.Add("3 c\r\n");
+  EXPECT_TRUE(capped.OverLineCap());
+}
+
 }  // namespace
 }  // namespace tw

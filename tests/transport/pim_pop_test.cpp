@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "mime/mime_error.h"
+#include "mime/unreadable_message.h"
 #include "platform/tls_stream.h"
 #include "transport/certificate_trust.h"
 #include "transport/sasl_mechanisms.h"
@@ -217,18 +218,21 @@ TEST_F(PopClientTest, LineBreaksInSettingsCannotAddCommands) {
   EXPECT_EQ(lines[1], "PASS s3cret-word");
 }
 
+// A refused RETR, TOP or DELE concerns one message: the session goes on, so
+// that the deletions before it still happen at QUIT.
 TEST_F(PopClientTest, RefusedCommandsReportTheirCodes) {
   struct Case {
     const char* name;
     std::function<void(TPimPOP&)> operation;
     int code;
+    bool session_goes_on;
   };
   const std::vector<Case> cases = {
-      {"STAT", [](TPimPOP& pop) { pop.GetMessageCount(); }, kPop3ErrorStat},
-      {"DELE", [](TPimPOP& pop) { pop.DeleteMsg(1); }, kPop3ErrorDelete},
-      {"QUIT", [](TPimPOP& pop) { pop.Quit(); }, kPop3ErrorQuit},
-      {"RETR", [](TPimPOP& pop) { EXPECT_EQ(pop.RetrieveMsg(1), nullptr); }, kPop3ErrorRetrieve},
-      {"TOP", [](TPimPOP& pop) { EXPECT_EQ(pop.RetrieveMsgHeaders(1), nullptr); }, kPop3ErrorRetrieve},
+      {"STAT", [](TPimPOP& pop) { pop.GetMessageCount(); }, kPop3ErrorStat, false},
+      {"DELE", [](TPimPOP& pop) { pop.DeleteMsg(1); }, kPop3ErrorDelete, true},
+      {"QUIT", [](TPimPOP& pop) { pop.Quit(); }, kPop3ErrorQuit, false},
+      {"RETR", [](TPimPOP& pop) { EXPECT_EQ(pop.RetrieveMsg(1), nullptr); }, kPop3ErrorRetrieve, true},
+      {"TOP", [](TPimPOP& pop) { EXPECT_EQ(pop.RetrieveMsgHeaders(1), nullptr); }, kPop3ErrorRetrieve, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,7 +256,7 @@ TEST_F(PopClientTest, RefusedCommandsReportTheirCodes) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, c.code);
     EXPECT_EQ(errors[0].text, "refused here");
-    EXPECT_FALSE(pop.Connected());
+    EXPECT_EQ(pop.Connected(), c.session_goes_on);
     EXPECT_TRUE(pop.Failed());
   }
 }
@@ -365,7 +369,7 @@ TEST_F(PopClientTest, RetrievesGoAheadOnlyWhenTheServerAnnouncesPipelining) {
   }
 }
 
-TEST_F(PopClientTest, DeleteRefusedWhilePipeliningEndsTheSessionWithoutQuit) {
+TEST_F(PopClientTest, DeleteRefusedWhilePipeliningIsReportedAndTheSessionEndsWithQuit) {
   PipelineMailbox mailbox{.announce = true, .refused_dele = 1};
   ScriptedServer server([&](ScriptedConnection& connection) { mailbox.Serve(connection); });
   Attach(server.Port());
@@ -384,8 +388,8 @@ TEST_F(PopClientTest, DeleteRefusedWhilePipeliningEndsTheSessionWithoutQuit) {
   EXPECT_EQ(errors[0].text, "cannot delete");
   EXPECT_FALSE(client.Connected());
   std::vector<std::string> lines = server.ReceivedLines();
-  // Without QUIT the server deletes nothing.
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "QUIT"), 0);
+  // The other deletions of the session still happen.
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "QUIT"), 1);
 }
 
 TEST_F(PopClientTest, SilentServerTimesOutAndClosesTheConnection) {
@@ -446,43 +450,129 @@ TEST_F(PopClientTest, HostileServersEndTheOperationWithAnError) {
   }
 }
 
-TEST_F(PopClientTest, EndlessMessageDataStopsAtTheSizeLimit) {
-  ScriptedServer server([](ScriptedConnection& connection) {
-    GreetAndLogin(connection);
-    connection.ReadLine();
-    connection.Send("+OK 1 10\r\n");
-    connection.ReadLine();
-    connection.Send("+OK\r\n");
-    std::string line(1000, 'y');
-    line += "\r\n";
-    for (int i = 0; i < 200 && !connection.Closed(); ++i) connection.Send(line);
-    connection.WaitForClose();
-  });
-  Attach(server.Port());
-  client.MaxMessageBytes = 50000;
-  client.Connect();
-  ASSERT_TRUE(client.Login());
-  EXPECT_EQ(client.RetrieveMsg(1), nullptr);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].code, kPop3ErrorRetrieve);
-  EXPECT_EQ(errors[0].text, kPop3MessageTooLargeText);
-  EXPECT_FALSE(client.Connected());
+// A message over the size the client takes is left on the server and the
+// session goes on, unless the server sends far more than it announced.
+TEST_F(PopClientTest, MessagesOverTheSizeLimitAreRefusedAndOnlyAnEndlessOneEndsTheSession) {
+  struct Case {
+    const char* name;
+    std::string list_reply;
+    int data_lines;  // of 1,000 bytes; -1: without end
+    bool retrieve_sent;
+    const char* error_text;
+    bool session_goes_on;
+  };
+  const Case cases[] = {
+      {"announced too large", "+OK 1 80000\r\n", 0, false, kPop3MessageTooLargeText, true},
+      {"larger than announced", "+OK 1 10\r\n", 100, true, kPop3MessageTooLargeText, true},
+      {"without end", "+OK 1 10\r\n", -1, true, kPop3MessageOverrunText, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server([&c](ScriptedConnection& connection) {
+      GreetAndLogin(connection);
+      connection.ReadLine();
+      connection.Send(c.list_reply);
+      std::string command = connection.ReadLine();
+      if (command.starts_with("RETR")) {
+        connection.Send("+OK\r\n");
+        std::string lines;
+        for (int i = 0; i < 100; ++i) lines += std::string(998, 'y') + "\r\n";
+        for (int i = 0; (c.data_lines < 0 || i * 100 < c.data_lines) && !connection.Closed(); ++i)
+          connection.Send(lines);
+        connection.Send(".\r\n");
+        command = connection.ReadLine();
+      }
+      if (command == "QUIT") connection.Send("+OK bye\r\n");
+      connection.WaitForClose();
+    });
+    errors.clear();
+    TPimPOP pop;
+    Attach(pop, server.Port());
+    pop.MaxMessageBytes = 50000;
+    pop.Connect();
+    ASSERT_TRUE(pop.Login());
+    EXPECT_EQ(pop.RetrieveMsg(1), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, c.error_text);
+    EXPECT_EQ(pop.Connected(), c.session_goes_on);
+    pop.Quit();
+    std::vector<std::string> lines = server.ReceivedLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "RETR 1"), c.retrieve_sent ? 1 : 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "QUIT"), c.session_goes_on ? 1 : 0);
+  }
 }
 
-// A message of nothing but line ends is refused by the line budget, after its
-// data has been read to the end: the next command gets its own reply.
-TEST_F(PopClientTest, MessageOverTheLineBudgetIsRefusedAndTheSessionGoesOn) {
-  std::string data = "+OK\r\n";
-  for (int i = 0; i < 300000; ++i) data += "\r\n";
-  data += ".\r\n";
-  ScriptedServer server(ServeRetrieve("+OK 1 600005\r\n", {data}));
+// A message of nothing but line ends would break the line budget as lines:
+// it is kept as it came, whole, and the session goes on.
+TEST_F(PopClientTest, MessageOverTheLineBudgetIsKeptAsItCameAndTheSessionGoesOn) {
+  std::string text = "From: a@example.org\r\nSubject: empty lines\r\n";
+  for (int i = 0; i < 300000; ++i) text += "\r\n";
+  ScriptedServer server(ServeRetrieve("+OK 1 600005\r\n", {"+OK\r\n" + text + ".\r\n"}));
   Attach(server.Port());
   client.Connect();
   ASSERT_TRUE(client.Login());
-  EXPECT_THROW(client.RetrieveMsg(1), MimeError);
+  std::unique_ptr<TPimMsg> message = client.RetrieveMsg(1);
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(IsKeptAsReceived(*message));
+  EXPECT_EQ(message->Subject, "empty lines");
+  ASSERT_EQ(message->AttachedFiles.Count(), 1);
+  ASSERT_TRUE(message->AttachedFiles[0].Data.has_value());
+  EXPECT_EQ(*message->AttachedFiles[0].Data, text);
   client.Quit();
   EXPECT_TRUE(errors.empty());
   EXPECT_FALSE(client.Connected());
+}
+
+// Replies that never end, or come a byte now and then, end with their own
+// error instead of growing the client or holding it for ever.
+TEST_F(PopClientTest, EndlessListsAndTricklingRepliesEndWithTheirOwnError) {
+  struct Case {
+    const char* name;
+    std::function<void(ScriptedConnection&)> serve;  // after the login, the UIDL command read
+    const char* error_text;
+  };
+  const Case cases[] = {
+      {"identifier list longer than the mailbox",
+       [](ScriptedConnection& connection) {
+         connection.Send("+OK\r\n");
+         for (int i = 1; i < 100000 && !connection.Closed(); ++i)
+           connection.Send(std::to_string(i) + " uid-" + std::to_string(i) + "\r\n");
+       },
+       kPop3UidlListTooLongText},
+      {"a byte now and then",
+       [](ScriptedConnection& connection) {
+         connection.Send("+OK\r\n");
+         for (int i = 0; i < 100 && !connection.Closed(); ++i) {
+           connection.Send(i % 2 ? "\n" : "1");
+           std::this_thread::sleep_for(std::chrono::milliseconds(200));
+         }
+       },
+       kReplyTooSlowText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server([&c](ScriptedConnection& connection) {
+      GreetAndLogin(connection);
+      connection.ReadLine();
+      connection.Send("+OK 3 300\r\n");
+      connection.ReadLine();
+      c.serve(connection);
+      connection.WaitForClose();
+    });
+    errors.clear();
+    TPimPOP pop;
+    Attach(pop, server.Port());
+    pop.ReplyTimeoutMs = 1000;
+    pop.Connect();
+    ASSERT_TRUE(pop.Login());
+    pop.GetMessageCount();
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(pop.GetUIDLList().empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back().text, c.error_text);
+    EXPECT_FALSE(pop.Connected());
+  }
 }
 
 TEST_F(PopClientTest, ServerClosingInTheMiddleOfDataRaisesAfterReporting) {
