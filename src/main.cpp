@@ -1,10 +1,12 @@
 // The Tidewing program's entry.
+#include "app/error_report.h"
 #include "app/locations.h"
 #include "app/ui/startup_sequence.h"
 #include "mainwindow/ui/program_window.h"
 #include "store/data_main.h"
 #include "store/program_state.h"
 #include "store/stale_working_files.h"
+#include "tasks/fetch_journal.h"
 #include "tasks/interrupted_filings.h"
 #include "tasks/send_mail_support.h"
 
@@ -25,9 +27,12 @@ int main(int argc, char** argv) {
     tw::RemoveStaleWorkingFiles(locations.mail_folder);
   };
   // Messages sent just before a crash are filed after the start-up password
-  // and before the main window shows them waiting in Unsent.
+  // and before the main window shows them waiting in Unsent; messages
+  // fetched just before a crash are settled before anyone can move them.
   hooks.create_main_window = [create = hooks.create_main_window] {
     tw::CompleteInterruptedFilings(data_main, tw::AppLocations().mail_folder);
+    std::string error;
+    if (!tw::SettleInterruptedFetches(data_main, tw::AppLocations().uidl_file, error)) tw::ReportError(error);
     return create();
   };
   return tw::RunTidewing(argc, argv, hooks);

@@ -91,31 +91,34 @@ void FetchJournal::Remove() {
   synced_name_ = false;
 }
 
-int CompleteInterruptedFetches(TDataMain& data, const std::string& path, KnownUidls& known,
-                               std::vector<FetchJournalEntry>& carry_over) {
+bool SettleInterruptedFetches(TDataMain& data, const std::string& uidl_file, std::string& error) {
+  const std::string path = FetchJournalPath(uidl_file);
+  if (!FileExists(path)) return true;
   std::vector<FetchJournalEntry> entries;
-  if (!ReadFetchJournal(path, entries)) throw std::runtime_error("Cannot read the file " + path + ".");
-  int recorded = 0;
-  for (FetchJournalEntry& entry : entries) {
+  KnownUidls known;
+  if (!ReadFetchJournal(path, entries) || !known.Load(uidl_file)) {
+    error = "Cannot read the file " + path + " or " + uidl_file + ": " + LastSystemError();
+    return false;
+  }
+  for (const FetchJournalEntry& entry : entries) {
     bool reached = false;
     try {
       reached = ReachedItsMailbox(data, entry);
     } catch (const std::exception&) {
-      carry_over.push_back(std::move(entry));
-      continue;
+      continue;  // unreadable now: neither known nor cleared away
     }
     if (!reached) {
       // Never stored: its attachment files belong to no message.
       for (const std::string& attachment : entry.attachments) RemoveFile(attachment);
-      continue;
-    }
-    if (entry.left_on_server)
+    } else if (entry.left_on_server) {
       known.AddLeftOnServer(entry.account, entry.uidl);
-    else
+    } else {
       known.AddFetched(entry.account, entry.uidl);
-    ++recorded;
+    }
   }
-  return recorded;
+  if (!known.Save(uidl_file, error)) return false;
+  RemoveFile(path);
+  return true;
 }
 
 }  // namespace tw

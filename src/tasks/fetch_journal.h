@@ -3,7 +3,7 @@
 // popUIDL.dat. Before an account's mailboxes are written, the journal is
 // synced; once popUIDL.dat holds the identifiers, it goes. So a crash
 // between writing the mailboxes and writing popUIDL.dat no longer makes the
-// next run fetch those messages again: CompleteInterruptedFetches finds each
+// next run fetch those messages again: SettleInterruptedFetches finds each
 // journalled message that did reach its mailbox (same key, same
 // fingerprint) and records its identifier, and removes the attachment files
 // of those that did not.
@@ -64,13 +64,14 @@ class FetchJournal {
   bool synced_name_ = false;
 };
 
-// Settles the journal a crashed task left at `path`: each journalled message
-// still in its mailbox, unchanged, gets its identifier recorded in `known`;
-// the attachment files of the others are removed. Entries whose mailbox
-// cannot be opened now are handed to `carry_over` (to be journalled again).
-// Returns how many identifiers were recorded; the caller saves `known` and
-// then removes the file.
-int CompleteInterruptedFetches(TDataMain& data, const std::string& path, KnownUidls& known,
-                               std::vector<FetchJournalEntry>& carry_over);
+// Settles the journal a crashed task left beside `uidl_file`, if any: each
+// journalled message still in its mailbox, unchanged, gets its identifier
+// recorded in popUIDL.dat; the attachment files of those that never reached
+// their mailbox are removed (one whose mailbox cannot be read now is left
+// alone: at worst it is fetched again). Then the journal goes. Run before
+// anything can move a message, at the program's start and before each
+// get-mail. False, with `error` filled, when it could not be settled (the
+// journal then stays).
+bool SettleInterruptedFetches(TDataMain& data, const std::string& uidl_file, std::string& error);
 
 }  // namespace tw

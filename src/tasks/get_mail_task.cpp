@@ -196,24 +196,12 @@ GetMailTask::LoadOutcome GetMailTask::LoadAccount() {
 void GetMailTask::LoadKnownUidls() {
   known_.emplace();
   const std::string& path = AppLocations().uidl_file;
-  if (!known_->Load(path)) ReportError("Error loading UIDL list from file " + path);
-  const std::string journal = FetchJournalPath(path);
-  if (!FileExists(journal)) return;
   // A task that stopped before it wrote popUIDL.dat: what reached its
-  // mailbox is known now, and what did not leaves no attachment behind.
-  try {
-    std::vector<FetchJournalEntry> unresolved;
-    CompleteInterruptedFetches(data_, journal, *known_, unresolved);
-    std::string error;
-    if (!known_->Save(path, error)) {
-      ReportError(QuoteForReport(error) + " has occured while saving the UIDL to file " + path);
-      return;
-    }
-    RemoveFile(journal);
-    for (const FetchJournalEntry& entry : unresolved) journal_.Add(entry);
-  } catch (const std::exception& error) {
-    ReportError(QuoteForReport(error.what()) + " has occured while reading " + journal);
-  }
+  // mailbox becomes known, and what did not leaves no attachment behind.
+  std::string error;
+  if (!SettleInterruptedFetches(data_, path, error))
+    ReportError(QuoteForReport(error) + " has occured while saving the UIDL to file " + path);
+  if (!known_->Load(path)) ReportError("Error loading UIDL list from file " + path);
 }
 
 void GetMailTask::AccountWork() {
@@ -277,12 +265,16 @@ bool GetMailTask::ReadUidlList(uint32_t total) {
       return true;  // no identifiers from this server: nothing is known
     }
     uidl_by_number_.assign(size_t{total} + 1, "");
+    bool gaps = false;
     for (Pop3Uidl& entry : list) {
+      gaps = gaps || entry.uidl.empty();
       if (entry.uidl.empty()) continue;
       listed_.Add(entry.uidl);
       if (entry.number >= uidl_by_number_.size()) uidl_by_number_.resize(size_t{entry.number} + 1);
       uidl_by_number_[entry.number] = std::move(entry.uidl);
     }
+    // A list with gaps cannot say which known identifiers are gone.
+    if (gaps) return true;
   }
   uidl_list_read_ = true;
   return true;

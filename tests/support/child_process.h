@@ -15,15 +15,16 @@ extern char** environ;
 
 namespace tw::testing {
 
-// The child's pid, or -1 when it could not be started.
-inline pid_t SpawnQuietly(const std::vector<std::string>& arguments) {
+// The child's pid, or -1 when it could not be started. Its standard output
+// and error go to `output`.
+inline pid_t SpawnQuietly(const std::vector<std::string>& arguments, const std::string& output = "/dev/null") {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
   pid_t pid = -1;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);

@@ -17,6 +17,7 @@
 
 #include "integration/peer_environment.h"
 #include "support/child_process.h"
+#include "support/temp_folder.h"
 #include "tasks/fetch_journal.h"
 #include "tasks/get_mail_fixture.h"
 #include "tasks/scripted_mailbox.h"
@@ -72,16 +73,25 @@ class GetMailKillPointsTest : public GetMailFixture, public ::testing::WithParam
                          MessageWithAttachment("four")};
   }
 
-  // Runs the tool against the mailbox, under strace: killed at `cut`, or,
-  // without one, writing the calls it made to `trace`. The exit status.
-  int Run(const std::optional<CutPoint>& cut, const std::string& trace = "/dev/null") {
+  // Runs the tool against the mailbox: under strace when killed at `cut` or
+  // when the calls it made are to be written to `trace`. The exit status.
+  int Run(const std::optional<CutPoint>& cut, const std::string& trace = "") {
     ScriptedServer server([&](ScriptedConnection& c) { mailbox_.Serve(c); });
     AddAccount({.name = "Scripted", .port = std::to_string(server.Port()), .leave_on_server = LeaveOnServer()});
-    std::vector<std::string> command = {"strace", "-f", "-qq", "-o", trace, "-e", std::string("trace=") + kCutCalls};
-    if (cut) command.insert(command.end(), {"-e", "inject=" + cut->call + ":signal=KILL:when=" + std::to_string(cut->when)});
-    command.insert(command.end(), {"--", TIDEWING_CLI, "--home", home_.Path(), "get-mail"});
-    int status = WaitForChild(SpawnQuietly(command));
+    std::vector<std::string> command = {TIDEWING_CLI, "--home", home_.Path(), "get-mail"};
+    if (cut || !trace.empty()) {
+      // LeakSanitizer cannot work under ptrace.
+      std::vector<std::string> strace = {"strace", "-f", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0",
+                                         "-o", trace.empty() ? "/dev/null" : trace,
+                                         "-e", std::string("trace=") + kCutCalls};
+      if (cut) strace.insert(strace.end(), {"-e", "inject=" + cut->call + ":signal=KILL:when=" + std::to_string(cut->when)});
+      strace.push_back("--");
+      command.insert(command.begin(), strace.begin(), strace.end());
+    }
+    std::string output = home_.Path() + "/tool.out";
+    int status = WaitForChild(SpawnQuietly(command, output));
     server.ReceivedLines();
+    if (!cut && status != 0) ADD_FAILURE() << testing::ReadTestFile(output);
     // The server carries out the deletions only when it answered QUIT.
     if (mailbox_.quit)
       mailbox_.CarryOutDeletions();
