@@ -44,6 +44,12 @@ bool IsNotMailFile(const std::string& name) {
          name.ends_with(".json") || name.ends_with(".sqlite");
 }
 
+// A reason ("... would take too much memory.") as the warning of a message left out.
+std::string NotImported(std::string reason) {
+  if (reason.ends_with('.')) reason.pop_back();
+  return reason + "; not imported";
+}
+
 std::string MailboxNameOf(const std::string& file_name) {
   if (file_name.ends_with(".mbox")) return file_name.substr(0, file_name.size() - 5);
   return file_name;
@@ -104,7 +110,7 @@ void MailImporter::ImportFrom(MessageSource& source, const std::string& source_n
       message.problem = "it has no header lines (not a mail message)";
     if (!message.problem.empty()) {
       ++counts_.failed;
-      Warn(where, message.problem + "; not imported");
+      Warn(where, NotImported(message.problem));
       if (!Report(source_name, source)) break;
       continue;
     }
@@ -133,7 +139,7 @@ void MailImporter::ImportFrom(MessageSource& source, const std::string& source_n
       }
     } catch (const std::exception& error) {
       ++counts_.failed;
-      Warn(where, std::string(error.what()) + "; not imported");
+      Warn(where, NotImported(error.what()));
     }
     if (!Report(source_name, source)) break;
   }

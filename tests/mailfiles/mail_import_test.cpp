@@ -66,6 +66,10 @@ TEST_F(MailImportTest, DamagedInputs) {
        "no header lines"},
       {"binary message", good + "From b Sat Jan  3 01:05:34 1996\n" + std::string("\x01\x02\xff\x00\x03\n\n", 7), 1, 1,
        "no header lines"},
+      {"message over the line budget, then a good one",
+       "From b Sat Jan  3 01:05:34 1996\nSubject: empty lines\n" + std::string(70000, '\n') + "\n" + good, 1, 1,
+       "message 1 (line 1): The message was not read: its 70001 lines in 140022 bytes would take too much memory; not "
+       "imported"},
       {"binary file", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 0, 1, "is not an mbox file"},
   };
   for (const Case& c : cases) {
