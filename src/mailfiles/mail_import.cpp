@@ -4,13 +4,13 @@
 #include <cstring>
 #include <set>
 
+#include "mailfiles/import_attachments.h"
 #include "mailfiles/maildir_reader.h"
 #include "mailfiles/mbox_reader.h"
 #include "mime/pim_msg.h"
 #include "platform/file_system.h"
 #include "rules/received_message_conversion.h"
 #include "store/special_mailboxes.h"
-#include "tasks/get_mail_attachments.h"
 
 namespace tw {
 namespace {
@@ -102,7 +102,7 @@ void MailImporter::ImportFrom(MessageSource& source, const std::string& source_n
     return;
   }
   std::set<std::string> known = IdentitiesIn(data_, *mailbox);
-  AttachmentSaver attachments(attachments_folder_);
+  ImportAttachments attachments(attachments_folder_);
   SourceMessage message;
   while (source.Next(message)) {
     const std::string& where = message.where;
@@ -124,7 +124,7 @@ void MailImporter::ImportFrom(MessageSource& source, const std::string& source_n
       if (known.count(identity)) {
         ++counts_.skipped;
       } else {
-        attachments.SaveAttachments(parsed, record);
+        attachments.Save(parsed, mailbox_path, record);
         std::string key;
         if (static_cast<int>(record.Attachments.size()) != parsed.AttachedFiles.Count()) {
           RemoveFiles(record.Attachments);
@@ -143,9 +143,11 @@ void MailImporter::ImportFrom(MessageSource& source, const std::string& source_n
     }
     if (!Report(source_name, source)) break;
   }
-  if (!attachments.SyncSavedAttachments())
+  if (!attachments.Sync())
     counts_.warnings.push_back("the attachments saved in " + attachments_folder_ + " could not be synced to disk");
   if (!data_.FlushMailbox(*mailbox)) counts_.warnings.push_back("the mailbox " + mailbox_path + " could not be written");
+  // Written, or still held open by this process, which writes it later.
+  attachments.Stored();
   data_.ReleaseMailbox(mailbox);
 }
 
