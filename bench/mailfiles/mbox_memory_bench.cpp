@@ -16,12 +16,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/locations.h"
+#include "bench_home.h"
 #include "mailfiles/mail_import.h"
 #include "mailfiles/mbox_reader.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
-#include "platform/ini_file.h"
 
 namespace {
 
@@ -100,23 +99,14 @@ tw::TransferCounts Import(const std::string& mbox, const std::string& home) {
 
 int main(int argc, char** argv) {
   if (argc < 4 || (std::string(argv[1]) != "reader" && std::string(argv[1]) != "import")) {
-    std::fprintf(stderr, "usage: mailfiles_mbox_memory_bench reader|import lf|crlf|short|text MEGABYTES [WORK_FOLDER]\n");
+    std::fprintf(stderr, "usage: mailfiles_mbox_memory_bench reader|import lf|crlf|short|text MEGABYTES "
+                         "[WORK_FOLDER]\n");
     return 2;
   }
   const std::string mode = argv[1], shape = argv[2];
-  std::string work = argc > 4 ? tw::WithTrailingSlash(argv[4]) : "";
-  if (work.empty()) {
-    char pattern[] = "/tmp/mbox_memory_bench.XXXXXX";
-    if (!mkdtemp(pattern)) return 1;
-    work = tw::WithTrailingSlash(pattern);
-  }
-  std::string home = work + "home/";
-  tw::CreateDirectories(home + "Mail");
-  tw::CreateDirectories(home + "Attachments");
-  tw::IniFile options(home + "TW35_Options.ini");
-  options.WriteString("Locations", "Mail", home + "Mail/");
-  options.WriteString("Locations", "Attachments", home + "Attachments/");
-  tw::SetAppLocations(tw::LocationsForHome(home));
+  std::string work = tw::bench::BenchWorkFolder(argc > 4 ? argv[4] : "", "mbox_memory_bench");
+  if (work.empty()) return 1;
+  std::string home = tw::bench::MakeBenchHome(work);
 
   std::string mbox = work + shape + ".mbox";
   double megabytes = WriteMbox(mbox, shape, std::strtoul(argv[3], nullptr, 10) << 20) / (1024 * 1024);
