@@ -5,7 +5,7 @@
 #include "mainwindow/ui/program_window.h"
 #include "store/data_main.h"
 #include "store/program_state.h"
-#include "store/stale_working_files.h"
+#include "store/crash_leftovers.h"
 #include "tasks/fetch_journal.h"
 #include "tasks/interrupted_filings.h"
 #include "tasks/send_mail_support.h"
@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
   static tw::SendTaskRegistry send_tasks(data_main);
   tw::StartupHooks hooks = tw::ProgramWindowHooks(program_state, send_tasks);
   hooks.after_home_locked = [](const tw::Locations& locations) {
-    // Working files that a crashed or failed write left in the mail folder
+    // Working files and attachment files that a killed or failed run left
     // are cleared here: the lock says no other copy is using them.
-    tw::RemoveStaleWorkingFiles(locations.mail_folder);
+    tw::ClearCrashLeftovers(locations);
   };
   // Messages sent just before a crash are filed after the start-up password
   // and before the main window shows them waiting in Unsent; messages

@@ -20,14 +20,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/locations.h"
+#include "bench_home.h"
 #include "mailfiles/mail_import.h"
 #include "message_corpus.h"
 #include "mime/pim_msg.h"
 #include "mime/text_helpers.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
-#include "platform/ini_file.h"
 
 namespace {
 
@@ -128,26 +127,15 @@ CorpusFigures WriteCorpusInChild(const std::string& mbox_path, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string work = argc > 1 ? tw::WithTrailingSlash(argv[1]) : "";
+  std::string work = tw::bench::BenchWorkFolder(argc > 1 ? argv[1] : "", "import_bench");
   int count = argc > 2 ? std::atoi(argv[2]) : 10000;
-  if (work.empty()) {
-    char pattern[] = "/tmp/import_bench.XXXXXX";
-    if (!mkdtemp(pattern)) return 1;
-    work = tw::WithTrailingSlash(pattern);
-  }
-  std::string home = work + "home/";
-  tw::CreateDirectories(home + "Mail");
-  tw::CreateDirectories(home + "Attachments");
+  if (work.empty()) return 1;
+  std::string home = tw::bench::MakeBenchHome(work);
   std::string mbox_path = work + "corpus.mbox";
   tw::RemoveFile(mbox_path);
 
   CorpusFigures corpus = WriteCorpusInChild(mbox_path, count);
   double memory_before = PeakMemoryMb();
-
-  tw::IniFile options(home + "TW35_Options.ini");
-  options.WriteString("Locations", "Mail", home + "Mail/");
-  options.WriteString("Locations", "Attachments", home + "Attachments/");
-  tw::SetAppLocations(tw::LocationsForHome(home));
 
   auto start = Clock::now();
   tw::TransferCounts counts;

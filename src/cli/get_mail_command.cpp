@@ -22,7 +22,7 @@
 #include "platform/file_system.h"
 #include "platform/local_socket_client.h"
 #include "platform/terminal.h"
-#include "store/stale_working_files.h"
+#include "store/crash_leftovers.h"
 #include "tasks/get_mail_start.h"
 #include "transport/account_store.h"
 
@@ -202,7 +202,7 @@ int GetMailCommand(CliContext& context) {
   if (locations.mail_folder.empty() || !DirectoryExists(locations.mail_folder))
     throw CliError{"no mail folder: [Locations] Mail is not set in " + locations.options_file + " or does not exist", 1};
   // Left by a run that was killed: nobody can use them any more.
-  RemoveStaleWorkingFiles(locations.mail_folder);
+  ClearCrashLeftovers(locations);
   if (!account.empty() && !AccountExists(account)) throw CliError{"no account named '" + account + "'", 1};
 
   RunResult result = RunTask(context, account);

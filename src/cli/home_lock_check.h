@@ -6,9 +6,11 @@
 // another writing command) holds it. Reading commands never take it.
 #pragma once
 
+#include "app/locations.h"
 #include "cli/cli_command.h"
 #include "platform/file_system.h"
 #include "platform/home_lock.h"
+#include "store/crash_leftovers.h"
 
 namespace tw::cli {
 
@@ -16,7 +18,8 @@ namespace tw::cli {
 // (EX_TEMPFAIL: try again once the program has closed).
 inline constexpr int kHomeInUseExitCode = 75;
 
-// Takes the lock of the command's home folder and returns it held; throws
+// Takes the lock of the command's home folder, clears what a killed run left
+// there, and returns the lock held; throws
 // CliError with kHomeInUseExitCode while another process holds it. A home
 // folder that does not exist has no program running on it and is not made
 // here: the returned lock is then empty. (Inline, so that the tests that
@@ -26,6 +29,8 @@ inline HomeLock LockHomeForWriting(const CliContext& context) {
   if (!DirectoryExists(context.home)) return lock;
   switch (lock.Take(context.home)) {
     case HomeLock::Outcome::kTaken:
+      // What a killed program or command left, as the program's start does.
+      ClearCrashLeftovers(LocationsForHome(context.home));
       break;
     case HomeLock::Outcome::kHeldElsewhere:
       throw CliError{"the home folder " + context.home +

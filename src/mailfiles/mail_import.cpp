@@ -4,13 +4,13 @@
 #include <cstring>
 #include <set>
 
+#include "mailfiles/import_attachments.h"
 #include "mailfiles/maildir_reader.h"
 #include "mailfiles/mbox_reader.h"
 #include "mime/pim_msg.h"
 #include "platform/file_system.h"
 #include "rules/received_message_conversion.h"
 #include "store/special_mailboxes.h"
-#include "tasks/get_mail_attachments.h"
 
 namespace tw {
 namespace {
@@ -42,6 +42,12 @@ void RemoveFiles(const std::vector<std::string>& paths) {
 bool IsNotMailFile(const std::string& name) {
   return name.empty() || name[0] == '.' || name.ends_with(".msf") || name.ends_with(".dat") ||
          name.ends_with(".json") || name.ends_with(".sqlite");
+}
+
+// A reason ("... would take too much memory.") as the warning of a message left out.
+std::string NotImported(std::string reason) {
+  if (reason.ends_with('.')) reason.pop_back();
+  return reason + "; not imported";
 }
 
 std::string MailboxNameOf(const std::string& file_name) {
@@ -96,7 +102,7 @@ void MailImporter::ImportFrom(MessageSource& source, const std::string& source_n
     return;
   }
   std::set<std::string> known = IdentitiesIn(data_, *mailbox);
-  AttachmentSaver attachments(attachments_folder_);
+  ImportAttachments attachments(attachments_folder_);
   SourceMessage message;
   while (source.Next(message)) {
     const std::string& where = message.where;
@@ -104,7 +110,7 @@ void MailImporter::ImportFrom(MessageSource& source, const std::string& source_n
       message.problem = "it has no header lines (not a mail message)";
     if (!message.problem.empty()) {
       ++counts_.failed;
-      Warn(where, message.problem + "; not imported");
+      Warn(where, NotImported(message.problem));
       if (!Report(source_name, source)) break;
       continue;
     }
@@ -118,7 +124,7 @@ void MailImporter::ImportFrom(MessageSource& source, const std::string& source_n
       if (known.count(identity)) {
         ++counts_.skipped;
       } else {
-        attachments.SaveAttachments(parsed, record);
+        attachments.Save(parsed, mailbox_path, record);
         std::string key;
         if (static_cast<int>(record.Attachments.size()) != parsed.AttachedFiles.Count()) {
           RemoveFiles(record.Attachments);
@@ -133,13 +139,15 @@ void MailImporter::ImportFrom(MessageSource& source, const std::string& source_n
       }
     } catch (const std::exception& error) {
       ++counts_.failed;
-      Warn(where, std::string(error.what()) + "; not imported");
+      Warn(where, NotImported(error.what()));
     }
     if (!Report(source_name, source)) break;
   }
-  if (!attachments.SyncSavedAttachments())
+  if (!attachments.Sync())
     counts_.warnings.push_back("the attachments saved in " + attachments_folder_ + " could not be synced to disk");
   if (!data_.FlushMailbox(*mailbox)) counts_.warnings.push_back("the mailbox " + mailbox_path + " could not be written");
+  // Written, or still held open by this process, which writes it later.
+  attachments.Stored();
   data_.ReleaseMailbox(mailbox);
 }
 

@@ -1,8 +1,9 @@
 // Brings mail from mbox files and Maildir folders into mailboxes. Each
 // message is parsed, converted and stored as the get-mail task stores a
-// received one (ConvertToStoredMessage, attachments saved under
-// UniqueAttachmentPath in the attachments folder); it keeps the read flag
-// its file gave it and has no account. A message whose Message-ID and date
+// received one (ConvertToStoredMessage, attachments saved under unique
+// names in the attachments folder, noted in the attachment journal until the
+// mailbox is on disk: ImportAttachments); it keeps the read flag its file
+// gave it and has no account. A message whose Message-ID and date
 // (or, without a Message-ID, date, sender and subject) are already in the
 // destination is skipped, so an import can be run again. A damaged message
 // is a warning and a failure of its own: nothing of it is stored, and the

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "mime/raw_mail.h"
 #include "platform/file_system.h"
 
 namespace tw {
@@ -23,6 +24,18 @@ bool HasTimeOfDay(const std::string& line) {
 bool IsQuotedSeparator(const std::string& line) {
   size_t quotes = line.find_first_not_of('>');
   return quotes != 0 && quotes != std::string::npos && line.compare(quotes, 5, "From ") == 0;
+}
+
+// `text` holds `count` lines, each ended by an LF.
+std::vector<std::string> LinesOf(const std::string& text, size_t count) {
+  std::vector<std::string> lines;
+  lines.reserve(count);
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    lines.emplace_back(text, start, end - start);
+    start = end + 1;
+  }
+  return lines;
 }
 
 }  // namespace
@@ -96,6 +109,11 @@ bool MboxReader::Next(SourceMessage& message) {
   ++message_number_;
   message.where = name_ + ", message " + std::to_string(message_number_) + " (line " +
                   std::to_string(line_number_) + ")";
+  // The message is gathered as text and made into lines only once its whole
+  // size is known: a line list costs 32 bytes even for an empty line, so
+  // the line budget can only be judged on the complete message.
+  std::string text;
+  size_t line_count = 0;
   std::string line;
   bool newline = true;
   bool last_newline = true;
@@ -113,21 +131,32 @@ bool MboxReader::Next(SourceMessage& message) {
     bytes += line.size() + 2;
     if (bytes > kMaxImportedMessageBytes) {
       message.problem = "the message is larger than " + std::to_string(kMaxImportedMessageBytes >> 20) + " MB";
-      message.lines.clear();
-      message.lines.shrink_to_fit();
+      std::string().swap(text);
       continue;
     }
-    if (IsQuotedSeparator(line)) line.erase(0, 1);
-    message.lines.push_back(line);
+    text.append(line, IsQuotedSeparator(line) ? 1 : 0);
+    text += '\n';
+    ++line_count;
   }
   if (!reached_separator) at_end_ = true;
+  const bool text_kept = message.problem.empty();
   if (read_error_ && message.problem.empty()) {
     message.problem = "the file could not be read to its end: " + LastSystemError();
   } else if (!reached_separator && !last_newline && message.problem.empty()) {
     message.problem = "the file ends in the middle of this message (it was cut short)";
   }
+  if (!text_kept) return true;
   // The empty line that ends every message in the file.
-  if (!message.lines.empty() && message.lines.back().empty()) message.lines.pop_back();
+  if (line_count > 0 && previous_empty) {
+    text.pop_back();
+    --line_count;
+  }
+  // Each line counted with a CR LF, as the other readers count it.
+  if (!FitsLineBudget(line_count, text.size() + line_count)) {
+    message.problem = TooManyLinesText(line_count, text.size() + line_count);
+    return true;
+  }
+  message.lines = LinesOf(text, line_count);
   message.is_read = ReadFlagFromHeaders(message.lines);
   return true;
 }

@@ -1,12 +1,19 @@
-// Reads an mbox file one message at a time, never the whole file: the
-// memory it takes is one message and one read buffer, whatever the file's
-// size. A message starts at a "From " separator line (at the start of the
-// file or after an empty line, with a time of day in it, as every writer
-// puts the date there); the empty line before a separator belongs to the
-// file, not the message. Lines quoted against separators (">From ",
-// ">>From ", as mboxo and mboxrd writers do) lose one ">". CR LF and LF
-// files read alike. The read flag comes from X-Mozilla-Status (Thunderbird)
-// or Status (Claws Mail, mutt, Python).
+// Reads an mbox file one message at a time, never the whole file. A
+// message starts at a "From " separator line (at the start of the file or
+// after an empty line, with a time of day in it, as every writer puts the
+// date there); the empty line before a separator belongs to the file, not
+// the message. Lines quoted against separators (">From ", ">>From ", as
+// mboxo and mboxrd writers do) lose one ">". CR LF and LF files read alike.
+// The read flag comes from X-Mozilla-Status (Thunderbird) or Status (Claws
+// Mail, mutt, Python).
+//
+// Memory is bounded by the largest message, whatever its shape: a message
+// of T bytes is gathered as text (T at most kMaxImportedMessageBytes) and
+// split into lines only when it keeps the line budget of mime/raw_mail.h,
+// which holds its line list within 4 T. The peak is about 2 T for the text
+// as it grows, plus 4 T for the lines, plus the 1 MB read buffer. A message
+// over the budget or the size limit comes out with a `problem` naming it,
+// and reading goes on at the next separator.
 #pragma once
 
 #include <string>

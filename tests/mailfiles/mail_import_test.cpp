@@ -66,6 +66,10 @@ TEST_F(MailImportTest, DamagedInputs) {
        "no header lines"},
       {"binary message", good + "From b Sat Jan  3 01:05:34 1996\n" + std::string("\x01\x02\xff\x00\x03\n\n", 7), 1, 1,
        "no header lines"},
+      {"message over the line budget, then a good one",
+       "From b Sat Jan  3 01:05:34 1996\nSubject: empty lines\n" + std::string(70000, '\n') + "\n" + good, 1, 1,
+       "message 1 (line 1): The message was not read: its 70001 lines in 140022 bytes would take too much memory; not "
+       "imported"},
       {"binary file", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 0, 1, "is not an mbox file"},
   };
   for (const Case& c : cases) {
@@ -106,6 +110,33 @@ TEST_F(MailImportTest, MaildirFileVanishingWhileRead) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_TRUE(BySubject(records, "first")->IsRead);
   EXPECT_FALSE(BySubject(records, "third")->IsRead);
+}
+
+// Attachment names are chosen before the files are written (the journal
+// names them first): two of one name in one message, and a name a file
+// already has, still get a file each, and the journal is gone at the end.
+TEST_F(MailImportTest, AttachmentsOfOneNameEachGetAFileOfTheirOwn) {
+  WriteTestFile(attachments_ + "a.txt", "there before");
+  auto part = [](const char* text) {
+    return "--b\nContent-Type: text/plain; name=\"a.txt\"\nContent-Disposition: attachment; "
+           "filename=\"a.txt\"\n\n" + std::string(text) + "\n";
+  };
+  std::string header = "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b\"\n\n--b\n"
+                       "Content-Type: text/plain\n\nbody\n";
+  WriteTestFile(home_.File("same.mbox"), "From a Sat Jan  3 01:05:34 1996\nSubject: two\nMessage-ID: <2@x>\n" +
+                                             header + part("first") + part("second") + "--b--\n\n" +
+                                             "From a Sat Jan  3 01:05:34 1996\nSubject: one\nMessage-ID: <1@x>\n" +
+                                             header + part("third") + "--b--\n");
+  MailImporter importer(data_, attachments_);
+  importer.ImportMbox(home_.File("same.mbox"), Mailbox("Same"));
+  ASSERT_EQ(importer.Counts().transferred, 2);
+  std::vector<cTW3Message> records = Records("Same");
+  EXPECT_EQ(BySubject(records, "two")->Attachments,
+            (std::vector<std::string>{attachments_ + "a (1).txt", attachments_ + "a (2).txt"}));
+  EXPECT_EQ(BySubject(records, "one")->Attachments, std::vector<std::string>{attachments_ + "a (3).txt"});
+  EXPECT_EQ(ReadTestFile(attachments_ + "a.txt"), "there before");
+  EXPECT_EQ(ReadTestFile(attachments_ + "a (2).txt"), "second");
+  EXPECT_EQ(ListDirectory(attachments_).size(), 4u);
 }
 
 TEST_F(MailImportTest, TreesBecomeFoldersAndMailboxes) {

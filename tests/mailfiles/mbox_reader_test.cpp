@@ -100,6 +100,28 @@ TEST(MboxReaderTest, MessagesSpanReadBuffers) {
   EXPECT_EQ(messages[1].lines, (std::vector<std::string>{"Subject: after", "", "z"}));
 }
 
+// The line budget is judged on the whole message: 70,000 empty lines alone
+// are refused (and the next message still comes), the same lines followed by
+// enough text to pay for them are read.
+TEST(MboxReaderTest, KeepsTheLineBudgetOfEachWholeMessage) {
+  const std::string empty_lines(70000, '\n');
+  const std::string next = "From y Sat Jan  3 01:05:34 1996\nSubject: after\n\nz\n";
+  std::vector<ReadMessage> messages =
+      ReadAll("From x Sat Jan  3 01:05:34 1996\nSubject: empty\n" + empty_lines + "\n" + next);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_TRUE(messages[0].lines.empty());
+  EXPECT_NE(messages[0].problem.find("would take too much memory"), std::string::npos) << messages[0].problem;
+  EXPECT_EQ(messages[1].lines, (std::vector<std::string>{"Subject: after", "", "z"}));
+  EXPECT_EQ(messages[1].problem, "");
+
+  const std::string paying_text(70000 * 8, 'a');
+  messages = ReadAll("From x Sat Jan  3 01:05:34 1996\nSubject: paid\n" + empty_lines + paying_text + "\n\n" + next);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].problem, "");
+  ASSERT_EQ(messages[0].lines.size(), 70002u);
+  EXPECT_EQ(messages[0].lines.back(), paying_text);
+}
+
 TEST(MaildirReaderTest, ReadsCurAndNewWithTheSeenFlag) {
   TempFolder folder;
   for (const char* sub : {"/cur", "/new", "/tmp"}) CreateDirectories(folder.Path() + sub);
