@@ -124,38 +124,33 @@ TEST_F(GetMailDovecotTest, LeaveOnServerFetchesOnceThenSaysAlreadyDownloaded) {
   EXPECT_EQ(log.find(peer_.password), std::string::npos);
 }
 
-// A message deleted on the server is forgotten by a task over all accounts;
-// a task for one account keeps every identifier it did not see.
-struct ForgetCase {
-  const char* name;
-  bool single_account;
-  bool forgotten;
-};
-
-class ForgetTest : public GetMailDovecotTest, public ::testing::WithParamInterface<ForgetCase> {};
+// A message deleted on the server is forgotten by the next task that lists
+// its account's identifiers, over all accounts or for that one alone; an
+// identifier that could be another account's stays.
+class ForgetTest : public GetMailDovecotTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ForgetTest, IdentifiersOfDeletedMessages) {
   WriteFileAtomically(AppLocations().uidl_file, "other-account-uidl\r\n");
+  AddAccount({.name = "Resting", .port = std::to_string(testing::ClosedPort()), .leave_on_server = true,
+              .do_not_check = true});
   AddAccount(Dovecot("Dovecot", /*leave_on_server=*/true));
   Deliver("m1", PlainMessage("one"));
   Deliver("m2", PlainMessage("two"));
   GetMailRequest request;
-  if (GetParam().single_account) request.account = "Dovecot";
+  if (GetParam()) request.account = "Dovecot";
   RunTask({.account = "Dovecot"});
   std::vector<std::string> before = KnownUidls();
   ASSERT_EQ(before.size(), 3u);
   RemoveFromServer("m1");
   RunTask(request);
   std::vector<std::string> after = KnownUidls();
-  EXPECT_EQ(after.size(), GetParam().forgotten ? 1u : 3u);
-  EXPECT_EQ(std::count(after.begin(), after.end(), "other-account-uidl"), GetParam().forgotten ? 0 : 1);
+  EXPECT_EQ(after.size(), 2u);
+  EXPECT_EQ(std::count(after.begin(), after.end(), "other-account-uidl"), 1);
   EXPECT_EQ(Subjects("Inbox"), (std::vector<std::string>{"one", "two"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ForgetTest,
-                         ::testing::Values(ForgetCase{"AllAccounts", false, true},
-                                           ForgetCase{"SingleAccount", true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, ForgetTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "SingleAccount" : "AllAccounts"); });
 
 TEST_F(GetMailDovecotTest, AnAccountThatCannotListKeepsItsIdentifiersInATaskOverAllAccounts) {
   WriteFileAtomically(AppLocations().uidl_file, "unreachable-uidl\r\n");
@@ -197,7 +192,10 @@ TEST_P(SizeLimitTest, AsksAfterTheDownloadAndDoesWhatWasAnswered) {
   }
   EXPECT_EQ(Stored("Inbox").size(), GetParam().stored ? 1u : 0u);
   EXPECT_EQ(OnServer(), GetParam().still_on_server ? 1u : 0u);
-  EXPECT_EQ(KnownUidls().size(), GetParam().leave_on_server ? 1u : 0u);
+  // Known in every mode once stored or erased, so that a session ending
+  // without QUIT never stores it twice; skipped on an account that deletes
+  // its mail, it is put to the user again next time.
+  EXPECT_EQ(KnownUidls().size(), GetParam().leave_on_server || !GetParam().still_on_server ? 1u : 0u);
 }
 
 constexpr size_t k600Kb = 600 * 1024;

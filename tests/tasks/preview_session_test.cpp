@@ -92,6 +92,18 @@ class PreviewDovecotTest : public testing::PreviewDovecotFixture {
     return listed;
   }
 
+  // Runs the get-mail task a download started to its end.
+  void RunStarted(const GetMailStart& start) {
+    NoTaskHost host;
+    ASSERT_EQ(StartGetMail(host, start), GetMailStartOutcome::kStarted);
+    RunningGetMailTask()->step_delay_ms = 10;
+    RunningGetMailTask()->close_delay_ms = 0;
+    loop_.RunUntil([] { return RunningGetMailTask() && RunningGetMailTask()->Ended(); });
+    ASSERT_TRUE(RunningGetMailTask());
+    RunningGetMailTask()->Close();
+    loop_.RunUntil([] { return RunningGetMailTask() == nullptr; });
+  }
+
   RecordingPreview preview_;
   PreviewSession session_{preview_};
 };
@@ -181,19 +193,27 @@ TEST_F(PreviewDovecotTest, DownloadFetchesExactlyTheChosenMessages) {
   EXPECT_FALSE(start->hidden);
   EXPECT_TRUE(start->ask_to_go_online);
 
-  NoTaskHost host;
-  ASSERT_EQ(StartGetMail(host, *start), GetMailStartOutcome::kStarted);
-  RunningGetMailTask()->step_delay_ms = 10;
-  RunningGetMailTask()->close_delay_ms = 0;
-  loop_.RunUntil([] { return RunningGetMailTask() && RunningGetMailTask()->Ended(); });
-  ASSERT_TRUE(RunningGetMailTask());
-  RunningGetMailTask()->Close();
-  loop_.RunUntil([] { return RunningGetMailTask() == nullptr; });
-
+  RunStarted(*start);
   std::vector<std::string> expected{before[2], before[4]};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Subjects("Inbox"), expected);
   EXPECT_EQ(ListedNow().size(), 3u);  // the account keeps no mail on the server
+}
+
+// The erasure is carried out at the QUIT before the download, which moves
+// every later message up one number: the download still takes the messages
+// that were chosen.
+TEST_F(PreviewDovecotTest, DownloadAfterAnEraseFetchesTheChosenMessagesNotTheirOldNumbers) {
+  ASSERT_TRUE(session_.FetchHeaders("Dovecot"));
+  std::map<uint32_t, std::string> before;
+  for (const PreviewRow& row : preview_.rows) before[row.number] = row.subject;
+  prompt_.answers = {PromptAnswer::kYes};
+  ASSERT_TRUE(session_.EraseSelected({1}));
+  std::optional<GetMailStart> start = session_.DownloadSelected({3});
+  ASSERT_TRUE(start);
+  RunStarted(*start);
+  EXPECT_EQ(Subjects("Inbox"), std::vector<std::string>{before[3]});
+  EXPECT_EQ(ListedNow().size(), 3u);
 }
 
 TEST_F(PreviewDovecotTest, StopMidListKeepsTheRowsAndTheNextFetchStartsAtOne) {
@@ -273,6 +293,7 @@ TEST_F(PreviewSessionTest, AHeaderRefusedEndsTheListWithoutClaimingItComplete) {
       else if (line == "TOP 1 0") c.Send("+OK\r\nSubject: one\r\n\r\n.\r\n");
       else if (line == "TOP 2 0") c.Send("-ERR gone\r\n");
       else if (line.rfind("LIST", 0) == 0) c.Send("+OK " + line.substr(5) + " 100\r\n");
+      else if (line == "UIDL") c.Send("-ERR no identifiers\r\n");
       else if (line == "QUIT") return c.Send("+OK bye\r\n");
       else c.Send("+OK\r\n");
     }
