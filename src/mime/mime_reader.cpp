@@ -171,7 +171,8 @@ void ParseBodyText(TPimMsg& message, std::vector<std::string>& lines, const Part
     return std::move(decoded.utf8);
   };
   if (headers.encoding == "QUOTED-PRINTABLE")
-    DecodeBodyLines(lines, [&](const std::string& text) { return whole_text_to_utf8(DecodeQuotedPrintable(text, false)); });
+    DecodeBodyLines(lines,
+                    [&](const std::string& text) { return whole_text_to_utf8(DecodeQuotedPrintable(text, false)); });
   else if (headers.encoding == "BASE64")
     DecodeBodyLines(lines, [&](const std::string& text) { return whole_text_to_utf8(DecodeBase64(text)); });
   else if (charset.NeedsWholeText())
