@@ -1,5 +1,6 @@
 #include "app/options_form.h"
 
+#include "app/error_report.h"
 #include "app/locations.h"
 #include "app/option_keys.h"
 #include "platform/password_protection.h"
@@ -115,7 +116,10 @@ OptionsApplied SaveOptionsForm(IniFile& options, const OptionsForm& form) {
   }
   write("Options", "FetchSizeLimit", std::to_string(ClampedInteger(form.Get("Options", "FetchSizeLimit"), 500, 1, 15000)));
   // 9. The start-up password, protected.
-  write("Options", "StartupPwd", ProtectPassword(form.Get("Options", "StartupPwd")));
+  PasswordReplacement startup =
+      ReplacePassword(options.ReadString("Options", "StartupPwd", ""), form.Get("Options", "StartupPwd"));
+  if (startup.value) write("Options", "StartupPwd", *startup.value);
+  if (!startup.problem.empty()) ReportError("The start-up password cannot be stored: " + startup.problem + ".");
   // 10. Printing.
   copy("Printing", "UseCustomFont");
   std::string left = form.Get("Printing", "LeftMargin"), top = form.Get("Printing", "TopMargin");

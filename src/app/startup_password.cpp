@@ -22,8 +22,13 @@ bool SamePassword(const std::string& typed, const std::string& stored) {
 }  // namespace
 
 bool CheckStartupPassword(const std::string& typed) {
-  std::string stored = UnprotectPassword(OptionsFile().ReadString("Options", "StartupPwd", ""));
-  if (!typed.empty() && SamePassword(typed, stored)) return true;
+  StoredPassword stored = ReadStoredPassword(OptionsFile().ReadString("Options", "StartupPwd", ""));
+  if (!stored.problem.empty()) {
+    // Not "incorrect": no typed password could have been right.
+    ReportError("The start-up password cannot be read: " + stored.problem + ". Tidewing will now quit.");
+    return false;
+  }
+  if (!typed.empty() && SamePassword(typed, stored.password)) return true;
   ReportError(kWrongStartupPasswordText);
   return false;
 }

@@ -1,12 +1,10 @@
 #include "mime/charsets.h"
 
-#include <errno.h>
-#include <iconv.h>
-
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
+#include "mime/hz_text.h"
+#include "mime/iconv_converters.h"
 #include "mime/text_helpers.h"
 #include "platform/text_encoding.h"
 
@@ -15,25 +13,27 @@ namespace {
 
 constexpr std::string_view kUtf8 = "UTF-8";
 constexpr std::string_view kWindows1252 = "windows-1252";
-constexpr std::string_view kReplacement = "replacement";
 constexpr std::string_view kUserDefined = "x-user-defined";
 constexpr std::string_view kUtf16Be = "UTF-16BE";
 constexpr std::string_view kUtf16Le = "UTF-16LE";
-constexpr std::string_view kIso2022Jp = "ISO-2022-JP";
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+constexpr std::string_view kHz = "HZ-GB-2312";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr bool kWholeText = true;
 
 struct Encoding {
   std::string_view name;                 // as the WHATWG table writes it
   const char* iconv_name;                // glibc's name for the same mapping
   std::vector<std::string_view> labels;  // lower case
+  bool whole_text = false;               // see Charset::NeedsWholeText
 };
 
-// The WHATWG Encoding Standard's table of encodings and labels. Where the
-// standard defines an encoding as a superset of its namesake, glibc's name
-// for that superset is used: GBK decodes as gb18030, Big5 as Big5-HKSCS,
-// Shift_JIS as Windows-31J and EUC-KR as Unified Hangul Code, which is what
-// mail labelled that way is written in.
+// The WHATWG Encoding Standard's table of encodings and labels, with the
+// encodings it maps to "replacement" given their own decoders here. Where
+// the standard defines an encoding as a superset of its namesake, glibc's
+// name for that superset is used: GBK decodes as gb18030, Big5 as
+// Big5-HKSCS, Shift_JIS as Windows-31J and EUC-KR as Unified Hangul Code,
+// which is what mail labelled that way is written in. HZ has no glibc
+// converter of its own (mime/hz_text.h).
 const std::vector<Encoding>& EncodingTable() {
   static const std::vector<Encoding> table = {
       {kUtf8, "UTF-8", {"unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "utf-8", "utf8", "x-unicode20utf8"}},
@@ -90,35 +90,33 @@ const std::vector<Encoding>& EncodingTable() {
       {"gb18030", "GB18030", {"gb18030"}},
       {"Big5", "BIG5-HKSCS", {"big5", "big5-hkscs", "cn-big5", "csbig5", "x-x-big5"}},
       {"EUC-JP", "EUC-JP", {"cseucpkdfmtjapanese", "euc-jp", "x-euc-jp"}},
-      {kIso2022Jp, "ISO-2022-JP", {"csiso2022jp", "iso-2022-jp"}},
+      {"ISO-2022-JP", "ISO-2022-JP", {"csiso2022jp", "iso-2022-jp"}, kWholeText},
       {"Shift_JIS", "WINDOWS-31J",
        {"csshiftjis", "ms932", "ms_kanji", "shift-jis", "shift_jis", "sjis", "windows-31j", "x-sjis"}},
       {"EUC-KR", "UHC",
        {"cseuckr", "csksc56011987", "euc-kr", "iso-ir-149", "korean", "ks_c_5601-1987", "ks_c_5601-1989", "ksc5601",
         "ksc_5601", "windows-949"}},
-      // Encodings that browsers refuse to decode because they can smuggle
-      // markup past filters: their text reads as one U+FFFD.
-      {kReplacement, "",
-       {"csiso2022kr", "hz-gb-2312", "iso-2022-cn", "iso-2022-cn-ext", "iso-2022-kr", "replacement"}},
-      {kUtf16Be, "UTF-16BE", {"unicodefffe", "utf-16be"}},
+      // Browsers stopped reading these (they can smuggle markup past a web
+      // page's filters), but older mail systems still send them.
+      {"ISO-2022-KR", "ISO-2022-KR", {"csiso2022kr", "iso-2022-kr"}, kWholeText},
+      {"ISO-2022-CN", "ISO-2022-CN", {"csiso2022cn", "iso-2022-cn"}, kWholeText},
+      {"ISO-2022-CN-EXT", "ISO-2022-CN-EXT", {"iso-2022-cn-ext"}, kWholeText},
+      {kHz, "", {"hz-gb-2312", "hz"}, kWholeText},
+      {"UTF-7", "UTF-7", {"csunicode11utf7", "unicode-1-1-utf-7", "utf-7", "x-unicode-2-0-utf-7"}, kWholeText},
+      {kUtf16Be, "UTF-16BE", {"unicodefffe", "utf-16be"}, kWholeText},
       {kUtf16Le, "UTF-16LE",
-       {"csunicode", "iso-10646-ucs-2", "ucs-2", "unicode", "unicodefeff", "utf-16", "utf-16le"}},
+       {"csunicode", "iso-10646-ucs-2", "ucs-2", "unicode", "unicodefeff", "utf-16", "utf-16le"}, kWholeText},
       {kUserDefined, "", {"x-user-defined"}},
   };
   return table;
 }
 
-const Encoding* FindEncoding(std::string_view name) {
-  for (const auto& encoding : EncodingTable())
-    if (encoding.name == name) return &encoding;
-  return nullptr;
-}
 
-const std::unordered_map<std::string_view, std::string_view>& LabelIndex() {
+const std::unordered_map<std::string_view, const Encoding*>& LabelIndex() {
   static const auto index = [] {
-    std::unordered_map<std::string_view, std::string_view> labels;
+    std::unordered_map<std::string_view, const Encoding*> labels;
     for (const auto& encoding : EncodingTable())
-      for (auto label : encoding.labels) labels.emplace(label, encoding.name);
+      for (auto label : encoding.labels) labels.emplace(label, &encoding);
     return labels;
   }();
   return index;
@@ -128,70 +126,23 @@ bool IsAsciiWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c 
 
 bool StartsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
 
-// One iconv descriptor per encoding and thread, opened on first use and
-// closed when the thread ends. Opening one costs a locale lookup and a
-// module load; a part of every message would otherwise pay for it.
-class ConverterCache {
- public:
-  ~ConverterCache() {
-    for (auto& entry : converters_)
-      if (entry.second != reinterpret_cast<iconv_t>(-1)) iconv_close(entry.second);
-  }
-  // (iconv_t)-1 when glibc lacks the encoding.
-  iconv_t For(const Encoding& encoding) {
-    for (auto& entry : converters_)
-      if (entry.first == encoding.name) return entry.second;
-    converters_.emplace_back(encoding.name, iconv_open("UTF-8", encoding.iconv_name));
-    return converters_.back().second;
-  }
-
- private:
-  std::vector<std::pair<std::string_view, iconv_t>> converters_;
-};
-
-// Skips a byte the converter refused. In UTF-8 the continuation bytes that
-// follow it belong to the same broken character and go with it, so one bad
-// character gives one U+FFFD.
-size_t SkipRefusedBytes(std::string_view bytes, size_t at, bool utf8) {
-  size_t next = at + 1;
-  if (utf8)
-    while (next < bytes.size() && (static_cast<unsigned char>(bytes[next]) & 0xC0) == 0x80) ++next;
-  return next;
+std::string_view TrimmedLabel(std::string_view label) {
+  while (!label.empty() && IsAsciiWhitespace(label.front())) label.remove_prefix(1);
+  while (!label.empty() && IsAsciiWhitespace(label.back())) label.remove_suffix(1);
+  return label;
 }
 
-std::string ConvertWithIconv(iconv_t converter, std::string_view bytes, bool utf8) {
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);  // back to the initial shift state
-  std::string out(bytes.size() * 2 + 16, '\0');
-  size_t written = 0;
-  size_t read = 0;
-  while (true) {
-    char* in_pointer = const_cast<char*>(bytes.data() + read);
-    size_t in_left = bytes.size() - read;
-    char* out_pointer = out.data() + written;
-    size_t out_left = out.size() - written;
-    size_t result = in_left == 0 ? iconv(converter, nullptr, nullptr, &out_pointer, &out_left)
-                                 : iconv(converter, &in_pointer, &in_left, &out_pointer, &out_left);
-    int error = errno;
-    read = bytes.size() - in_left;
-    written = out.size() - out_left;
-    if (result != static_cast<size_t>(-1)) {
-      if (in_left == 0) break;
-      continue;
-    }
-    if (error == E2BIG) {
-      out.resize(out.size() * 2);
-    } else if (error == EILSEQ) {
-      out.replace(written, 0, kReplacementCharacter);
-      written += kReplacementCharacter.size();
-      read = SkipRefusedBytes(bytes, read, utf8);
-    } else {  // EINVAL: the text ends inside a character
-      out.replace(written, 0, kReplacementCharacter);
-      written += kReplacementCharacter.size();
-      break;
-    }
+const Encoding* FindLabel(std::string_view label) {
+  label = TrimmedLabel(label);
+  char lower[32];
+  if (label.empty() || label.size() > sizeof lower) return nullptr;
+  for (size_t i = 0; i < label.size(); ++i) {
+    char c = label[i];
+    lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  out.resize(written);
-  return out;
+  const auto& index = LabelIndex();
+  auto found = index.find(std::string_view(lower, label.size()));
+  return found == index.end() ? nullptr : found->second;
 }
 
 std::string UserDefinedToUtf8(std::string_view bytes) {
@@ -204,37 +155,42 @@ std::string UserDefinedToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string ConvertNamed(std::string_view name, std::string_view bytes) {
-  if (name == kWindows1252) return Windows1252ToUtf8(bytes);
-  if (name == kReplacement) return bytes.empty() ? std::string() : std::string(kReplacementCharacter);
-  if (name == kUserDefined) return UserDefinedToUtf8(bytes);
-  thread_local ConverterCache converters;
-  const Encoding* encoding = FindEncoding(name);
-  iconv_t converter = encoding ? converters.For(*encoding) : reinterpret_cast<iconv_t>(-1);
-  if (converter == reinterpret_cast<iconv_t>(-1)) return Windows1252ToUtf8(bytes);  // never loses a byte
-  return ConvertWithIconv(converter, bytes, name == kUtf8);
-}
-
 }  // namespace
 
 std::string_view EncodingForLabel(std::string_view label) {
-  while (!label.empty() && IsAsciiWhitespace(label.front())) label.remove_prefix(1);
-  while (!label.empty() && IsAsciiWhitespace(label.back())) label.remove_suffix(1);
-  char lower[32];
-  if (label.empty() || label.size() > sizeof lower) return {};
-  for (size_t i = 0; i < label.size(); ++i) {
-    char c = label[i];
-    lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  const auto& index = LabelIndex();
-  auto found = index.find(std::string_view(lower, label.size()));
-  return found == index.end() ? std::string_view() : found->second;
+  const Encoding* encoding = FindLabel(label);
+  return encoding ? encoding->name : std::string_view();
 }
 
-Charset::Charset(std::string_view label) : encoding_(EncodingForLabel(label)) {}
-
-bool Charset::NeedsWholeText() const {
-  return encoding_ == kIso2022Jp || encoding_ == kUtf16Be || encoding_ == kUtf16Le || encoding_ == kReplacement;
+Charset::Charset(std::string_view label) {
+  if (TrimmedLabel(label).empty()) return;
+  kind_ = Kind::kUnknown;
+  if (const Encoding* encoding = FindLabel(label)) {
+    whole_text_ = encoding->whole_text;
+    if (encoding->name == kWindows1252) {
+      kind_ = Kind::kWindows1252;
+    } else if (encoding->name == kUserDefined) {
+      kind_ = Kind::kUserDefined;
+    } else if (encoding->name == kHz) {
+      kind_ = Kind::kHz;
+    } else if (IconvKnows(encoding->iconv_name)) {
+      converter_ = encoding->iconv_name;
+      kind_ = encoding->name == kUtf8 ? Kind::kUtf8
+              : encoding->name == kUtf16Be || encoding->name == kUtf16Le ? Kind::kUtf16
+                                                                          : Kind::kIconv;
+    } else {
+      whole_text_ = false;  // read as the fallback, line by line
+    }
+    return;
+  }
+  // Any other charset iconv reads. Stateful ones (ISO-2022-JP-2, UTF-7-IMAP)
+  // are among them, so all are converted as whole text.
+  std::string_view name = TrimmedLabel(label);
+  if (IconvKnows(name)) {
+    kind_ = Kind::kIconv;
+    converter_ = name;
+    whole_text_ = true;
+  }
 }
 
 // Text that is valid UTF-8 stays as it is under a Windows-1252 label too:
@@ -242,25 +198,59 @@ bool Charset::NeedsWholeText() const {
 // software that never looked, while Windows-1252 text with letters beyond
 // ASCII is practically never valid UTF-8 (that would take a capital
 // accented letter followed by a C1 symbol, such as "Ã©", at every one).
-bool Charset::ReadsUtf8() const { return encoding_.empty() || encoding_ == kUtf8 || encoding_ == kWindows1252; }
+bool Charset::ReadsUtf8() const {
+  return kind_ == Kind::kMissing || kind_ == Kind::kUnknown || kind_ == Kind::kUtf8 || kind_ == Kind::kWindows1252;
+}
 
 bool Charset::LeavesUnchanged(std::string_view bytes) const {
-  if (NeedsWholeText()) return false;
+  if (whole_text_) return false;
   if (IsAscii(bytes)) return true;
   return ReadsUtf8() && !StartsWith(bytes, kByteOrderMark) && IsValidUtf8(bytes);
 }
 
-std::string Charset::ToUtf8(std::string_view bytes) const {
+DecodedText Charset::Decode(std::string_view bytes) const {
   const bool reads_utf8 = ReadsUtf8();
   if (reads_utf8 && StartsWith(bytes, kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-  if (!NeedsWholeText() && IsAscii(bytes)) return std::string(bytes);
-  if (reads_utf8 && IsValidUtf8(bytes)) return std::string(bytes);
-  if (encoding_.empty()) return Windows1252ToUtf8(bytes);
-  if (encoding_ == kUtf16Be || encoding_ == kUtf16Le) {
-    if (StartsWith(bytes, "\xFE\xFF")) return ConvertNamed(kUtf16Be, bytes.substr(2));
-    if (StartsWith(bytes, "\xFF\xFE")) return ConvertNamed(kUtf16Le, bytes.substr(2));
+  if (!whole_text_ && IsAscii(bytes)) return {std::string(bytes), true};
+  if (reads_utf8 && IsValidUtf8(bytes)) return {std::string(bytes), true};
+  DecodedText decoded;
+  switch (kind_) {
+    case Kind::kMissing:
+    case Kind::kWindows1252:
+      decoded.utf8 = Windows1252ToUtf8(bytes);  // every byte has a meaning
+      break;
+    case Kind::kUnknown:
+      decoded = {Windows1252ToUtf8(bytes), false};
+      break;
+    case Kind::kUserDefined:
+      decoded.utf8 = UserDefinedToUtf8(bytes);
+      break;
+    case Kind::kUtf16:
+      return DecodeUtf16(bytes);
+    case Kind::kHz:
+      decoded.utf8 = HzToUtf8(bytes, decoded.exact);
+      break;
+    case Kind::kUtf8:
+    case Kind::kIconv:
+      decoded.utf8 = IconvToUtf8(converter_, bytes, decoded.exact);
+      break;
   }
-  return ConvertNamed(encoding_, bytes);
+  return decoded;
+}
+
+// A byte-order mark decides over the label.
+DecodedText Charset::DecodeUtf16(std::string_view bytes) const {
+  std::string_view converter = converter_;
+  if (StartsWith(bytes, "\xFE\xFF")) {
+    converter = kUtf16Be;
+    bytes.remove_prefix(2);
+  } else if (StartsWith(bytes, "\xFF\xFE")) {
+    converter = kUtf16Le;
+    bytes.remove_prefix(2);
+  }
+  DecodedText decoded;
+  decoded.utf8 = IconvToUtf8(converter, bytes, decoded.exact);
+  return decoded;
 }
 
 std::string CharsetToUtf8(std::string_view bytes, std::string_view label) { return Charset(label).ToUtf8(bytes); }

@@ -71,28 +71,57 @@ std::optional<EncodedWord> ReadWord(std::string_view text, size_t start, CloserF
 
 bool SameCharset(std::string_view a, std::string_view b) { return UpperCase(a) == UpperCase(b); }
 
+void AppendRawText(std::string& out, std::string_view text) { out += Charset().ToUtf8(text); }
+
 // Collects the decoded bytes of a run of words in one charset and converts
-// them together when the charset changes or the run ends.
+// them together when the charset changes or the run ends. A run whose bytes
+// its charset cannot read in full stays as it was written, as RFC 2047 asks
+// of a reader that lacks the charset: the header then still holds every
+// byte the sender meant. The blanks before such a run stay with it.
 class WordRun {
  public:
-  explicit WordRun(std::string& out) : out_(out) {}
-  void Add(const EncodedWord& word) {
+  WordRun(std::string_view text, std::string& out) : text_(text), out_(out) {}
+  // `start` is where the word begins in the text; `blanks` the blanks
+  // between it and the word before, which go when both are decoded.
+  void Add(const EncodedWord& word, size_t start, std::string_view blanks) {
     if (!bytes_.empty() && !SameCharset(charset_, word.charset)) Flush();
+    if (bytes_.empty()) {
+      run_start_ = start;
+      blanks_before_ = blanks;
+    }
     charset_ = word.charset;
     bytes_ += word.bytes;
+    run_end_ = word.end;
   }
   void Flush() {
-    if (!bytes_.empty()) out_ += CharsetToUtf8(bytes_, charset_);
+    if (bytes_.empty()) return;
+    DecodedText decoded = Charset(charset_).Decode(bytes_);
+    if (decoded.exact) {
+      if (last_kept_as_written_) AppendRawText(out_, blanks_before_);
+      out_ += decoded.utf8;
+    } else {
+      AppendRawText(out_, blanks_before_);
+      AppendRawText(out_, text_.substr(run_start_, run_end_ - run_start_));
+    }
+    last_kept_as_written_ = !decoded.exact;
     bytes_.clear();
+  }
+  // Raw text follows: whatever came before it, it keeps its blanks.
+  void FlushBeforeText() {
+    Flush();
+    last_kept_as_written_ = false;
   }
 
  private:
+  std::string_view text_;
   std::string& out_;
   std::string_view charset_;
   std::string bytes_;
+  size_t run_start_ = 0;
+  size_t run_end_ = 0;
+  std::string_view blanks_before_;
+  bool last_kept_as_written_ = false;
 };
-
-void AppendRawText(std::string& out, std::string_view text) { out += Charset().ToUtf8(text); }
 
 }  // namespace
 
@@ -101,7 +130,7 @@ std::string DecodeEncodedWords(std::string_view text) {
   if (start == std::string_view::npos) return Charset().ToUtf8(text);
   std::string out;
   out.reserve(text.size());
-  WordRun run(out);
+  WordRun run(text, out);
   CloserFinder closers(text);
   size_t position = 0;  // start of the text not yet written
   bool after_word = false;
@@ -111,11 +140,13 @@ std::string DecodeEncodedWords(std::string_view text) {
     std::string_view between = text.substr(position, start - position);
     bool only_blanks = true;
     for (char c : between) only_blanks = only_blanks && IsWordSpace(c);
-    if (!(after_word && only_blanks)) {  // blanks between two words go
-      run.Flush();
+    if (after_word && only_blanks) {  // blanks between two words go
+      run.Add(*word, start, between);
+    } else {
+      run.FlushBeforeText();
       AppendRawText(out, between);
+      run.Add(*word, start, {});
     }
-    run.Add(*word);
     position = word->end;
     start = word->end - 1;
     after_word = true;

@@ -33,8 +33,8 @@ std::string HtmlMetaCharset(const std::vector<std::string>& lines) {
     size_t end = value;
     while (end < start.size() && IsLabelCharacter(start[end])) ++end;
     std::string label = start.substr(value, end - value);
+    if (!Charset(label).IsKnown()) continue;
     std::string_view encoding = EncodingForLabel(label);
-    if (encoding.empty()) continue;
     return encoding == "UTF-16LE" || encoding == "UTF-16BE" ? "utf-8" : label;
   }
   return std::string();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <span>
+#include <utility>
 
 #include "mime/addresses.h"
 #include "mime/attachment_name.h"
@@ -88,11 +90,66 @@ std::vector<std::string> TakeOutUuencodedBlocks(TPimMsg& message, std::vector<st
   return kept;
 }
 
+// Every line end (CR LF, lone CR, lone LF) as LF, and the one at the very
+// end dropped.
+std::string WithLfLineEnds(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      result += text[i];
+    } else {
+      result += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  if (!result.empty() && result.back() == '\n') result.pop_back();
+  return result;
+}
+
+// Text whose charset could not be read in full is shown as far as it could
+// be read, and its bytes are kept beside it as an attachment: a charset this
+// program reads badly must never cost the user the message, whose server
+// copy may be deleted once it is stored.
+void KeepUndecodedText(TPimMsg& message, std::string bytes, const std::string& label, const std::string& type) {
+  std::string name = "Undecoded text";
+  if (!label.empty()) name += " (" + label + ")";
+  name += Contains(type, "HTML") ? ".html" : ".txt";
+  message.AttachedFiles.Add(CleanAttachmentName(name)).Data = std::move(bytes);
+}
+
+// The lines as they came, the converted ones taken from `originals` (index
+// and bytes, in line order), joined with this system's LF line ends.
+std::string LinesAsTheyCame(const std::vector<std::string>& lines,
+                            const std::vector<std::pair<size_t, std::string>>& originals) {
+  std::string text;
+  auto original = originals.begin();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += '\n';
+    if (original != originals.end() && original->first == i) {
+      text += (original++)->second;
+    } else {
+      text += lines[i];
+    }
+  }
+  return text;
+}
+
 // Body lines as UTF-8, one line at a time. Lines already in UTF-8 (ASCII
 // above all) are left where they are, so the common case copies nothing.
-void ConvertLinesToUtf8(std::vector<std::string>& lines, const Charset& charset) {
-  for (auto& line : lines)
-    if (!charset.LeavesUnchanged(line)) line = charset.ToUtf8(line);
+// When some line cannot be read in full, `undecoded` gets the text as it
+// came.
+void ConvertLinesToUtf8(std::vector<std::string>& lines, const Charset& charset,
+                        std::optional<std::string>& undecoded) {
+  std::vector<std::pair<size_t, std::string>> originals;
+  bool exact = true;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (charset.LeavesUnchanged(lines[i])) continue;
+    DecodedText decoded = charset.Decode(lines[i]);
+    exact = exact && decoded.exact;
+    originals.emplace_back(i, std::exchange(lines[i], std::move(decoded.utf8)));
+  }
+  if (!exact) undecoded = LinesAsTheyCame(lines, originals);
 }
 
 // A body's text in its own charset as UTF-8 lines. Text in an encoding that
@@ -100,10 +157,18 @@ void ConvertLinesToUtf8(std::vector<std::string>& lines, const Charset& charset)
 // single bytes (UTF-16), is converted whole, before it is split into lines;
 // any other text line by line. An HTML part without a charset parameter is
 // read in the charset its own <meta> tag names, if any.
-void ParseBodyText(std::vector<std::string>& lines, const PartHeaders& headers) {
-  Charset charset(headers.charset);
-  auto whole_text_to_utf8 = [&charset](std::string text) {
-    return charset.NeedsWholeText() ? charset.ToUtf8(text) : text;
+void ParseBodyText(TPimMsg& message, std::vector<std::string>& lines, const PartHeaders& headers) {
+  std::string label = headers.charset;
+  Charset charset(label);
+  std::optional<std::string> undecoded;
+  // Text that was sent as text is kept with LF line ends, as a text
+  // attachment sent that way is; a base64 body exactly.
+  const bool sent_as_text = headers.encoding != "BASE64";
+  auto whole_text_to_utf8 = [&charset, &undecoded, sent_as_text](std::string text) {
+    if (!charset.NeedsWholeText()) return text;
+    DecodedText decoded = charset.Decode(text);
+    if (!decoded.exact) undecoded = sent_as_text ? WithLfLineEnds(text) : std::move(text);
+    return std::move(decoded.utf8);
   };
   if (headers.encoding == "QUOTED-PRINTABLE")
     DecodeBodyLines(lines,
@@ -111,15 +176,14 @@ void ParseBodyText(std::vector<std::string>& lines, const PartHeaders& headers) 
   else if (headers.encoding == "BASE64")
     DecodeBodyLines(lines, [&](const std::string& text) { return whole_text_to_utf8(DecodeBase64(text)); });
   else if (charset.NeedsWholeText())
-    DecodeBodyLines(lines, [&](const std::string& text) { return charset.ToUtf8(text); });
+    DecodeBodyLines(lines, whole_text_to_utf8);
   if (headers.charset.empty() && Contains(headers.type, "HTML")) {
-    charset = Charset(HtmlMetaCharset(lines));
-    if (charset.NeedsWholeText()) {
-      DecodeBodyLines(lines, [&](const std::string& text) { return charset.ToUtf8(text); });
-      return;
-    }
+    label = HtmlMetaCharset(lines);
+    charset = Charset(label);
+    if (charset.NeedsWholeText()) DecodeBodyLines(lines, whole_text_to_utf8);
   }
-  if (!charset.NeedsWholeText()) ConvertLinesToUtf8(lines, charset);
+  if (!charset.NeedsWholeText()) ConvertLinesToUtf8(lines, charset, undecoded);
+  if (undecoded) KeepUndecodedText(message, std::move(*undecoded), label, headers.type);
 }
 
 void ParseTextPart(TPimMsg& message, std::vector<std::string> lines, const PartHeaders& headers) {
@@ -129,7 +193,7 @@ void ParseTextPart(TPimMsg& message, std::vector<std::string> lines, const PartH
     return;
   }
   lines = TakeOutUuencodedBlocks(message, std::move(lines));
-  ParseBodyText(lines, headers);
+  ParseBodyText(message, lines, headers);
   AppendToText(message, lines);
 }
 
@@ -152,26 +216,11 @@ void ParseOtherPart(TPimMsg& message, std::vector<std::string> lines, const Part
   } else if (IsEncodedForTransport(headers.encoding)) {
     AddAttachmentFromPart(message, lines, headers.type, headers.file_name, headers.encoding);
   } else {
-    ConvertLinesToUtf8(lines, Charset(headers.charset));
+    std::optional<std::string> undecoded;
+    ConvertLinesToUtf8(lines, Charset(headers.charset), undecoded);
+    if (undecoded) KeepUndecodedText(message, std::move(*undecoded), headers.charset, headers.type);
     AppendToText(message, lines);
   }
-}
-
-// Every line end (CR LF, lone CR, lone LF) as LF, and the one at the very
-// end dropped.
-std::string WithLfLineEnds(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r') {
-      result += text[i];
-    } else {
-      result += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    }
-  }
-  if (!result.empty() && result.back() == '\n') result.pop_back();
-  return result;
 }
 
 bool IsTextType(const std::string& type) { return type.rfind("TEXT/", 0) == 0; }

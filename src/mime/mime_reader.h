@@ -2,6 +2,8 @@
 // encoding and charset, flattening multipart bodies into leaf parts, placing
 // each leaf as body text (converted from its own charset to UTF-8) or as an
 // attachment (its bytes kept), and finding uuencoded blocks in plain text.
+// Body text that its charset cannot read in full also keeps its bytes, in an
+// attachment named "Undecoded text (<charset>).txt" (".html" for HTML).
 // The reader is lenient: it never rejects a message for its form. Nesting
 // (multiparts and attached messages) is followed to kMaxPartNesting levels;
 // anything deeper is kept as body text, so hostile input costs bounded time

@@ -23,17 +23,38 @@ std::string DataHome() {
   return std::string(home && *home ? home : "/tmp") + "/.local/share";
 }
 
-// Loads the per-user key, creating it on first use when `create` is set.
-bool LoadKey(std::string& key, bool create) {
-  std::string path = SecretKeyPath();
-  if (ReadWholeFile(path, key) && key.size() == kKeySize) return true;
-  if (!create) return false;
+enum class KeyState { kLoaded, kMissing, kUnreadable, kDamaged };
+
+KeyState LoadKey(std::string& key) {
+  const std::string path = SecretKeyPath();
+  if (!FileExists(path)) return KeyState::kMissing;
+  if (!ReadWholeFile(path, key)) return KeyState::kUnreadable;
+  return key.size() == kKeySize ? KeyState::kLoaded : KeyState::kDamaged;
+}
+
+std::string KeyProblem(KeyState state, const std::string& key) {
+  std::string problem = "the key file " + SecretKeyPath();
+  switch (state) {
+    case KeyState::kMissing:
+      return problem + " is missing";
+    case KeyState::kUnreadable:
+      return problem + " cannot be read";
+    case KeyState::kDamaged:
+      return problem + " is damaged (" + std::to_string(key.size()) + " bytes instead of " +
+             std::to_string(kKeySize) + ")";
+    case KeyState::kLoaded:
+      break;
+  }
+  return problem + " does not read this value (the value or the key file is damaged)";
+}
+
+// Makes the key on first use. The file is only ever created, never
+// replaced: a damaged key may still be mended from a backup.
+bool CreateKey(std::string& key) {
+  const std::string path = SecretKeyPath();
   if (!CreateDirectories(DirectoryOf(path))) return false;
   key.assign(kKeySize, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), kKeySize) != 1) return false;
-  // A key file that is there but unusable goes first, so that the new one is
-  // created private (0600) instead of taking over the old file's mode.
-  if (FileExists(path) && !RemoveFile(path)) return false;
   return WriteFileAtomically(path, key);
 }
 
@@ -79,8 +100,8 @@ std::string Encrypt(const std::string& key, const std::string& plain) {
   return kProtectedPrefix + EncodeBase64(blob);
 }
 
-std::string Decrypt(const std::string& key, const std::string& blob) {
-  if (blob.size() < kNonceSize + kTagSize) return "";
+std::optional<std::string> Decrypt(const std::string& key, const std::string& blob) {
+  if (blob.size() < kNonceSize + kTagSize) return std::nullopt;
   const auto* bytes = reinterpret_cast<const unsigned char*>(blob.data());
   size_t cipher_size = blob.size() - kNonceSize - kTagSize;
   std::string plain(cipher_size, '\0');
@@ -95,7 +116,8 @@ std::string Decrypt(const std::string& key, const std::string& blob) {
             EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plain.data()) + length,
                                 &final_length) == 1;
   EVP_CIPHER_CTX_free(ctx);
-  return ok ? plain : "";
+  if (!ok) return std::nullopt;
+  return plain;
 }
 
 bool LooksScrambled(const std::string& text) {
@@ -106,23 +128,54 @@ bool LooksScrambled(const std::string& text) {
 
 std::string SecretKeyPath() { return DataHome() + "/tidewing/secret.key"; }
 
-std::string ProtectPassword(const std::string& password) {
-  if (password.empty()) return "";
+std::optional<std::string> ProtectPassword(const std::string& password, std::string* problem) {
+  if (password.empty()) return std::string();
   std::string key;
-  if (!LoadKey(key, true)) return "";
-  return Encrypt(key, password);
+  KeyState state = LoadKey(key);
+  if (state == KeyState::kMissing && CreateKey(key)) state = KeyState::kLoaded;
+  std::string stored = state == KeyState::kLoaded ? Encrypt(key, password) : "";
+  if (!stored.empty()) return stored;
+  if (problem) {
+    if (state == KeyState::kMissing)
+      *problem = "the key file " + SecretKeyPath() + " cannot be written";
+    else if (state == KeyState::kLoaded)
+      *problem = "the password could not be encrypted";
+    else
+      *problem = KeyProblem(state, key);
+  }
+  return std::nullopt;
 }
 
-std::string UnprotectPassword(const std::string& stored) {
-  if (stored.empty()) return "";
+StoredPassword ReadStoredPassword(const std::string& stored) {
+  StoredPassword result;
+  if (stored.empty()) return result;
   std::string prefix = kProtectedPrefix;
   if (stored.compare(0, prefix.size(), prefix) == 0) {
     std::string key, blob;
-    if (!LoadKey(key, false) || !DecodeBase64(stored.substr(prefix.size()), blob)) return "";
-    return Decrypt(key, blob);
+    KeyState state = LoadKey(key);
+    std::optional<std::string> plain;
+    if (state == KeyState::kLoaded && DecodeBase64(stored.substr(prefix.size()), blob)) plain = Decrypt(key, blob);
+    if (plain) {
+      result.password = std::move(*plain);
+    } else {
+      result.problem = KeyProblem(state, key);
+    }
+    return result;
   }
-  if (LooksScrambled(stored)) return UnscramblePassword(stored);
-  return "";
+  if (LooksScrambled(stored)) result.password = UnscramblePassword(stored);
+  return result;
+}
+
+std::string UnprotectPassword(const std::string& stored) { return ReadStoredPassword(stored).password; }
+
+PasswordReplacement ReplacePassword(const std::string& stored, const std::string& password) {
+  PasswordReplacement replacement;
+  if (!password.empty()) {
+    replacement.value = ProtectPassword(password, &replacement.problem);
+  } else if (ReadStoredPassword(stored).problem.empty()) {
+    replacement.value = "";
+  }
+  return replacement;
 }
 
 std::string ScramblePassword(const std::string& password) {

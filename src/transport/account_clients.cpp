@@ -7,6 +7,14 @@ std::string UnreadableSetting(const AccountRecord& account, const char* key, con
   return "The account '" + account.AccountName + "' has " + key + "=" + value + ", which Tidewing does not know.";
 }
 
+// A stored password that cannot be read must not pass for no password: the
+// user would be told that none is stored, or the server sent the wrong one.
+bool PasswordReadable(const AccountRecord& account, const std::string& problem, std::string& error) {
+  if (problem.empty()) return true;
+  error = "The password of the account '" + account.AccountName + "' cannot be read: " + problem + ".";
+  return false;
+}
+
 }  // namespace
 
 bool ConfigurePop3Client(const AccountRecord& account, TPimPOP& pop, std::string& error) {
@@ -15,6 +23,7 @@ bool ConfigurePop3Client(const AccountRecord& account, TPimPOP& pop, std::string
     error = UnreadableSetting(account, "POP3Security", account.POP3Security);
     return false;
   }
+  if (!PasswordReadable(account, account.PasswordProblem, error)) return false;
   pop.Host = account.POP3Server;
   pop.Port = std::to_string(account.Pop3PortNumber());
   pop.UserId = account.UserID;
@@ -33,6 +42,13 @@ bool ConfigureSmtpClient(const AccountRecord& account, TPimSMTP& smtp, std::stri
   if (!account.SmtpAuthMode(auth)) {
     error = UnreadableSetting(account, "SMTPAuth", account.SMTPAuth);
     return false;
+  }
+  if (auth != AuthSetting::kNone) {
+    // An SMTP password that cannot be read is not "none stored": falling
+    // back to the POP3 password would send the server the wrong one.
+    const bool own_password = !account.SMTPPassword.empty() || !account.SMTPPasswordProblem.empty();
+    if (!PasswordReadable(account, own_password ? account.SMTPPasswordProblem : account.PasswordProblem, error))
+      return false;
   }
   smtp.Host = account.SMTPServer;
   smtp.Port = std::to_string(account.SmtpPortNumber());

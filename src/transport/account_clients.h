@@ -15,7 +15,9 @@ namespace tw {
 
 // False, with the reason in `error`, when the account's security keys hold
 // a value that is none of their names: such an account is not used rather
-// than guessed to want clear text.
+// than guessed to want clear text. False too when the password the client
+// would use is stored but cannot be read (its key file damaged); the error
+// says so and names the key file.
 bool ConfigurePop3Client(const AccountRecord& account, TPimPOP& pop, std::string& error);
 bool ConfigureSmtpClient(const AccountRecord& account, TPimSMTP& smtp, std::string& error);
 

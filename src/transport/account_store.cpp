@@ -1,5 +1,8 @@
 #include "transport/account_store.h"
 
+#include <optional>
+
+#include "app/error_report.h"
 #include "app/locations.h"
 #include "app/options.h"
 #include "mime/text_helpers.h"
@@ -20,8 +23,21 @@ bool WriteBoolText(IniFile& file, const std::string& section, const std::string&
   return file.WriteString(section, key, value ? "1" : "0");
 }
 
+// The value to write for a password key (see ReplacePassword); false when
+// the password cannot be protected, which is reported.
+bool PasswordValue(const IniFile& file, const std::string& section, const std::string& key,
+                   const std::string& password, std::optional<std::string>& value) {
+  PasswordReplacement replacement = ReplacePassword(file.ReadString(section, key, ""), password);
+  value = std::move(replacement.value);
+  if (replacement.problem.empty()) return true;
+  ReportError("The password of the account '" + section + "' cannot be stored: " + replacement.problem + ".");
+  return false;
+}
+
 bool WritePassword(IniFile& file, const std::string& section, const std::string& password) {
-  return file.WriteString(section, "Password", ProtectPassword(password));
+  std::optional<std::string> value;
+  if (!PasswordValue(file, section, "Password", password, value)) return false;
+  return !value || file.WriteString(section, "Password", *value);
 }
 
 // True when an account other than `own_name` is called `name`, letter case
@@ -79,7 +95,9 @@ AccountRecord ReadAccount(const std::string& name) {
   account.SMTPServer = file.ReadString(name, "SMTPServer", "");
   account.SMTPPort = file.ReadString(name, "SMTPPort", "");
   account.UserID = file.ReadString(name, "UserID", "");
-  account.Password = UnprotectPassword(file.ReadString(name, "Password", ""));
+  StoredPassword password = ReadStoredPassword(file.ReadString(name, "Password", ""));
+  account.Password = password.password;
+  account.PasswordProblem = password.problem;
   account.LeaveMailOnServer = file.ReadBool(name, "LeaveMailOnServer", false);
   account.DoNotCheckMail = file.ReadBool(name, "DoNotCheckMail", false);
   account.SignatureToUse = file.ReadString(name, "SignatureToUse", "");
@@ -87,7 +105,9 @@ AccountRecord ReadAccount(const std::string& name) {
   account.SMTPSecurity = file.ReadString(name, "SMTPSecurity", "");
   account.SMTPAuth = file.ReadString(name, "SMTPAuth", "");
   account.SMTPUser = file.ReadString(name, "SMTPUser", "");
-  account.SMTPPassword = UnprotectPassword(file.ReadString(name, "SMTPPassword", ""));
+  StoredPassword smtp_password = ReadStoredPassword(file.ReadString(name, "SMTPPassword", ""));
+  account.SMTPPassword = smtp_password.password;
+  account.SMTPPasswordProblem = smtp_password.problem;
   account.SMTPAuthOverPlain = file.ReadBool(name, "SMTPAuthOverPlain", false);
   return account;
 }
@@ -170,6 +190,8 @@ bool WriteAccountProperties(const AccountRecord& account) {
 bool WriteAccountSecurity(const AccountRecord& account) {
   IniFile file = AccountsFile();
   const std::string& name = account.AccountName;
+  std::optional<std::string> smtp_password;
+  if (!PasswordValue(file, name, "SMTPPassword", account.SMTPPassword, smtp_password)) return false;
   struct Key {
     const char* key;
     std::string value;
@@ -180,12 +202,13 @@ bool WriteAccountSecurity(const AccountRecord& account) {
       {"SMTPSecurity", account.SMTPSecurity, Trim(account.SMTPSecurity).empty() || account.SMTPSecurity == "none"},
       {"SMTPAuth", account.SMTPAuth, Trim(account.SMTPAuth).empty() || account.SMTPAuth == "none"},
       {"SMTPUser", account.SMTPUser, account.SMTPUser.empty()},
-      {"SMTPPassword", ProtectPassword(account.SMTPPassword), account.SMTPPassword.empty()},
+      {"SMTPPassword", smtp_password.value_or(""), account.SMTPPassword.empty()},
       {"SMTPAuthOverPlain", account.SMTPAuthOverPlain ? "1" : "0", !account.SMTPAuthOverPlain},
   };
   std::vector<IniValue> values;
   for (const Key& key : keys) {
-    if (!key.is_default || file.ValueExists(name, key.key)) values.push_back({name, key.key, key.value});
+    bool kept = !smtp_password && std::string(key.key) == "SMTPPassword";
+    if (!kept && (!key.is_default || file.ValueExists(name, key.key))) values.push_back({name, key.key, key.value});
   }
   return values.empty() || file.WriteValues(values);
 }

@@ -27,6 +27,9 @@ struct AccountRecord {
   std::string SMTPPort;  // as stored; SmtpPortNumber() applies the default
   std::string UserID;
   std::string Password;  // in clear; "" when none is stored or it cannot be read
+  // Why the stored Password cannot be read (a clause naming the key file);
+  // empty when it was read or none is stored.
+  std::string PasswordProblem;
   bool LeaveMailOnServer = false;
   bool DoNotCheckMail = false;
   std::string SignatureToUse;
@@ -37,6 +40,7 @@ struct AccountRecord {
   std::string SMTPAuth;      // "none", "auto", "plain", "login", "cram-md5", "scram-sha-256"
   std::string SMTPUser;      // "" means UserID
   std::string SMTPPassword;  // in clear; "" means the POP3 password
+  std::string SMTPPasswordProblem;  // as PasswordProblem, for SMTPPassword
   bool SMTPAuthOverPlain = false;  // the SMTP password may go over clear text
 
   // The usual port of the security mode (110 / 995, 25 / 587 / 465) when the
@@ -106,6 +110,12 @@ inline constexpr const char* kTakenAccountNameText = "Another account already ha
 inline constexpr const char* kUnusableAccountNameText =
     "An account name cannot be empty or contain a line break or \"]\".";
 
+// Passwords are stored protected. An empty password written over a stored
+// one that cannot be read (its key file damaged) leaves the stored one as it
+// is: the window showed it empty because it could not be read, not because
+// the user cleared it. A password that cannot be protected is reported and
+// the write fails; the stored value stays.
+//
 // Writes Name, Email, UserID, Password (protected), POP3Server, POP3Port,
 // SMTPServer, SMTPPort and LeaveMailOnServer, in that order, and makes the
 // account the default when asked. Nothing is written for a taken name.

@@ -61,7 +61,7 @@ TEST_F(LocationsTest, FirstRunFolderThatCannotExistIsRefused) {
 TEST_F(LocationsTest, StartupPassword) {
   IniFile options(AppLocations().options_file);
   EXPECT_FALSE(CheckStartupPassword("anything")) << "an empty stored password matches nothing";
-  options.WriteString("Options", "StartupPwd", ProtectPassword("Open Sesame"));
+  options.WriteString("Options", "StartupPwd", ProtectPassword("Open Sesame").value());
   EXPECT_TRUE(CheckStartupPassword("Open Sesame"));
   EXPECT_FALSE(CheckStartupPassword("open sesame"));
   options.WriteString("Options", "StartupPwd", ScramblePassword("old"));
@@ -73,6 +73,18 @@ TEST_F(LocationsTest, StartupPassword) {
   EXPECT_FALSE(CheckStartupPassword("Kase"));
   EXPECT_FALSE(CheckStartupPassword("K\xC3\x84se"));
   EXPECT_EQ(errors_.errors, (std::vector<std::string>(4, kWrongStartupPasswordText)));
+}
+
+TEST_F(LocationsTest, StartupPasswordWithADamagedKeyFileIsNotCalledIncorrect) {
+  IniFile options(AppLocations().options_file);
+  const std::string stored = ProtectPassword("Open Sesame").value();
+  options.WriteString("Options", "StartupPwd", stored);
+  ASSERT_TRUE(WriteFileAtomically(SecretKeyPath(), "damaged"));
+  EXPECT_FALSE(CheckStartupPassword("Open Sesame"));
+  EXPECT_EQ(errors_.errors, (std::vector<std::string>{"The start-up password cannot be read: the key file " +
+                                                      SecretKeyPath() +
+                                                      " is damaged (7 bytes instead of 32). Tidewing will now quit."}));
+  EXPECT_EQ(options.ReadString("Options", "StartupPwd", ""), stored);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "charset_samples.h"
+
 namespace tw {
 namespace {
 
@@ -22,9 +24,12 @@ TEST(EncodingForLabelTest, MatchesLabelsAsBrowsersDo) {
            {"x-sjis", "Shift_JIS"},
            {"gb2312", "GBK"},
            {"koi8-r", "KOI8-R"},
-           {"iso-2022-kr", "replacement"},
+           {"iso-2022-kr", "ISO-2022-KR"},  // browsers read it as one U+FFFD; mail must not
+           {"hz-gb-2312", "HZ-GB-2312"},
            {"utf-16", "UTF-16LE"},
-           {"utf-7", ""},  // not an encoding browsers know
+           {"utf-7", "UTF-7"},
+           {"replacement", ""},
+           {"iso-2022-jp-2", ""},  // not in the table; iconv reads it
            {"x-unknown", ""},
            {"", ""},
            {"utf-8 x", ""},  // inner whitespace is not trimmed
@@ -48,8 +53,8 @@ TEST(CharsetTest, ConvertsToUtf8) {
            {"utf-16be", std::string("\x00h\x00i", 4), "hi"},
            {"utf-16", std::string("\xFE\xFF\x00h", 4), "h"},  // a byte-order mark decides
            {"x-user-defined", "a\x80", "a\xEF\x9E\x80"},
-           {"replacement", "anything", "\xEF\xBF\xBD"},
-           {"replacement", "", ""},
+           {"replacement", "anything", "anything"},  // no charset of that name
+           {"iso-2022-kr", "", ""},
        }) {
     EXPECT_EQ(CharsetToUtf8(c.bytes, c.label), c.utf8) << c.label;
   }
@@ -63,10 +68,46 @@ TEST(CharsetTest, InvalidBytesBecomeReplacementCharacters) {
 }
 
 TEST(CharsetTest, UnknownOrMissingLabelKeepsUtf8AndReadsTheRestAsWindows1252) {
-  for (const char* label : {"", "x-unknown", "utf-7"}) {
+  for (const char* label : {"", "x-unknown", "unknown-8bit", "utf-8//IGNORE"}) {
     EXPECT_EQ(CharsetToUtf8("caf\xC3\xA9", label), "caf\xC3\xA9") << label;
     EXPECT_EQ(CharsetToUtf8("caf\xE9", label), "caf\xC3\xA9") << label;
     EXPECT_EQ(CharsetToUtf8("\x81", label), "\xC2\x81") << label;  // no byte is lost
+    EXPECT_FALSE(Charset(label).IsKnown()) << label;
+  }
+  // Only a label nothing knows makes such text a guess.
+  EXPECT_TRUE(Charset("").Decode("caf\xE9").exact);
+  EXPECT_FALSE(Charset("x-unknown").Decode("caf\xE9").exact);
+  EXPECT_TRUE(Charset("x-unknown").Decode("caf\xC3\xA9").exact);
+}
+
+// Every charset glibc's iconv reads is read, browsers' "replacement" list
+// included, and each of HZ's and the ISO-2022 forms' shift states carries
+// over from one line to the next.
+TEST(CharsetTest, ReadsEveryCharsetIconvKnows) {
+  for (const auto& sample : testing::SevenBitAndOlderCharsetSamples()) {
+    const std::string text = sample.lines[0] + "\r\n" + sample.lines[1];
+    Charset charset(sample.label);
+    EXPECT_TRUE(charset.IsKnown()) << sample.label;
+    DecodedText decoded = charset.Decode(testing::SampleIn(sample.label, text));
+    EXPECT_EQ(decoded.utf8, text) << sample.label;
+    EXPECT_TRUE(decoded.exact) << sample.label;
+  }
+}
+
+TEST(CharsetTest, SaysWhenBytesCouldNotBeRead) {
+  struct Case {
+    std::string label, bytes, utf8;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"utf-8", "caf\xE9", "caf\xEF\xBF\xBD"},
+           {"shift_jis", "\x93\xfa\x93", "\xE6\x97\xA5\xEF\xBF\xBD"},  // cut off at the end
+           {"iso-2022-kr", "\x1b$)C\x0e\x48\x0f", "\xEF\xBF\xBD"},      // half a character
+           {"hz-gb-2312", "~{\x80\x80~}", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+           {"x-klingon", "caf\xE9", "caf\xC3\xA9"},
+       }) {
+    DecodedText decoded = Charset(c.label).Decode(c.bytes);
+    EXPECT_EQ(decoded.utf8, c.utf8) << c.label;
+    EXPECT_FALSE(decoded.exact) << c.label;
   }
 }
 
@@ -83,6 +124,8 @@ TEST(CharsetTest, LeavesUnchangedOnlyWhatToUtf8GivesBack) {
   EXPECT_TRUE(Charset("utf-8").LeavesUnchanged("\xC3\xA9"));
   EXPECT_FALSE(Charset("utf-8").LeavesUnchanged("\xEF\xBB\xBFx"));
   EXPECT_FALSE(Charset("iso-2022-jp").LeavesUnchanged("\x1b$BF|\x1b(B"));  // 7-bit, yet not ASCII
+  EXPECT_FALSE(Charset("hz-gb-2312").LeavesUnchanged("~~"));
+  EXPECT_FALSE(Charset("utf-7").LeavesUnchanged("+AOk-"));
 }
 
 }  // namespace

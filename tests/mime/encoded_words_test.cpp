@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "charset_samples.h"
+#include "mime/base64_streams.h"
+
 namespace tw {
 namespace {
 
@@ -18,10 +21,36 @@ TEST(EncodedWordsTest, DecodesEachWordFromItsOwnCharsetToUtf8) {
            {"=?utf-8?b?w6lkaXRpb24=?=", "\xC3\xA9" "dition"},
            {"=?koi8-r?b?8NLJ18XU?=", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},  // Привет
            {"=?utf-8*en?q?caf=C3=A9?=", "caf\xC3\xA9"},  // RFC 2231 language suffix
-           {"=?x-unknown?q?caf=E9?=", "caf\xC3\xA9"},    // unknown charset: not UTF-8, so Windows-1252
+           {"=?x-unknown?q?ascii?=", "ascii"},  // an unknown charset can still be read when ASCII
            {"plain subject", "plain subject"},
            {"raw caf\xE9", "raw caf\xC3\xA9"},  // 8-bit bytes outside a word
            {"raw caf\xC3\xA9", "raw caf\xC3\xA9"},
+       }) {
+    EXPECT_EQ(DecodeEncodedWords(c.text), c.expected) << c.text;
+  }
+}
+
+TEST(EncodedWordsTest, ReadsEveryCharsetIconvKnows) {
+  for (const auto& sample : testing::SevenBitAndOlderCharsetSamples()) {
+    const std::string& text = sample.lines[0];
+    std::string word = "=?" + sample.label + "?B?" + EncodeBase64(testing::SampleIn(sample.label, text)) + "?=";
+    EXPECT_EQ(DecodeEncodedWords("Re: " + word), "Re: " + text) << sample.label;
+  }
+}
+
+// A word its charset cannot read in full stays as written (RFC 2047, 6.2):
+// the sender's bytes are all still there to be read by someone who can.
+TEST(EncodedWordsTest, WordsThatCannotBeReadStayAsWritten) {
+  for (const auto& c : std::vector<Case>{
+           {"=?x-unknown?q?caf=E9?=", "=?x-unknown?q?caf=E9?="},
+           {"Re: =?utf-8?q?caf=E9?= menu", "Re: =?utf-8?q?caf=E9?= menu"},
+           {"=?iso-2022-kr?B?GyQpQw5I?=", "=?iso-2022-kr?B?GyQpQw5I?="},  // half a character
+           // A run of words in one charset is read, or kept, as a whole.
+           {"=?utf-8?q?a=FF?= =?utf-8?q?b?=", "=?utf-8?q?a=FF?= =?utf-8?q?b?="},
+           // The blank between a kept word and a read one stays.
+           {"=?iso-8859-1?q?ok?= =?x-unknown?q?=E9?=", "ok =?x-unknown?q?=E9?="},
+           {"=?x-unknown?q?=E9?= =?iso-8859-1?q?ok?=", "=?x-unknown?q?=E9?= ok"},
+           {"=?iso-8859-1?q?a?= =?x-unknown?q?=E9?= =?iso-8859-1?q?b?=", "a =?x-unknown?q?=E9?= b"},
        }) {
     EXPECT_EQ(DecodeEncodedWords(c.text), c.expected) << c.text;
   }

@@ -74,6 +74,8 @@ TEST(MimeCommandTest, ParseGivesUtf8TextAndSubjectInEveryCharset) {
            {"windows-1252-quotes.eml", "Quotes", Text{"“Smart” quotes – and more…"}},
            {"koi8-r.eml", "Привет", Text{"Привет, мир"}},
            {"iso-2022-jp.eml", "日本語", Text{"日本語のメール", "です"}},
+           {"iso-2022-kr.eml", "안녕하세요", Text{"안녕하세요, 세계", "한국어 메일입니다"}},
+           {"hz-gb-2312.eml", "中文", Text{"你好，世界", "第二行 ~ 完"}},
            {"gb2312.eml", "中文", Text{"中文邮件"}},
            {"shift_jis.eml", "挨拶", Text{"こんにちは"}},
            {"utf-8-labelled.eml", "Grüße", Text{"Grüße — ✓"}},
@@ -89,6 +91,26 @@ TEST(MimeCommandTest, ParseGivesUtf8TextAndSubjectInEveryCharset) {
     EXPECT_EQ(parsed["Subject"], c.subject) << c.fixture;
     EXPECT_EQ(parsed["Text"], c.text) << c.fixture;
   }
+}
+
+// Where a charset cannot read a body in full, its bytes come out beside the
+// text, as an attachment the user can open with something that reads them.
+TEST(MimeCommandTest, ParseKeepsTheBytesOfTextItCannotRead) {
+  struct Case {
+    std::string fixture;
+    std::string name;
+    size_t size;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"wrong-label-latin1-says-utf-8.eml", "Undecoded text (utf-8).txt", std::string("na\xEFve caf\xE9").size()},
+           {"unknown-label.eml", "Undecoded text (x-klingon).txt", std::string("Caf\xE9 1\nCaf\xC3\xA9 2").size()},
+       }) {
+    nlohmann::json parsed = ParsedFixture("charsets/" + c.fixture);
+    ASSERT_EQ(parsed["Attachments"].size(), 1u) << c.fixture;
+    EXPECT_EQ(parsed["Attachments"][0]["name"], c.name);
+    EXPECT_EQ(parsed["Attachments"][0]["size"], c.size);
+  }
+  EXPECT_EQ(ParsedFixture("charsets/iso-2022-kr.eml")["Attachments"].size(), 0u);
 }
 
 TEST(MimeCommandTest, ParseDecodesEncodedWordsInEveryForm) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "charset_samples.h"
 #include "mime/base64_streams.h"
 #include "mime/pim_msg.h"
+#include "mime/text_helpers.h"
 
 namespace tw {
 namespace {
@@ -181,6 +183,83 @@ TEST(ParsePartTest, EachTextPartIsReadInItsOwnCharset) {
   message.ParseRawMail();
   EXPECT_EQ(message.Text, (Lines{"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xE2\x82\xAC 5",
                                  "\xE6\x97\xA5\xE6\x9C\xAC", "h", "i", "caf\xC3\xA9"}));
+}
+
+// The sample's lines written in its charset, as the lines of a message.
+Lines SampleLines(const testing::CharsetSample& sample) {
+  return SplitIntoLines(testing::SampleIn(sample.label, sample.lines[0] + "\r\n" + sample.lines[1]));
+}
+
+TEST(ParsePartTest, BodiesInEveryCharsetIconvKnowsAreRead) {
+  for (const auto& sample : testing::SevenBitAndOlderCharsetSamples()) {
+    for (const std::string encoding : {"8bit", "base64"}) {
+      Lines raw = {"Content-Type: text/plain; charset=\"" + sample.label + "\"",
+                   "Content-Transfer-Encoding: " + encoding, ""};
+      Lines body = SampleLines(sample);
+      if (encoding == "base64") body = SplitIntoLines(EncodeBase64(JoinLinesWithCrLf(body)));
+      raw.insert(raw.end(), body.begin(), body.end());
+      TPimMsg message;
+      message.RawMail = raw;
+      message.ParseRawMail();
+      EXPECT_EQ(message.Text, sample.lines) << sample.label << " " << encoding;
+      EXPECT_EQ(message.AttachedFiles.Count(), 0) << sample.label << " " << encoding;
+    }
+  }
+}
+
+// A body its charset cannot read in full shows what could be read, and its
+// bytes are kept, as they came, in an attachment beside it: the message is
+// stored and its server copy may go, so nothing may be lost.
+TEST(ParsePartTest, TextThatCannotBeReadKeepsItsBytes) {
+  struct Case {
+    Lines part;
+    Lines text;
+    std::string name;
+    std::string bytes;
+  };
+  const std::string broken_korean = "\x1b$)C\x0e\x48\x0f";  // half a character
+  for (const auto& c : std::vector<Case>{
+           {{"Content-Type: text/plain; charset=utf-8", "", "caf\xE9"},
+            {"caf\xEF\xBF\xBD"},
+            "Undecoded text (utf-8).txt",
+            "caf\xE9"},
+           // One line of two is broken: the other is read, both are kept.
+           {{"Content-Type: text/plain; charset=shift_jis", "", "\x93\xfa\x96\x7b", "\x93\xfa\x93"},
+            {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xEF\xBF\xBD"},
+            "Undecoded text (shift_jis).txt",
+            "\x93\xfa\x96\x7b\n\x93\xfa\x93"},
+           {{"Content-Type: text/plain; charset=iso-2022-kr", "", broken_korean},
+            {"\xEF\xBF\xBD"},
+            "Undecoded text (iso-2022-kr).txt",
+            broken_korean},
+           // The bytes kept are the text's own, after the transfer encoding.
+           {{"Content-Type: text/html; charset=iso-2022-kr", "Content-Transfer-Encoding: base64", "",
+             EncodeBase64(broken_korean)},
+            {"\xEF\xBF\xBD"},
+            "Undecoded text (iso-2022-kr).html",
+            broken_korean},
+           {{"Content-Type: text/plain; charset=hz-gb-2312", "", "~{VP\x80~}"},
+            {"\xE4\xB8\xAD\xEF\xBF\xBD"},
+            "Undecoded text (hz-gb-2312).txt",
+            "~{VP\x80~}"},
+           // A charset nothing knows: read as Windows-1252, and kept.
+           {{"Content-Type: text/plain; charset=x-klingon", "", "Qapla\xE9"},
+            {"Qapla\xC3\xA9"},
+            "Undecoded text (x-klingon).txt",
+            "Qapla\xE9"},
+           {{"Content-Type: application/x-notes; charset=x-klingon", "", "Qapla\xE9"},
+            {"Qapla\xC3\xA9"},
+            "Undecoded text (x-klingon).txt",
+            "Qapla\xE9"},
+       }) {
+    TPimMsg message;
+    message.RawMail = c.part;
+    message.ParseRawMail();
+    EXPECT_EQ(message.Text, c.text) << c.part[0];
+    ASSERT_EQ(message.AttachedFiles.Count(), 1) << c.part[0];
+    EXPECT_EQ(message.AttachedFiles[0].FileName, c.name);
+    EXPECT_EQ(*message.AttachedFiles[0].Data, c.bytes) << c.part[0];
+  }
 }
 
 // Hostile input: the reader must come back with a result, never crash or

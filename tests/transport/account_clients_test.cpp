@@ -71,5 +71,39 @@ TEST(AccountClientsTest, UnreadableSecurityKeysRefuseTheAccount) {
   }
 }
 
+TEST(AccountClientsTest, AStoredPasswordThatCannotBeReadRefusesTheAccount) {
+  const std::string problem = "the key file /data/tidewing/secret.key is damaged (7 bytes instead of 32)";
+  const std::string error_text = "The password of the account 'Work' cannot be read: " + problem + ".";
+  struct Case {
+    const char* what;
+    std::string AccountRecord::*problem_key;
+    std::string smtp_password;
+    std::string smtp_auth;
+    bool pop3_ok, smtp_ok;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"POP3 password", &AccountRecord::PasswordProblem, "", "auto", false, false},
+           // SMTP has its own password: only the POP3 side is refused.
+           {"POP3 password, SMTP own", &AccountRecord::PasswordProblem, "smtp-pw", "auto", false, true},
+           // Never the POP3 password in place of an SMTP one that cannot be read.
+           {"SMTP password", &AccountRecord::SMTPPasswordProblem, "", "auto", true, false},
+           {"SMTP password, no authentication", &AccountRecord::SMTPPasswordProblem, "", "none", true, true},
+       }) {
+    SCOPED_TRACE(c.what);
+    AccountRecord account = SecureAccount();
+    if (c.problem_key == &AccountRecord::PasswordProblem) account.Password = "";
+    account.*c.problem_key = problem;
+    account.SMTPPassword = c.smtp_password;
+    account.SMTPAuth = c.smtp_auth;
+    TPimPOP pop;
+    TPimSMTP smtp;
+    std::string pop3_error, smtp_error;
+    EXPECT_EQ(ConfigurePop3Client(account, pop, pop3_error), c.pop3_ok);
+    EXPECT_EQ(pop3_error, c.pop3_ok ? "" : error_text);
+    EXPECT_EQ(ConfigureSmtpClient(account, smtp, smtp_error), c.smtp_ok);
+    EXPECT_EQ(smtp_error, c.smtp_ok ? "" : error_text);
+  }
+}
+
 }  // namespace
 }  // namespace tw

@@ -191,6 +191,47 @@ TEST_F(AccountStoreTest, UnreadablePasswordReadsAsEmpty) {
   EXPECT_EQ(AccountSignature("Copied"), "Formal");
 }
 
+// A damaged key file makes the stored passwords unreadable; it must not
+// make them lost. Saving the account as the window shows it (the password
+// fields empty, as they could not be read) keeps every stored byte.
+TEST_F(AccountStoreTest, ADamagedKeyFileLosesNoStoredPassword) {
+  ASSERT_EQ(CreateAccountFromForm(SampleForm("Work")), CreateAccountOutcome::kCreated);
+  AccountRecord account = ReadAccount("Work");
+  account.SMTPPassword = "Smtp-0nly-pw";
+  ASSERT_TRUE(WriteAccountProperties(account));
+  std::string good_key;
+  ASSERT_TRUE(ReadWholeFile(SecretKeyPath(), good_key));
+  IniFile file(AppLocations().accounts_file);
+  const std::string stored = file.ReadString("Work", "Password", "");
+  const std::string stored_smtp = file.ReadString("Work", "SMTPPassword", "");
+
+  ASSERT_TRUE(WriteFileAtomically(SecretKeyPath(), "garbage"));
+  AccountRecord read = ReadAccount("Work");
+  const std::string problem = "the key file " + SecretKeyPath() + " is damaged (7 bytes instead of 32)";
+  EXPECT_EQ(read.Password, "");
+  EXPECT_EQ(read.PasswordProblem, problem);
+  EXPECT_EQ(read.SMTPPasswordProblem, problem);
+  read.Organization = "Example Ltd";
+  ASSERT_TRUE(WriteAccountProperties(read));
+  EXPECT_EQ(file.ReadString("Work", "Password", ""), stored);
+  EXPECT_EQ(file.ReadString("Work", "SMTPPassword", ""), stored_smtp);
+  EXPECT_EQ(file.ReadString("Work", "Organization", ""), "Example Ltd");
+
+  // A new password cannot be stored with that key file: said, and nothing changes.
+  read.Password = "new-pw";
+  EXPECT_FALSE(WriteAccountProperties(read));
+  EXPECT_EQ(errors_.errors,
+            (std::vector<std::string>{"The password of the account 'Work' cannot be stored: " + problem + "."}));
+  EXPECT_EQ(file.ReadString("Work", "Password", ""), stored);
+  std::string key_now;
+  ASSERT_TRUE(ReadWholeFile(SecretKeyPath(), key_now));
+  EXPECT_EQ(key_now, "garbage");
+
+  ASSERT_TRUE(WriteFileAtomically(SecretKeyPath(), good_key));
+  EXPECT_EQ(ReadAccount("Work").Password, "Pa55-word!");
+  EXPECT_EQ(ReadAccount("Work").SMTPPassword, "Smtp-0nly-pw");
+}
+
 TEST_F(AccountStoreTest, AccountWithoutSecurityKeysStaysInClearTextWithThePop3Login) {
   ASSERT_EQ(CreateAccountFromForm(SampleForm("Plain")), CreateAccountOutcome::kCreated);
   AccountRecord account = ReadAccount("Plain");
