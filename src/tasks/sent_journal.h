@@ -66,6 +66,9 @@ class SentJournal {
   bool MarkDestinationsWritten();
   // Every mailbox has been written: the journal goes.
   void Remove();
+  // The task is over but its journal must stay (a sent message could not
+  // be filed): synced and let go, for the next sending to complete.
+  void Release();
   const std::string& Path() const { return path_; }
 
  private:
