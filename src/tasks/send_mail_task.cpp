@@ -50,11 +50,12 @@ std::string PartlySentText(SmtpSendResult& result, const SmtpOutgoingMail& mail,
       AddName(missed, i);
   }
   if (accepted.empty()) return "";
-  std::string text = "Message #" + std::to_string(number) + " reached its " + accepted + " recipients but ";
-  if (!refused.empty()) text += "was refused for its " + refused + " recipients";
-  if (!refused.empty() && !missed.empty()) text += " and ";
-  if (!missed.empty()) text += "could not be sent to its " + missed + " recipients";
-  return text + ". It stays in its mailbox; sending it again sends it to the " + accepted +
+  // After a refusal the lists behind it are never tried; without one, the
+  // connection ended before them.
+  std::string text = "Message #" + std::to_string(number) + " reached its " + accepted + " recipients but " +
+                     (refused.empty() ? "could not be sent to its " + missed : "was refused for its " + refused) +
+                     " recipients.";
+  return text + " It stays in its mailbox; sending it again sends it to the " + accepted +
          " recipients a second time.";
 }
 
