@@ -47,7 +47,17 @@ Keys Sorted(Keys keys) {
   return keys;
 }
 
-class SendMailTaskTest : public testing::SendFixture {};
+class SendMailTaskTest : public testing::SendFixture {
+ protected:
+  // The next case of a table starts without mailboxes and tasks.
+  void StartAfresh() {
+    RemoveFile(unsent_);
+    RemoveFile(sent_items_);
+    registry_.reset();
+    tasks_.clear();
+    observers_.clear();
+  }
+};
 
 TEST_F(SendMailTaskTest, AcceptedMessagesLeaveUnsentForSentItems) {
   ScriptedServer server(WillingServer);
@@ -200,11 +210,7 @@ TEST_F(SendMailTaskTest, HostileServersLeaveTheMessageInUnsent) {
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
-    RemoveFile(unsent_);
-    RemoveFile(sent_items_);
-    registry_.reset();
-    tasks_.clear();
-    observers_.clear();
+    StartAfresh();
     errors_.errors.clear();
     ScriptedServer server(c.script);
     AddAccount("Work", server.Port());
@@ -260,11 +266,7 @@ TEST_F(SendMailTaskTest, ServerEndingTheConnectionAfterEachMessageStillGetsTheWh
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    RemoveFile(unsent_);
-    RemoveFile(sent_items_);
-    tasks_.clear();
-    observers_.clear();
-    registry_.reset();
+    StartAfresh();
     size_t connections = c.with_cc ? 4 : 3;
     ScriptedServer server(std::vector<ScriptedServer::Script>(
         connections, testing::OneMessagePerConnectionServer(c.pipelining, c.hang_up)));
@@ -521,11 +523,7 @@ TEST_F(SendMailTaskTest, WithPipeliningTheNextEnvelopeGoesAheadAndAnEndStillHold
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    RemoveFile(unsent_);
-    RemoveFile(sent_items_);
-    tasks_.clear();
-    observers_.clear();
-    registry_.reset();
+    StartAfresh();
     ScriptedServer server(testing::WillingSmtpServer("554 5.7.1 Message refused", nullptr, true));
     AddAccount("Work", server.Port());
     cTW3Message third = Outgoing("Work", "c@example.org", "three");

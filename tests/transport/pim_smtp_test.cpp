@@ -34,10 +34,15 @@ const ScriptedServer::Script AcceptEverything =
 class SmtpClientTest : public ::testing::Test {
  protected:
   void Attach(int port) {
-    client.Host = "127.0.0.1";
-    client.Port = std::to_string(port);
-    client.OnError = [this](TPimSMTP&, int code, const std::string& text) { errors.push_back({code, text}); };
+    Aim(client, port);
     client.OnSendProgress = [this](TPimSMTP&, uint16_t percent) { progress.push_back(percent); };
+  }
+  // A client of its own for one case of a table, its errors recorded.
+  void Aim(TPimSMTP& smtp, int port, uint32_t timeout_ms = 15000) {
+    smtp.Host = "127.0.0.1";
+    smtp.Port = std::to_string(port);
+    smtp.TimeOut = timeout_ms;
+    smtp.OnError = [this](TPimSMTP&, int code, const std::string& text) { errors.push_back({code, text}); };
   }
 
   static TPimMsg Message() {
@@ -371,10 +376,7 @@ TEST_F(SmtpClientTest, MisbehavingServersFailInBoundedTime) {
     ScriptedServer server(c.script);
     errors.clear();
     TPimSMTP smtp;
-    smtp.Host = "127.0.0.1";
-    smtp.Port = std::to_string(server.Port());
-    smtp.TimeOut = 300;
-    smtp.OnError = [this](TPimSMTP&, int code, const std::string& text) { errors.push_back({code, text}); };
+    Aim(smtp, server.Port(), 300);
     auto start = std::chrono::steady_clock::now();
     smtp.Connect();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
@@ -444,9 +446,7 @@ TEST_F(SmtpClientTest, ReplyCodesOutOfRangeEndTheSession) {
     });
     errors.clear();
     TPimSMTP smtp;
-    smtp.Host = "127.0.0.1";
-    smtp.Port = std::to_string(server.Port());
-    smtp.OnError = [this](TPimSMTP&, int code, const std::string& text) { errors.push_back({code, text}); };
+    Aim(smtp, server.Port());
     smtp.Connect();
     EXPECT_FALSE(smtp.Connected());
     EXPECT_TRUE(smtp.Failed());
@@ -478,10 +478,7 @@ TEST_F(SmtpClientTest, ConnectionEndedAfterTheDataWasTakenStillSendsTheMessage) 
     ScriptedServer server(testing::OneMessagePerConnectionServer(c.pipelining, c.hang_up));
     errors.clear();
     TPimSMTP smtp;
-    smtp.Host = "127.0.0.1";
-    smtp.Port = std::to_string(server.Port());
-    smtp.TimeOut = 2000;
-    smtp.OnError = [this](TPimSMTP&, int code, const std::string& text) { errors.push_back({code, text}); };
+    Aim(smtp, server.Port(), 2000);
     std::vector<std::string> sent;
     smtp.OnSendTextToSocket = [&](TPimSMTP&, const std::string& text) { sent.push_back(text); };
     std::vector<size_t> sent_when_accepted;
@@ -552,10 +549,7 @@ TEST_F(SmtpClientTest, HostileRepliesEndAtTheirBounds) {
     ScriptedServer server(c.script);
     errors.clear();
     TPimSMTP smtp;
-    smtp.Host = "127.0.0.1";
-    smtp.Port = std::to_string(server.Port());
-    smtp.TimeOut = 1000;
-    smtp.OnError = [this](TPimSMTP&, int code, const std::string& text) { errors.push_back({code, text}); };
+    Aim(smtp, server.Port(), 1000);
     auto start = std::chrono::steady_clock::now();
     smtp.Connect();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
