@@ -83,13 +83,15 @@ inline constexpr const char* kSmtpWrongServerSignatureText =
 // What the communication log shows for everything an AUTH exchange sends.
 inline constexpr const char* kSmtpMaskedCredentials = "<CREDENTIALS>";
 
-// What one reply may hold, by the command it answers.
+// What one reply may hold, by the command it answers: far more than any
+// server sends (an EHLO list has a few dozen lines, other replies a few),
+// and little enough to hold.
 struct SmtpReplyLimit {
   size_t lines;
   size_t bytes;
 };
 inline constexpr SmtpReplyLimit kSmtpGreetingLimit = {100, 32 * 1024};
-inline constexpr SmtpReplyLimit kSmtpEhloLimit = {200, 32 * 1024};
+inline constexpr SmtpReplyLimit kSmtpEhloLimit = {1000, 128 * 1024};
 inline constexpr SmtpReplyLimit kSmtpReplyLimit = {50, 16 * 1024};
 
 // What became of one of the three transactions (To, CC, BCC) of a message.

@@ -530,11 +530,11 @@ TEST_F(SmtpClientTest, HostileRepliesEndAtTheirBounds) {
   };
   const Case cases[] = {
       {"endless EHLO reply", endless("220 hi\r\n", "250-PIPELINING and more\r\n"), kSmtpErrorBadReply,
-       "The server's reply to EHLO has more than 200 lines."},
+       "The server's reply to EHLO has more than 1000 lines."},
       {"endless greeting", endless("", "220-welcome, and welcome again\r\n"), kSmtpErrorBadReply,
        "The server's greeting has more than 100 lines."},
       {"EHLO reply of large lines", endless("220 hi\r\n", "250-" + std::string(8000, 'x') + "\r\n"),
-       kSmtpErrorBadReply, "The server's reply to EHLO is larger than 32 KB."},
+       kSmtpErrorBadReply, "The server's reply to EHLO is larger than 128 KB."},
       {"a byte at a time",
        [](ScriptedConnection& connection) {
          for (int i = 0; i < 100 && !connection.Closed(); ++i) {
