@@ -1,10 +1,12 @@
 #include "tasks/interrupted_filings.h"
 
 #include <exception>
+#include <tuple>
 
 #include "app/error_report.h"
 #include "platform/file_handle.h"
 #include "platform/file_system.h"
+#include "rules/after_send_filing.h"
 #include "rules/outgoing_rules.h"
 #include "store/message_stored_form.h"
 #include "tasks/filing_holds.h"
@@ -21,8 +23,54 @@ enum class EntryOutcome {
   kUnresolved,  // its mailbox could not be read: the journal stays for next time
 };
 
+// Two records of one message: the same texts, date, flags and lines. A
+// filing stores the message afresh, so its stored bytes differ (a new
+// section boundary) while all of this stays.
+bool SameMessage(const cTW3Message& a, const cTW3Message& b) {
+  auto fields = [](const cTW3Message& m) {
+    return std::tie(m.Subject, m.From, m.FromName, m.FromAddress, m.ReplyTo, m.SendTo, m.CC, m.BCC, m.MessageID,
+                    m.Account, m.ContentType, m.Sender, m.DateTime, m.IsHTML, m.IsRead, m.HasAttachments, m.Body,
+                    m.Headers, m.Attachments);
+  };
+  return fields(a) == fields(b);
+}
+
+bool IsStoredFormOf(const std::string& stored, const cTW3Message& message) {
+  cTW3Message held;
+  try {
+    tw3m_LoadFromStream(stored, true, held);
+  } catch (const StoredMessageError&) {
+    return false;  // a damaged record is not the message that went out
+  }
+  return SameMessage(held, message);
+}
+
+bool HoldsUnder(TDataMain& data_main, TQDB& mailbox, const std::string& key, const cTW3Message& message) {
+  std::string stored;
+  return data_main.ReadStoredMessage(mailbox, key, stored) && IsStoredFormOf(stored, message);
+}
+
+// True when a filing of `message` (sent under `key`) reached one of its
+// destinations already: the program stopped after that mailbox was written
+// and before the journal said so. A filing keeps the key when it is free,
+// so the whole mailbox is searched only when another message has it.
+bool AlreadyFiled(TDataMain& data_main, FilingHolds& holds, const cTW3Message& message, const std::string& key) {
+  for (const std::string& destination : AfterSendDestinations()) {
+    if (!FileExists(destination)) continue;
+    TQDB* mailbox = holds.Hold(destination);
+    std::string stored;
+    if (!mailbox || !data_main.ReadStoredMessage(*mailbox, key, stored)) continue;
+    if (IsStoredFormOf(stored, message)) return true;
+    std::vector<std::string> keys;
+    mailbox->GetKeyList(keys);
+    for (const std::string& other : keys)
+      if (HoldsUnder(data_main, *mailbox, other, message)) return true;
+  }
+  return false;
+}
+
 // Files one journalled message if it is still where it was sent from,
-// unchanged.
+// unchanged, and not yet where it goes.
 EntryOutcome CompleteEntry(TDataMain& data_main, FilingHolds& holds, const SentJournalEntry& entry,
                            bool destinations_written) {
   // A mailbox deleted since holds nothing to file (and is not made again).
@@ -41,6 +89,11 @@ EntryOutcome CompleteEntry(TDataMain& data_main, FilingHolds& holds, const SentJ
   }
   cTW3Message message;
   tw3m_LoadFromStream(stored, true, message);
+  if (AlreadyFiled(data_main, holds, message, entry.key)) {
+    data_main.DeleteMessage(*mailbox, entry.key);
+    holds.Filed(entry.mailbox_path, {});
+    return EntryOutcome::kFiled;
+  }
   return holds.FileAfterSend(message, entry.mailbox_path, entry.key) ? EntryOutcome::kFiled
                                                                      : EntryOutcome::kUnresolved;
 }

@@ -3,7 +3,9 @@
 // message a journal names that is still in the mailbox it was sent from,
 // exactly as it was sent, is filed now by the outgoing rules, as the task
 // would have filed it, instead of going out a second time. When the journal
-// says the destinations were written already, it only leaves its mailbox. A
+// says the destinations were written already, or the message is found in
+// one of them (written before the journal could say so), it only leaves its
+// mailbox. A
 // journal that its task still holds is left alone; one whose filings are all
 // complete and written is removed; one with a mailbox that cannot be read
 // now stays for the next time. Nothing is done inside another operation's

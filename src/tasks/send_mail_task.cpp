@@ -28,22 +28,51 @@ const char* ListName(int list) {
   return kNames[list];
 }
 
+SmtpTransactionResult* Lists(SmtpSendResult& result, int list) {
+  SmtpTransactionResult* lists[] = {&result.to, &result.cc, &result.bcc};
+  return lists[list];
+}
+
+void AddName(std::string& names, int list) { names += (names.empty() ? "" : " and ") + std::string(ListName(list)); }
+
 // What the user reads when the server took the message for some recipient
-// lists and refused it for another: it is not sent, it stays in its mailbox,
-// and sending it again reaches the first recipients a second time.
-std::string PartlySentText(const SmtpSendResult& result, int number) {
-  const SmtpTransactionResult* lists[] = {&result.to, &result.cc, &result.bcc};
-  std::string accepted, refused;
+// lists and not for another: it is not sent, it stays in its mailbox, and
+// sending it again reaches the first recipients a second time.
+std::string PartlySentText(SmtpSendResult& result, const SmtpOutgoingMail& mail, int number) {
+  std::string accepted, refused, missed;
   for (int i = 0; i < 3; ++i) {
-    SmtpTransactionOutcome outcome = lists[i]->outcome;
-    if (outcome != SmtpTransactionOutcome::kAccepted && outcome != SmtpTransactionOutcome::kRefused) continue;
-    std::string& names = outcome == SmtpTransactionOutcome::kAccepted ? accepted : refused;
-    names += (names.empty() ? "" : " and ") + std::string(ListName(i));
+    SmtpTransactionOutcome outcome = Lists(result, i)->outcome;
+    if (outcome == SmtpTransactionOutcome::kAccepted)
+      AddName(accepted, i);
+    else if (outcome == SmtpTransactionOutcome::kRefused)
+      AddName(refused, i);
+    else if (!mail.recipients[i].empty())
+      AddName(missed, i);
   }
   if (accepted.empty()) return "";
-  return "Message #" + std::to_string(number) + " reached its " + accepted + " recipients but was refused for its " +
-         refused + " recipients. It stays in its mailbox; sending it again sends it to the " + accepted +
+  // After a refusal the lists behind it are never tried; without one, the
+  // connection ended before them.
+  std::string text = "Message #" + std::to_string(number) + " reached its " + accepted + " recipients but " +
+                     (refused.empty() ? "could not be sent to its " + missed : "was refused for its " + refused) +
+                     " recipients.";
+  return text + " It stays in its mailbox; sending it again sends it to the " + accepted +
          " recipients a second time.";
+}
+
+// The lists of `mail` that the server has not taken yet.
+SmtpOutgoingMail WithoutAcceptedLists(const SmtpOutgoingMail& mail, SmtpSendResult& result) {
+  SmtpOutgoingMail rest = mail;
+  for (int i = 0; i < 3; ++i)
+    if (Lists(result, i)->outcome == SmtpTransactionOutcome::kAccepted) rest.recipients[i].clear();
+  return rest;
+}
+
+// `later` (the send of what `earlier` left) added to `earlier`.
+void Merge(SmtpSendResult& earlier, SmtpSendResult& later) {
+  for (int i = 0; i < 3; ++i)
+    if (Lists(earlier, i)->outcome != SmtpTransactionOutcome::kAccepted) *Lists(earlier, i) = *Lists(later, i);
+  earlier.sent = later.sent;
+  earlier.ended_after_acceptance = later.ended_after_acceptance;
 }
 
 // How soon a step that found the mailbox service busy tries again.
@@ -102,6 +131,8 @@ void TSendMailTask::WireClient() {
     CurrentEventLoop().ProcessPendingEvents();
   };
   smtp_.OnAfterSend = [this](TPimSMTP&) { observer_->ProgressChanged(0); };
+  smtp_.OnMessageAccepted = [this](TPimSMTP&) { RecordAccepted(queue_.Item(index_)); };
+  smtp_.OnNote = [this](TPimSMTP&, const std::string& note) { Log(note, SendLogColour::kRed); };
   smtp_.OnError = [this](TPimSMTP&, int error, const std::string& msg) {
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "Err #%d: ", error);
@@ -127,7 +158,7 @@ std::string TSendMailTask::CounterText(int current, int total) {
 
 bool TSendMailTask::AcceptsMessages() const {
   if (state_ == SendTaskState::kCreated) return true;
-  return state_ == SendTaskState::kSending && !stop_requested_ && !smtp_.Failed();
+  return state_ == SendTaskState::kSending && !stop_requested_ && (!smtp_.Failed() || reconnect_);
 }
 
 bool TSendMailTask::CanClose() const {
@@ -165,12 +196,7 @@ void TSendMailTask::StartSendingMail() {
       ScheduleEnd();
       return;
     }
-    {
-      Transfer transfer(*this);
-      smtp_.Connect();
-    }
-    if (!smtp_.Connected() || smtp_.Failed()) {
-      AddError("Could not connect: " + smtp_.ReplyText());
+    if (!Connect()) {
       ScheduleEnd();
       return;
     }
@@ -204,7 +230,7 @@ bool TSendMailTask::LoadSmtpSettings() {
 void TSendMailTask::SendNextQueued() {
   if (index_ != -1 && queue_.RowState(index_) != SendRowState::kFailed) SetRow(index_, SendRowState::kDone);
   ++index_;
-  if (index_ >= queue_.Count() || smtp_.Failed()) {
+  if (index_ >= queue_.Count() || (smtp_.Failed() && !reconnect_)) {
     observer_->OperationChanged("All tasks completed, quitting...");
     QuitClient();
     ScheduleEnd();
@@ -227,6 +253,8 @@ void TSendMailTask::SendQueuedMessage() {
     if (stop_requested_) {
       SetRow(index_, SendRowState::kFailed);
       QuitClient();
+    } else if (reconnect_ && !Connect()) {
+      SetRow(index_, SendRowState::kFailed);
     } else {
       SendItem(index_);
     }
@@ -258,24 +286,56 @@ void TSendMailTask::SendItem(int index) {
   }
   const SmtpOutgoingMail* next = PrepareFollowingMail(index + 1);
   Log("Sending queued msg #" + std::to_string(number), SendLogColour::kBlack);
+  SmtpSendResult result = SendOverConnections(*mail, next, number);
+  if (result.sent) {
+    FileSentMessage(item);
+    observer_->MessageSent(index, item.MailboxPath, item.Key);
+  } else {
+    SetRow(index, SendRowState::kFailed);
+    std::string partly = PartlySentText(result, *mail, number);
+    if (!partly.empty()) AddError(partly);
+  }
+  // The lines are no longer needed; the texts stay for the rows.
+  tw3m_Dispose(item.Message);
+}
+
+SmtpSendResult TSendMailTask::SendOverConnections(const SmtpOutgoingMail& mail, const SmtpOutgoingMail* next,
+                                                  int number) {
+  SmtpSendResult result = SendOnce(mail, next);
+  // Each round the server took at least one more list, so this ends.
+  while (result.ended_after_acceptance) {
+    reconnect_ = true;
+    Log("The server ended the connection after it took message #" + std::to_string(number) + " (" +
+            smtp_.ReplyText() + ")",
+        SendLogColour::kBlack);
+    if (result.sent || stop_requested_ || !Connect()) break;
+    SmtpSendResult rest = SendOnce(WithoutAcceptedLists(mail, result), next);
+    Merge(result, rest);
+  }
+  return result;
+}
+
+SmtpSendResult TSendMailTask::SendOnce(const SmtpOutgoingMail& mail, const SmtpOutgoingMail* next) {
   // The message itself is not logged, only the commands around it.
   logging_paused_ = true;
   SmtpSendResult result;
   {
     Transfer transfer(*this);
-    result = smtp_.SendPreparedMail(*mail, next);
+    result = smtp_.SendPreparedMail(mail, next);
   }
   logging_paused_ = false;
-  if (result.sent && !smtp_.Failed()) {
-    FileSentMessage(item);
-    observer_->MessageSent(index, item.MailboxPath, item.Key);
-  } else {
-    SetRow(index, SendRowState::kFailed);
-    std::string partly = PartlySentText(result, number);
-    if (!partly.empty()) AddError(partly);
+  return result;
+}
+
+bool TSendMailTask::Connect() {
+  reconnect_ = false;
+  {
+    Transfer transfer(*this);
+    smtp_.Connect();
   }
-  // The lines are no longer needed; the texts stay for the rows.
-  tw3m_Dispose(item.Message);
+  if (smtp_.Connected() && !smtp_.Failed()) return true;
+  AddError("Could not connect: " + smtp_.ReplyText());
+  return false;
 }
 
 SmtpOutgoingMail TSendMailTask::PrepareMail(const cQueuedItem& item) {
@@ -313,29 +373,35 @@ bool TSendMailTask::ReadQueuedMessage(cQueuedItem& item) {
   return true;
 }
 
-void TSendMailTask::FileSentMessage(const cQueuedItem& item) {
-  bool filed = holds_.FileAfterSend(item.Message, item.MailboxPath, item.Key);
-  // Should the program die before the mailboxes are written, the journal
-  // has the message filed then instead of being sent again. A filing that
-  // failed is not recorded: the message is still where it was.
-  if (filed) journal_.Add(item.MailboxPath, item.Key, item.Fingerprint);
-  if (++filings_since_sync_ >= kFilingsPerJournalSync) {
+void TSendMailTask::RecordAccepted(const cQueuedItem& item) {
+  // Written before anything more goes out: should the program die from
+  // here on, the next sending files the message instead of sending it again.
+  journal_.Add(item.MailboxPath, item.Key, item.Fingerprint);
+  if (++accepted_since_sync_ >= kFilingsPerJournalSync) {
     journal_.Sync();
-    filings_since_sync_ = 0;
+    accepted_since_sync_ = 0;
   }
+}
+
+void TSendMailTask::FileSentMessage(const cQueuedItem& item) {
+  // A filing that failed leaves a sent message where it was; its journal
+  // line stays, so the next sending files it instead of sending it again.
+  if (!holds_.FileAfterSend(item.Message, item.MailboxPath, item.Key)) filing_failed_ = true;
 }
 
 void TSendMailTask::WriteFilings() {
   // Where messages went reaches the disk before the mailboxes they left; the
-  // journal says so, and goes once both are written. When a write fails it
-  // stays, and the filings are completed the next time.
+  // journal says so, and goes once both are written. When a write or a
+  // filing failed it stays, and the filings are completed the next time.
   bool destinations_written = holds_.WriteDestinations();
-  if (destinations_written) journal_.MarkDestinationsWritten();
+  if (destinations_written && !filing_failed_) journal_.MarkDestinationsWritten();
   bool sources_written = holds_.WriteSourcesAndRelease();
-  if (destinations_written && sources_written)
-    journal_.Remove();
-  else
+  if (!destinations_written || !sources_written)
     journal_.Sync();
+  else if (filing_failed_)
+    journal_.Release();
+  else
+    journal_.Remove();
 }
 
 void TSendMailTask::QuitClient() {

@@ -7,13 +7,17 @@
 // other tasks and the windows run between messages.
 //
 // A message leaves its mailbox only after every recipient list was accepted.
-// The task writes the mailboxes it filed into, and then those messages left,
-// once at its end; until then the sent journal records each filing, so that
-// after a crash the filing is completed instead of the message being sent
-// again. A crash can at worst send a message again (one filed since the
-// journal's last sync, after a power cut), never lose one. The first message
-// the server refuses ends the task's work: it and the rest of the queue stay
-// where they are and go out with the next sending.
+// The sent journal gets its line as soon as the server has taken it (the
+// 250 after its data), before anything more goes out; the task writes the
+// mailboxes it filed into, and then those messages left, once at its end.
+// After a crash, or a filing that failed, the next sending files what the
+// journal names instead of sending it again. A crash can at worst send a
+// message again (one taken since the journal's last sync, after a power
+// cut), never lose one. A server that ends the connection after taking a
+// message (a limit of messages per connection) does not fail it: the task
+// connects again for the rest. The first message the server refuses ends
+// the task's work: it and the rest of the queue stay where they are and go
+// out with the next sending.
 //
 // Ownership: created by a SendTaskRegistry (always held by a shared_ptr; its
 // timers hold only weak references). The window must not destroy a task
@@ -114,6 +118,14 @@ class TSendMailTask : public std::enable_shared_from_this<TSendMailTask> {
   void SendNextQueued();
   void SendQueuedMessage();
   void SendItem(int index);
+  // Connects (again); false, with the error row, when that failed.
+  bool Connect();
+  // Sends `mail`, over new connections as long as the server takes a part
+  // of it and then ends the connection.
+  SmtpSendResult SendOverConnections(const SmtpOutgoingMail& mail, const SmtpOutgoingMail* next, int number);
+  SmtpSendResult SendOnce(const SmtpOutgoingMail& mail, const SmtpOutgoingMail* next);
+  // The server took the item's message: its journal line.
+  void RecordAccepted(const cQueuedItem& item);
   // Reads the whole message into the item; false when it is gone.
   bool ReadQueuedMessage(cQueuedItem& item);
   // The item's message written out for sending (throws as the client does).
@@ -147,6 +159,9 @@ class TSendMailTask : public std::enable_shared_from_this<TSendMailTask> {
   bool started_ = false;
   bool stop_requested_ = false;
   bool logging_paused_ = false;
+  // The server ended the connection after taking a message: the next
+  // message connects again.
+  bool reconnect_ = false;
   int transfers_ = 0;
   SendTaskState state_ = SendTaskState::kCreated;
   std::vector<std::string> errors_;
@@ -156,7 +171,9 @@ class TSendMailTask : public std::enable_shared_from_this<TSendMailTask> {
   FilingHolds holds_;
   // What was filed and not yet written, for a crash in between.
   SentJournal journal_;
-  int filings_since_sync_ = 0;
+  int accepted_since_sync_ = 0;
+  // A sent message could not be filed: its journal line must stay.
+  bool filing_failed_ = false;
   // The stored record of the message last read.
   std::string stored_;
   struct PreparedMail {

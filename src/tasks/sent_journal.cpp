@@ -73,6 +73,13 @@ void SentJournal::Remove() {
   path_.clear();
 }
 
+void SentJournal::Release() {
+  if (path_.empty()) return;
+  Sync();
+  file_.Close();
+  path_.clear();
+}
+
 bool SentJournal::Create() {
   path_ = MakeTempFile(kSentJournalPrefix, mail_folder_);
   if (path_.empty() || !file_.Open(path_, FileHandle::Mode::kReadWrite) || !file_.TryLockExclusive()) {

@@ -1,11 +1,11 @@
-// The sent journal: what a send task has filed in memory and not yet written
-// to the mailbox files. Rewriting a mailbox file costs as much as the whole
+// The sent journal: what a send task has sent and not yet written to the
+// mailbox files. Rewriting a mailbox file costs as much as the whole
 // mailbox, so a task writes Sent Items and Unsent once, at its end; until
-// then each message the server accepted gets a line here, appended as it is
-// filed and synced to the disk every few filings. After a crash the journal
-// tells which messages in Unsent were sent already, and
-// CompleteInterruptedFilings (interrupted_filings.h) files them instead of
-// letting them go out a second time.
+// then each message the server accepted gets a line here, appended the
+// moment the server took it and synced to the disk every few messages.
+// After a crash the journal tells which messages in Unsent were sent
+// already, and CompleteInterruptedFilings (interrupted_filings.h) files them
+// instead of letting them go out a second time.
 //
 // A journal is a hidden file ".TWsent-XXXXXX" in the mail folder, locked
 // while its task lives, so that nobody completes the filings of a live task.
@@ -66,6 +66,9 @@ class SentJournal {
   bool MarkDestinationsWritten();
   // Every mailbox has been written: the journal goes.
   void Remove();
+  // The task is over but its journal must stay (a sent message could not
+  // be filed): synced and let go, for the next sending to complete.
+  void Release();
   const std::string& Path() const { return path_; }
 
  private:

@@ -44,6 +44,15 @@ std::string WithoutLineEnd(std::string line) {
   return line;
 }
 
+// The command a line sends, as its replies' error texts name it.
+std::string CommandVerb(const std::string& text) {
+  std::string verb = WithoutLineEnd(text.substr(0, text.find(' ')));
+  return verb.empty() ? "the empty line" : verb;
+}
+
+constexpr const char* kGreeting = "greeting";
+constexpr const char* kEndOfData = "the end of the message";
+
 }  // namespace
 
 TPimSMTP::TPimSMTP() = default;
@@ -51,12 +60,13 @@ TPimSMTP::~TPimSMTP() = default;
 
 void TPimSMTP::ConnectionFailed(int code, const std::string& text) {
   failed_ = true;
-  // Before the first reply there is nothing to tell: the operation fails.
-  // A connection that cannot be secured is told all the same: the user must
-  // learn why (an untrusted certificate, a server that is no TLS server).
+  // Before the first reply there is nothing to tell: the operation fails,
+  // and the reason stays for the owner ("Connection refused"). A connection
+  // that cannot be secured is told all the same: the user must learn why
+  // (an untrusted certificate, a server that is no TLS server).
+  reply_text_ = text;
   bool tls_failure = code == kSocketErrorTls || code == kSocketErrorCertificate;
   if (!reply_received_ && !tls_failure) return;
-  reply_text_ = text;
   ReportSmtpError(code);
 }
 
@@ -64,7 +74,7 @@ void TPimSMTP::ReportSmtpError(int code) {
   failed_ = true;
   connection_.Close();
   connected_ = false;
-  FireError(code, reply_text_);
+  if (!quiet_failure_) FireError(code, reply_text_);
 }
 
 void TPimSMTP::ReportSmtpError() {
@@ -73,10 +83,32 @@ void TPimSMTP::ReportSmtpError() {
   ReportSmtpError(code);
 }
 
-void TPimSMTP::SendCommand(const std::string& text) { connection_.Send(text, static_cast<int>(TimeOut)); }
+void TPimSMTP::SendCommand(const std::string& text) {
+  Await(CommandVerb(text));
+  connection_.Send(text, static_cast<int>(TimeOut));
+}
 
 void TPimSMTP::SendMasked(const std::string& text, const std::string& shown) {
+  Await("AUTH");
   connection_.Send(text, shown + kLineEnd, static_cast<int>(TimeOut));
+}
+
+SmtpReplyLimit TPimSMTP::AwaitedLimit() const {
+  if (awaited_ == kGreeting) return kSmtpGreetingLimit;
+  if (awaited_ == "EHLO" || awaited_ == "HELO") return kSmtpEhloLimit;
+  return kSmtpReplyLimit;
+}
+
+bool TPimSMTP::WithinLimit(size_t lines, size_t bytes) {
+  const SmtpReplyLimit limit = AwaitedLimit();
+  if (lines <= limit.lines && bytes <= limit.bytes) return true;
+  std::string reply = awaited_ == kGreeting ? "The server's greeting" : "The server's reply to " + awaited_;
+  if (lines > limit.lines)
+    reply_text_ = reply + " has more than " + std::to_string(limit.lines) + " lines.";
+  else
+    reply_text_ = reply + " is larger than " + std::to_string(limit.bytes / 1024) + " KB.";
+  ReportSmtpError(kSmtpErrorBadReply);
+  return false;
 }
 
 void TPimSMTP::ReportSecurityError(const std::string& text) {
@@ -85,8 +117,11 @@ void TPimSMTP::ReportSecurityError(const std::string& text) {
 }
 
 bool TPimSMTP::ReadReply() {
+  // One deadline for the whole reply: a server that trickles its bytes, or
+  // sends continuation lines without end, is cut off all the same.
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(TimeOut);
   reply_lines_.clear();
+  size_t reply_bytes = 0;
   for (;;) {
     std::string line;
     switch (connection_.ReadLine(line, deadline)) {
@@ -101,6 +136,7 @@ bool TPimSMTP::ReadReply() {
       case ReadOutcome::kDone:
         break;
     }
+    reply_bytes += line.size();
     line = WithoutLineEnd(std::move(line));
     reply_received_ = true;
     if (!IsReplyLine(line)) {
@@ -112,6 +148,7 @@ bool TPimSMTP::ReadReply() {
       return false;
     }
     reply_lines_.push_back(line.size() > 4 ? line.substr(4) : "");
+    if (!WithinLimit(reply_lines_.size(), reply_bytes)) return false;
     // "250-..." continues the reply; its last line counts.
     if (line.size() >= 4 && line[3] == '-') continue;
     reply_code_ = line.substr(0, 3);
@@ -146,6 +183,7 @@ void TPimSMTP::Connect() {
       failed_ = true;
       return;
     }
+    Await(kGreeting);
     if (!ReadReply()) return;
     if (!Expect("220")) {
       ReportSmtpError();
@@ -215,11 +253,16 @@ bool TPimSMTP::Authenticate() {
     else continue;
     offered.insert(offered.end(), words.begin(), words.end());
   }
-  std::optional<SaslMechanism> mechanism = ChooseMechanism(Auth, offered);
+  const bool clear_text = !connection_.Secured();
+  std::optional<SaslMechanism> mechanism = ChooseMechanism(Auth, offered, clear_text);
   if (!mechanism) {
     ReportSecurityError(kSmtpNoAuthMechanismText);
     return false;
   }
+  if (clear_text && SendsThePassword(*mechanism) && OnNote)
+    OnNote(*this, "The password goes out with AUTH " + MechanismName(*mechanism) +
+                      " over a connection that is not encrypted, as the account allows" +
+                      (Auth == AuthSetting::kAuto ? ": the server offers no method that keeps it secret." : "."));
   if (RunMechanism(*mechanism)) return true;
   if (connected_) ReportSmtpError();
   return false;
@@ -314,9 +357,22 @@ SmtpSendResult TPimSMTP::SendPreparedMail(const SmtpOutgoingMail& mail, const Sm
   last_percent_ = 0;
   SmtpSendResult result;
   SmtpTransactionResult* transactions[] = {&result.to, &result.cc, &result.bcc};
+  int last_list = -1;
+  for (int i = 0; i < 3; ++i)
+    if (!mail.recipients[i].empty()) last_list = i;
   for (int i = 0; i < 3; ++i) {
-    *transactions[i] = Transaction(mail.sender, mail.recipients[i], mail.lines, FollowingEnvelope(mail, i, next));
+    *transactions[i] =
+        Transaction(mail.sender, mail.recipients[i], mail.lines, FollowingEnvelope(mail, i, next), i == last_list);
     if (transactions[i]->step > 0) continue;
+    if (transactions[i]->outcome == SmtpTransactionOutcome::kAccepted) {
+      // Taken, and then the connection ended: what is left goes out over
+      // the next one.
+      result.ended_after_acceptance = true;
+      for (int j = i + 1; j < 3; ++j)
+        if (mail.recipients[j].empty()) transactions[j]->outcome = SmtpTransactionOutcome::kNoRecipients;
+      if (i < last_list) return result;
+      break;
+    }
     // A time-out or a broken connection has been reported already.
     if (connected_) ReportSmtpError();
     return result;
@@ -349,11 +405,11 @@ std::vector<std::string> TPimSMTP::EnvelopeCommands(const std::string& sender,
 
 SmtpTransactionResult TPimSMTP::Transaction(const std::string& sender, const std::vector<std::string>& recipients,
                                             const std::vector<std::string>& lines,
-                                            const std::vector<std::string>& following) {
+                                            const std::vector<std::string>& following, bool last_list) {
   SmtpTransactionResult result;
   bool data_accepted = false;
   try {
-    result.step = SendTransaction(sender, recipients, lines, following, data_accepted);
+    result.step = SendTransaction(sender, recipients, lines, following, last_list, data_accepted);
   } catch (const TcpSocketError&) {
     failed_ = true;
     result.step = -6;
@@ -370,7 +426,7 @@ SmtpTransactionResult TPimSMTP::Transaction(const std::string& sender, const std
 
 int TPimSMTP::SendTransaction(const std::string& sender, const std::vector<std::string>& recipients,
                               const std::vector<std::string>& lines, const std::vector<std::string>& following,
-                              bool& data_accepted) {
+                              bool last_list, bool& data_accepted) {
   if (recipients.empty()) return 1;
   std::vector<std::string> envelope = EnvelopeCommands(sender, recipients);
   const std::string rset = std::string("RSET") + kLineEnd;
@@ -384,9 +440,12 @@ int TPimSMTP::SendTransaction(const std::string& sender, const std::vector<std::
     else if (envelope_sent_ahead_ != envelope)
       throw MimeError("The mail sent ahead must be the next one sent.");
     envelope_sent_ahead_.clear();
+    Await("MAIL");
     if (!ReadReply() || !Expect("250")) return -1;
+    Await("RCPT");
     for (size_t i = 1; i + 1 < envelope.size(); ++i)
       if (!ReadReply() || !Expect("250")) return -2;
+    Await("DATA");
     if (!ReadReply() || !Expect("354")) return -3;
   } else {
     if (!Command(envelope.front(), "250")) return -1;
@@ -406,13 +465,37 @@ int TPimSMTP::SendTransaction(const std::string& sender, const std::vector<std::
     return -6;
   }
   envelope_sent_ahead_ = following;
+  Await(kEndOfData);
   if (!ReadReply() || !Expect("250")) return -4;
   data_accepted = true;
-  if (!pipelining_) SendCommand(rset);
-  if (!ReadReply() || !Expect("250")) return -5;
+  if (last_list && OnMessageAccepted) OnMessageAccepted(*this);
+  if (!ResetAfterAcceptance(rset)) return -5;
   last_percent_ = 100;
   if (OnSendProgress) OnSendProgress(*this, 100);
   return 1;
+}
+
+bool TPimSMTP::ResetAfterAcceptance(const std::string& rset) {
+  // The message is the server's now: whatever RSET gets ends at most the
+  // connection (a 421 from a server that takes so many messages per
+  // connection, or one that just hangs up), never the message.
+  quiet_failure_ = true;
+  bool reset = false;
+  try {
+    if (!pipelining_) SendCommand(rset);
+    else Await("RSET");
+    reset = ReadReply() && reply_code_ == "250";
+    if (!reset && connected_) ReportSmtpError();
+  } catch (const TcpSocketError&) {
+    failed_ = true;
+  }
+  quiet_failure_ = false;
+  if (!reset) {
+    connection_.Close();
+    connected_ = false;
+    envelope_sent_ahead_.clear();
+  }
+  return reset;
 }
 
 bool TPimSMTP::SendDataLines(const std::vector<std::string>& lines, const std::vector<std::string>& after_data) {

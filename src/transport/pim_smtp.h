@@ -17,16 +17,30 @@
 // stay in clear text), greets again, and authenticates with the mechanism
 // the account forces or the strongest the server lists: SCRAM-SHA-256 (whose
 // server signature is checked), CRAM-MD5, PLAIN, LOGIN. The password never
-// goes over a connection without TLS unless AllowAuthOverPlain is set, and
-// the communication log never shows what an AUTH exchange sends. A clear-text
+// goes over a connection without TLS unless AllowAuthOverPlain is set; even
+// then the automatic choice takes PLAIN or LOGIN only when the server offers
+// nothing that keeps the password secret, and says so through OnNote. The
+// communication log never shows what an AUTH exchange sends. A clear-text
 // account without authentication goes no further than EHLO.
 //
-// Every reply wait is bounded by TimeOut; a server that is silent, closes the
-// connection, or sends a line no SMTP server would send ends the operation
-// with Failed() set and the connection closed, and so does a reply line whose
-// code is not three digits from 2xx to 5xx. Errors are reported through
-// OnError with the code and text of the last reply (-1 and "A timeout has
-// occured." after a time-out). Misuse raises MimeError.
+// Every reply is bounded by TimeOut as a whole, however its bytes trickle
+// in, and by a count of lines and bytes that fits the command it answers (an
+// EHLO list is longer than a reply to RCPT, but never endless); a server
+// that is silent, closes the connection, sends more, or sends a line no SMTP
+// server would send ends the operation with Failed() set and the connection
+// closed, and so does a reply line whose code is not three digits from 2xx
+// to 5xx. Errors are reported through OnError with the code and text of the
+// last reply (-1 and "A timeout has occured." after a time-out). A
+// connection that could not be made reports nothing, but leaves the
+// socket's reason in ReplyText. Misuse raises MimeError.
+//
+// Once the server has answered a message's data with 250 for its last
+// recipient list, the message is sent: OnMessageAccepted fires before
+// anything more goes out on the connection. A server that then refuses RSET
+// or goes away (servers with a limit of messages per connection do) ends the
+// connection without an error: the message still counts as sent, and
+// SmtpSendResult::ended_after_acceptance tells the owner to connect again
+// for what is left.
 //
 // SendMailReport tells, for each of the three transactions, whether the
 // server took the message, so that a retry can leave out what went through.
@@ -69,6 +83,17 @@ inline constexpr const char* kSmtpWrongServerSignatureText =
 // What the communication log shows for everything an AUTH exchange sends.
 inline constexpr const char* kSmtpMaskedCredentials = "<CREDENTIALS>";
 
+// What one reply may hold, by the command it answers: far more than any
+// server sends (an EHLO list has a few dozen lines, other replies a few),
+// and little enough to hold.
+struct SmtpReplyLimit {
+  size_t lines;
+  size_t bytes;
+};
+inline constexpr SmtpReplyLimit kSmtpGreetingLimit = {100, 32 * 1024};
+inline constexpr SmtpReplyLimit kSmtpEhloLimit = {1000, 128 * 1024};
+inline constexpr SmtpReplyLimit kSmtpReplyLimit = {50, 16 * 1024};
+
 // What became of one of the three transactions (To, CC, BCC) of a message.
 enum class SmtpTransactionOutcome {
   kNotTried,      // an earlier transaction failed, so this one never started
@@ -97,8 +122,12 @@ struct SmtpOutgoingMail {
 
 struct SmtpSendResult {
   SmtpTransactionResult to, cc, bcc;
-  // What SendMail returns: every transaction went through to its RSET.
+  // What SendMail returns: the server took the message for every list.
   bool sent = false;
+  // The server took a data and then refused RSET or went away: the
+  // connection is closed (without OnError), that transaction counts as
+  // accepted (its step is -5), and what is left needs a new connection.
+  bool ended_after_acceptance = false;
 };
 
 class TPimSMTP : public MailClientEvents<TPimSMTP> {
@@ -122,6 +151,11 @@ class TPimSMTP : public MailClientEvents<TPimSMTP> {
   std::function<void(TPimSMTP&, uint16_t percent)> OnEncodeProgress;
   std::function<void(TPimSMTP&)> OnEncodeEnd;
   std::function<void(TPimSMTP&, uint16_t percent)> OnSendProgress;
+  // The server took the message for its last recipient list; nothing more
+  // has been sent since its 250.
+  std::function<void(TPimSMTP&)> OnMessageAccepted;
+  // A line for the communication log that is no protocol text.
+  std::function<void(TPimSMTP&, const std::string& note)> OnNote;
 
   // Milliseconds one reply may take; also bounds every write.
   uint32_t TimeOut = 15000;
@@ -167,6 +201,11 @@ class TPimSMTP : public MailClientEvents<TPimSMTP> {
   void SendCommand(const std::string& text);
   // Sends `text` while the log is told `shown`.
   void SendMasked(const std::string& text, const std::string& shown);
+  // What the next reply answers, for its limit and its error texts.
+  void Await(std::string what) { awaited_ = std::move(what); }
+  SmtpReplyLimit AwaitedLimit() const;
+  // False, reported, when the reply so far is over its limit.
+  bool WithinLimit(size_t lines, size_t bytes);
   // EHLO, or HELO when the server refuses it; false when the session ended.
   bool Greet();
   bool StartTls(int port);
@@ -192,9 +231,13 @@ class TPimSMTP : public MailClientEvents<TPimSMTP> {
   // `following` (an envelope, or none) goes out with the end of the data.
   int SendTransaction(const std::string& sender, const std::vector<std::string>& recipients,
                       const std::vector<std::string>& lines, const std::vector<std::string>& following,
-                      bool& data_accepted);
+                      bool last_list, bool& data_accepted);
   SmtpTransactionResult Transaction(const std::string& sender, const std::vector<std::string>& recipients,
-                                    const std::vector<std::string>& lines, const std::vector<std::string>& following);
+                                    const std::vector<std::string>& lines, const std::vector<std::string>& following,
+                                    bool last_list);
+  // After a data the server took: RSET (sent already with pipelining) and
+  // its reply; false when the connection ended there, which is no error.
+  bool ResetAfterAcceptance(const std::string& rset);
   // The data, then `after_data` (the final "." and what may follow it) in
   // the same last write.
   bool SendDataLines(const std::vector<std::string>& lines, const std::vector<std::string>& after_data);
@@ -203,7 +246,10 @@ class TPimSMTP : public MailClientEvents<TPimSMTP> {
 
   LineConnection connection_{*this};
   bool failed_ = false;
+  // Set while a failure ends only the connection, not the operation.
+  bool quiet_failure_ = false;
   bool reply_received_ = false;
+  std::string awaited_;
   std::string reply_code_;
   std::string reply_text_;
   // Each line of the last reply after its code and separator, untrimmed.

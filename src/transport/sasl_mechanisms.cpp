@@ -92,17 +92,28 @@ std::string MechanismName(SaslMechanism mechanism) {
   return "";
 }
 
-std::optional<SaslMechanism> ChooseMechanism(AuthSetting setting, const std::vector<std::string>& offered) {
+std::optional<SaslMechanism> ChooseMechanism(AuthSetting setting, const std::vector<std::string>& offered,
+                                             bool clear_text) {
   for (const MechanismEntry& entry : kMechanisms) {
     if (setting == entry.setting) return entry.mechanism;
   }
   if (setting != AuthSetting::kAuto) return std::nullopt;
+  bool secret_keeping_offered = false;
+  for (const std::string& name : offered) {
+    std::string upper = UpperCase(name);
+    secret_keeping_offered = secret_keeping_offered || upper == "CRAM-MD5" || upper.starts_with("SCRAM-");
+  }
   for (const MechanismEntry& entry : kMechanisms) {
+    if (clear_text && secret_keeping_offered && SendsThePassword(entry.mechanism)) continue;
     for (const std::string& name : offered) {
       if (UpperCase(name) == entry.name) return entry.mechanism;
     }
   }
   return std::nullopt;
+}
+
+bool SendsThePassword(SaslMechanism mechanism) {
+  return mechanism == SaslMechanism::kPlain || mechanism == SaslMechanism::kLogin;
 }
 
 std::string SaslBase64(const std::string& bytes) {

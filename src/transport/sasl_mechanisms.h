@@ -29,7 +29,15 @@ std::string MechanismName(SaslMechanism mechanism);
 // them, any case): the forced one whether listed or not, or for kAuto the
 // strongest listed (SCRAM-SHA-256, CRAM-MD5, PLAIN, LOGIN). Nothing for
 // kNone, or for kAuto when none of them is listed.
-std::optional<SaslMechanism> ChooseMechanism(AuthSetting setting, const std::vector<std::string>& offered);
+//
+// Over a connection that is not encrypted (`clear_text`), kAuto never
+// takes PLAIN or LOGIN, which carry the password itself, while the server
+// lists a mechanism that keeps it secret (CRAM-MD5 or any SCRAM); when that
+// one is a SCRAM Tidewing cannot run, nothing is chosen.
+std::optional<SaslMechanism> ChooseMechanism(AuthSetting setting, const std::vector<std::string>& offered,
+                                             bool clear_text = false);
+// True for the mechanisms that send the password itself (PLAIN, LOGIN).
+bool SendsThePassword(SaslMechanism mechanism);
 
 // SASL messages travel as base64 on one line (RFC 4954, RFC 5034).
 std::string SaslBase64(const std::string& bytes);

@@ -66,6 +66,48 @@ TEST_F(InterruptedFilingsTest, FilesWhatWasSentAndLeavesTheRest) {
   }
 }
 
+// Killed after Sent Items was written and before the journal said so: the
+// completion finds each message in Sent Items (under its key, or under
+// another when its key was taken there) and only takes it out of Unsent.
+TEST_F(InterruptedFilingsTest, AMessageAlreadyInSentItemsIsNotFiledAgain) {
+  struct Case {
+    const char* what;
+    bool key_taken_in_sent_items;  // by another message, before the filing
+    bool filed_before_the_crash;
+    size_t sent_items_after;
+  };
+  const Case cases[] = {
+      {"filed under its own key", false, true, 3},
+      {"filed under another key", true, true, 4},
+      {"another message under its key, itself never filed", true, false, 4},
+  };
+  const Keys keys = {"TW35Msg_1", "TW35Msg_2", "TW35Msg_3"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveFile(unsent_);
+    RemoveFile(sent_items_);
+    if (c.key_taken_in_sent_items) Seed(sent_items_, {"TW35Msg_2"});
+    Seed(unsent_, keys);
+    {
+      SentJournal journal(mail_root_);
+      for (const std::string& key : keys) {
+        ASSERT_TRUE(journal.Add(unsent_, key, FingerprintOf(unsent_, key)));
+        // As the task files it: moved afresh into Sent Items, which is
+        // written, while Unsent is not.
+        if (c.filed_before_the_crash) {
+          ASSERT_TRUE(data_.MoveSingleMessage(unsent_, sent_items_, false, key));
+        }
+      }
+    }
+    data_.ReleaseAllMailboxes();
+
+    EXPECT_EQ(CompleteInterruptedFilings(data_, mail_root_), 3);
+    EXPECT_EQ(KeysInFile(unsent_), Keys{});
+    EXPECT_EQ(KeysInFile(sent_items_).size(), c.sent_items_after);
+    EXPECT_EQ(Journals(), Keys{});
+  }
+}
+
 // A mailbox that cannot be read now keeps the journal for the next time;
 // one that was deleted has nothing left to file and is not made again.
 TEST_F(InterruptedFilingsTest, KeepsTheJournalWhileAMailboxCannotBeRead) {

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <future>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -218,6 +223,73 @@ TEST_F(SendCommandTest, SendFilesWhatACrashedRunSentInsteadOfSendingItAgain) {
   Keys expected = {went_out, waiting};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(filed, expected);
+}
+
+// Killed right after the server took the message (the 250 to its data),
+// before the run could file it: the sent journal already names it, so the
+// next send files it once and does not send it again.
+TEST_F(SendCommandTest, ARunKilledRightAfterTheServerTookAMessageDoesNotSendItAgain) {
+  for (bool pipelining : {false, true}) {
+    SCOPED_TRACE(pipelining ? "pipelined" : "one command at a time");
+    RemoveFile(unsent_);
+    RemoveFile(sent_items_);
+    std::atomic<pid_t> child{0};
+    auto journal_has_a_line = [this] {
+      for (const std::string& name : ListDirectory(mail_root_)) {
+        std::string text;
+        if (IsSentJournalName(name) && ReadWholeFile(mail_root_ + name, text) && text.find('\n') != std::string::npos)
+          return true;
+      }
+      return false;
+    };
+    // Without pipelining the client's next word after the 250 is RSET; with
+    // it, RSET went with the data, so the kill waits for the journal (and
+    // comes after a while all the same, should the journal never be written).
+    auto kill_the_run = [&](testing::ScriptedConnection& connection) {
+      if (!pipelining) {
+        connection.ReadLine();
+      } else {
+        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!journal_has_a_line() && std::chrono::steady_clock::now() < give_up)
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      ::kill(child.load(), SIGKILL);
+    };
+    ScriptedServer killing_server(testing::OneMessagePerConnectionServer(pipelining, false, kill_the_run));
+    AddAccount("Work", killing_server.Port());
+    std::string key = Compose("bob@example.org");
+
+    const std::string cli = TIDEWING_CLI, home = home_.Path(), log = home_.File("killed.log");
+    const char* argv[] = {cli.c_str(), "--home", home.c_str(), "send", nullptr};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      ::execv(argv[0], const_cast<char* const*>(argv));
+      ::_exit(127);
+    }
+    child = pid;
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << testing::ReadTestFile(log);
+    killing_server.ReceivedLines();
+    EXPECT_EQ(KeysInFile(unsent_), Keys{key});  // nothing was written but the journal
+
+    ScriptedServer server(WillingServer);
+    AddAccount("Work", server.Port());
+    std::string later = Compose("carol@example.org");
+    CliRun run = Cli("--json send");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    std::vector<std::string> lines = server.ReceivedLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "RCPT TO:<bob@example.org>"), 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "RCPT TO:<carol@example.org>"), 1);
+    EXPECT_EQ(KeysInFile(unsent_), Keys{});
+    Keys filed = KeysInFile(sent_items_), expected = {key, later};
+    std::sort(filed.begin(), filed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filed, expected);
+  }
 }
 
 TEST_F(SendCommandTest, WhileTheProgramRunsSendIsHandedOverAndComposeRefuses) {

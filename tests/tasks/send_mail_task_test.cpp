@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 
 #include "tasks/interrupted_filings.h"
 #include "tasks/send_fixture.h"
@@ -28,12 +29,35 @@ size_t CountLines(const std::vector<std::string>& lines, const std::string& want
   return static_cast<size_t>(std::count(lines.begin(), lines.end(), wanted));
 }
 
+// The recipients of every transaction whose data the server read to its
+// end: an envelope sent ahead over a connection that then ended is none.
+std::multiset<std::string> Delivered(const std::vector<std::string>& lines) {
+  std::multiset<std::string> delivered;
+  std::vector<std::string> envelope;
+  for (const std::string& line : lines) {
+    if (line.starts_with("MAIL FROM:")) envelope.clear();
+    if (line.starts_with("RCPT TO:")) envelope.push_back(line.substr(8));
+    if (line == ".") delivered.insert(envelope.begin(), envelope.end());
+  }
+  return delivered;
+}
+
 Keys Sorted(Keys keys) {
   std::sort(keys.begin(), keys.end());
   return keys;
 }
 
-class SendMailTaskTest : public testing::SendFixture {};
+class SendMailTaskTest : public testing::SendFixture {
+ protected:
+  // The next case of a table starts without mailboxes and tasks.
+  void StartAfresh() {
+    RemoveFile(unsent_);
+    RemoveFile(sent_items_);
+    registry_.reset();
+    tasks_.clear();
+    observers_.clear();
+  }
+};
 
 TEST_F(SendMailTaskTest, AcceptedMessagesLeaveUnsentForSentItems) {
   ScriptedServer server(WillingServer);
@@ -186,11 +210,7 @@ TEST_F(SendMailTaskTest, HostileServersLeaveTheMessageInUnsent) {
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
-    RemoveFile(unsent_);
-    RemoveFile(sent_items_);
-    registry_.reset();
-    tasks_.clear();
-    observers_.clear();
+    StartAfresh();
     errors_.errors.clear();
     ScriptedServer server(c.script);
     AddAccount("Work", server.Port());
@@ -211,16 +231,88 @@ TEST_F(SendMailTaskTest, HostileServersLeaveTheMessageInUnsent) {
 }
 
 TEST_F(SendMailTaskTest, ServerThatDoesNotAnswerTheConnectionIsReported) {
-  AddAccount("Work", testing::ClosedPort());
+  int closed_port = testing::ClosedPort();
+  AddAccount("Work", closed_port);
   AddAccount("Empty", 25, "");
   Queue({{"TW35Msg_1", Outgoing("Work", "bob@example.org", "one")},
          {"TW35Msg_2", Outgoing("Empty", "bob@example.org", "two")}});
   SendAll();
 
   ASSERT_EQ(tasks_.size(), 2u);
-  EXPECT_EQ(Observer(0).errors, Keys{"Could not connect: "});
+  EXPECT_EQ(Observer(0).errors,
+            Keys{"Could not connect: Connection refused (127.0.0.1:" + std::to_string(closed_port) + ")"});
   EXPECT_EQ(Observer(1).errors, Keys{"Empty has missing vital info."});
   EXPECT_EQ(KeysInFile(unsent_), (Keys{"TW35Msg_1", "TW35Msg_2"}));
+}
+
+// A server with a limit of messages per connection answers RSET after each
+// message with 421, or hangs up: every message it took is sent and filed
+// once, the task connects again for the rest (and for the CC list of a
+// message whose To list went through), and nothing counts as an error.
+TEST_F(SendMailTaskTest, ServerEndingTheConnectionAfterEachMessageStillGetsTheWholeQueueOnce) {
+  struct Case {
+    const char* what;
+    bool pipelining;
+    bool hang_up;
+    bool with_cc;
+  };
+  const Case cases[] = {
+      {"421 to RSET", false, false, false},
+      {"421 to RSET, a CC list", false, false, true},
+      {"hang-up", false, true, true},
+      {"421 to RSET, pipelined", true, false, false},
+      {"421 to RSET, pipelined, a CC list", true, false, true},
+      {"hang-up, pipelined", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartAfresh();
+    size_t connections = c.with_cc ? 4 : 3;
+    ScriptedServer server(std::vector<ScriptedServer::Script>(
+        connections, testing::OneMessagePerConnectionServer(c.pipelining, c.hang_up)));
+    AddAccount("Work", server.Port());
+    cTW3Message first = Outgoing("Work", "bob@example.org", "one");
+    if (c.with_cc) first.CC = "carol@example.org";
+    Queue({{"TW35Msg_1", first},
+           {"TW35Msg_2", Outgoing("Work", "dave@example.org", "two")},
+           {"TW35Msg_3", Outgoing("Work", "erin@example.org", "three")}});
+    SendAll();
+
+    EXPECT_EQ(KeysInFile(sent_items_), (Keys{"TW35Msg_1", "TW35Msg_2", "TW35Msg_3"}));
+    EXPECT_EQ(KeysInFile(unsent_), Keys{});
+    EXPECT_EQ(Observer().errors, Keys{});
+    EXPECT_EQ(Observer().status, " 3 email(s) sent.");
+    EXPECT_EQ(tasks_[0]->State(), SendTaskState::kClosed);
+    std::vector<std::string> lines = server.ReceivedLines();
+    EXPECT_EQ(CountLines(lines, "."), connections);
+    std::multiset<std::string> expected = {"<bob@example.org>", "<dave@example.org>", "<erin@example.org>"};
+    if (c.with_cc) expected.insert("<carol@example.org>");
+    EXPECT_EQ(Delivered(lines), expected);
+    for (const std::string& name : ListDirectory(mail_root_)) EXPECT_FALSE(IsSentJournalName(name)) << name;
+  }
+}
+
+// The To list went through, and then no new connection could be made for
+// the CC list: the message stays, and the error names what was missed.
+TEST_F(SendMailTaskTest, ACcListLeftWithoutAConnectionIsNamed) {
+  ScriptedServer server({testing::OneMessagePerConnectionServer(false, false), [](ScriptedConnection& connection) {
+                           connection.Send("554 5.3.2 No service for you\r\n");
+                           connection.WaitForClose(3000);
+                         }});
+  AddAccount("Work", server.Port());
+  cTW3Message message = Outgoing("Work", "bob@example.org", "half");
+  message.CC = "carol@example.org";
+  Queue({{"TW35Msg_1", message}, {"TW35Msg_2", Outgoing("Work", "dave@example.org", "two")}});
+  SendAll();
+
+  EXPECT_EQ(KeysInFile(unsent_), (Keys{"TW35Msg_1", "TW35Msg_2"}));
+  EXPECT_EQ(KeysInFile(sent_items_), Keys{});
+  EXPECT_EQ(Observer().errors,
+            (Keys{"Err #554: 5.3.2 No service for you", "Could not connect: 5.3.2 No service for you",
+                  "Message #1 reached its To recipients but could not be sent to its CC recipients. It stays in its "
+                  "mailbox; sending it again sends it to the To recipients a second time."}));
+  EXPECT_EQ(tasks_[0]->Queue().RowState(0), SendRowState::kFailed);
+  EXPECT_EQ(tasks_[0]->Queue().RowState(1), SendRowState::kWaiting);
 }
 
 TEST_F(SendMailTaskTest, SameMessageQueuedTwiceIsSentOnce) {
@@ -431,11 +523,7 @@ TEST_F(SendMailTaskTest, WithPipeliningTheNextEnvelopeGoesAheadAndAnEndStillHold
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    RemoveFile(unsent_);
-    RemoveFile(sent_items_);
-    tasks_.clear();
-    observers_.clear();
-    registry_.reset();
+    StartAfresh();
     ScriptedServer server(testing::WillingSmtpServer("554 5.7.1 Message refused", nullptr, true));
     AddAccount("Work", server.Port());
     cTW3Message third = Outgoing("Work", "c@example.org", "three");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -33,10 +34,15 @@ const ScriptedServer::Script AcceptEverything =
 class SmtpClientTest : public ::testing::Test {
  protected:
   void Attach(int port) {
-    client.Host = "127.0.0.1";
-    client.Port = std::to_string(port);
-    client.OnError = [this](TPimSMTP&, int code, const std::string& text) { errors.push_back({code, text}); };
+    Aim(client, port);
     client.OnSendProgress = [this](TPimSMTP&, uint16_t percent) { progress.push_back(percent); };
+  }
+  // A client of its own for one case of a table, its errors recorded.
+  void Aim(TPimSMTP& smtp, int port, uint32_t timeout_ms = 15000) {
+    smtp.Host = "127.0.0.1";
+    smtp.Port = std::to_string(port);
+    smtp.TimeOut = timeout_ms;
+    smtp.OnError = [this](TPimSMTP&, int code, const std::string& text) { errors.push_back({code, text}); };
   }
 
   static TPimMsg Message() {
@@ -370,10 +376,7 @@ TEST_F(SmtpClientTest, MisbehavingServersFailInBoundedTime) {
     ScriptedServer server(c.script);
     errors.clear();
     TPimSMTP smtp;
-    smtp.Host = "127.0.0.1";
-    smtp.Port = std::to_string(server.Port());
-    smtp.TimeOut = 300;
-    smtp.OnError = [this](TPimSMTP&, int code, const std::string& text) { errors.push_back({code, text}); };
+    Aim(smtp, server.Port(), 300);
     auto start = std::chrono::steady_clock::now();
     smtp.Connect();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
@@ -443,9 +446,7 @@ TEST_F(SmtpClientTest, ReplyCodesOutOfRangeEndTheSession) {
     });
     errors.clear();
     TPimSMTP smtp;
-    smtp.Host = "127.0.0.1";
-    smtp.Port = std::to_string(server.Port());
-    smtp.OnError = [this](TPimSMTP&, int code, const std::string& text) { errors.push_back({code, text}); };
+    Aim(smtp, server.Port());
     smtp.Connect();
     EXPECT_FALSE(smtp.Connected());
     EXPECT_TRUE(smtp.Failed());
@@ -453,6 +454,138 @@ TEST_F(SmtpClientTest, ReplyCodesOutOfRangeEndTheSession) {
     EXPECT_EQ(errors[0].code, kSmtpErrorBadReply);
     EXPECT_EQ(errors[0].text, kReplyNotProtocolText);
   }
+}
+
+// A server with a limit of messages per connection takes the data and then
+// refuses RSET or hangs up: the message is sent all the same, the
+// connection ends without an error, and the owner heard of the acceptance
+// before anything more went out.
+TEST_F(SmtpClientTest, ConnectionEndedAfterTheDataWasTakenStillSendsTheMessage) {
+  struct Case {
+    const char* what;
+    bool pipelining;
+    bool hang_up;
+    bool with_cc;
+  };
+  const Case cases[] = {
+      {"421 to RSET", false, false, false},
+      {"hang-up after the 250", false, true, true},
+      {"421 to RSET, pipelined", true, false, true},
+      {"hang-up after the 250, pipelined", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedServer server(testing::OneMessagePerConnectionServer(c.pipelining, c.hang_up));
+    errors.clear();
+    TPimSMTP smtp;
+    Aim(smtp, server.Port(), 2000);
+    std::vector<std::string> sent;
+    smtp.OnSendTextToSocket = [&](TPimSMTP&, const std::string& text) { sent.push_back(text); };
+    std::vector<size_t> sent_when_accepted;
+    smtp.OnMessageAccepted = [&](TPimSMTP&) { sent_when_accepted.push_back(sent.size()); };
+    smtp.Connect();
+    ASSERT_EQ(smtp.Pipelining(), c.pipelining);
+    TPimMsg message = Message();
+    if (c.with_cc) message.CC = "carol@example.org";
+    SmtpSendResult result = smtp.SendMailReport(message);
+
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+    EXPECT_TRUE(result.ended_after_acceptance);
+    EXPECT_FALSE(smtp.Connected());
+    EXPECT_EQ(result.to.outcome, SmtpTransactionOutcome::kAccepted);
+    EXPECT_EQ(result.to.step, -5);
+    if (c.with_cc) {
+      // The CC list waits for the next connection.
+      EXPECT_FALSE(result.sent);
+      EXPECT_EQ(result.cc.outcome, SmtpTransactionOutcome::kNotTried);
+      EXPECT_TRUE(sent_when_accepted.empty());
+    } else {
+      EXPECT_TRUE(result.sent);
+      ASSERT_EQ(sent_when_accepted.size(), 1u);
+      std::vector<std::string> after(sent.begin() + static_cast<long>(sent_when_accepted[0]), sent.end());
+      EXPECT_EQ(after, c.pipelining ? std::vector<std::string>{} : std::vector<std::string>{"RSET\r\n"});
+    }
+    smtp.Quit();
+    std::vector<std::string> lines = server.ReceivedLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "QUIT"), 0);
+  }
+}
+
+// A reply that never ends, or that trickles, is cut off by its own bounds
+// (lines and bytes that fit the command, one deadline for the whole reply),
+// each with its own text, long before it could fill the memory.
+TEST_F(SmtpClientTest, HostileRepliesEndAtTheirBounds) {
+  auto endless = [](std::string greeting, std::string line) {
+    return [greeting, line](ScriptedConnection& connection) {
+      connection.Send(greeting);
+      if (!greeting.empty()) connection.ReadLine();
+      while (!connection.Closed()) connection.Send(line);
+    };
+  };
+  struct Case {
+    const char* what;
+    ScriptedServer::Script script;
+    int code;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"endless EHLO reply", endless("220 hi\r\n", "250-PIPELINING and more\r\n"), kSmtpErrorBadReply,
+       "The server's reply to EHLO has more than 1000 lines."},
+      {"endless greeting", endless("", "220-welcome, and welcome again\r\n"), kSmtpErrorBadReply,
+       "The server's greeting has more than 100 lines."},
+      {"EHLO reply of large lines", endless("220 hi\r\n", "250-" + std::string(8000, 'x') + "\r\n"),
+       kSmtpErrorBadReply, "The server's reply to EHLO is larger than 128 KB."},
+      {"a byte at a time",
+       [](ScriptedConnection& connection) {
+         for (int i = 0; i < 100 && !connection.Closed(); ++i) {
+           connection.Send(i < 4 ? std::string(1, "220-"[i]) : "x");
+           std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         }
+       },
+       kSmtpErrorTimeout, kReplyTimeoutText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedServer server(c.script);
+    errors.clear();
+    TPimSMTP smtp;
+    Aim(smtp, server.Port(), 1000);
+    auto start = std::chrono::steady_clock::now();
+    smtp.Connect();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_FALSE(smtp.Connected());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, c.code);
+    EXPECT_EQ(errors[0].text, c.text);
+  }
+}
+
+// A reply to a command after the greeting has a tighter bound than EHLO.
+TEST_F(SmtpClientTest, ALongReplyToMailFromIsRefused) {
+  ScriptedServer server([](ScriptedConnection& connection) {
+    connection.Send("220 hi\r\n");
+    connection.ReadLine();
+    connection.Send("250 hello\r\n");
+    connection.ReadLine();
+    for (int i = 0; i < 60; ++i) connection.Send("250-" + std::string(100, 'y') + "\r\n");
+    connection.WaitForClose();
+  });
+  Attach(server.Port());
+  client.Connect();
+  TPimMsg message = Message();
+  EXPECT_FALSE(client.SendMail(message));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].text, "The server's reply to MAIL has more than 50 lines.");
+}
+
+// Nothing answers: no reply to report, but the reason is kept.
+TEST_F(SmtpClientTest, ARefusedConnectionKeepsItsReason) {
+  Attach(testing::ClosedPort());
+  client.Connect();
+  EXPECT_TRUE(client.Failed());
+  EXPECT_FALSE(client.Connected());
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(client.ReplyText().rfind("Connection refused", 0), 0u) << client.ReplyText();
 }
 
 // A server that speaks ESMTP with STARTTLS and the four AUTH mechanisms,
@@ -712,20 +845,44 @@ TEST_F(SecureSmtpTest, NothingIsSentThatTheAccountDoesNotAllow) {
   }
 }
 
+// Allowed over clear text, the automatic choice still keeps the password
+// secret when the server lets it, and says so when it cannot.
 TEST_F(SecureSmtpTest, AuthOverClearTextGoesOutWhenTheAccountAllowsIt) {
-  peer.extensions = {"AUTH PLAIN LOGIN"};
-  ScriptedServer server(PlayEsmtp(peer));
-  TPimSMTP smtp;
-  Prepare(smtp, server.Port(), AuthSetting::kAuto);
-  smtp.Security = ConnectionSecurity::kNone;
-  smtp.AllowAuthOverPlain = true;
-  smtp.Connect();
-  ASSERT_TRUE(smtp.Connected());
-  EXPECT_FALSE(smtp.Secured());
-  smtp.Quit();
-  std::vector<std::string> commands = server.ReceivedLines();
-  ASSERT_EQ(commands.size(), 3u);
-  EXPECT_EQ(commands[1], "AUTH PLAIN " + Base64(std::string(1, '\0') + "alice" + '\0' + "s3cret-word"));
+  struct Case {
+    std::vector<std::string> extensions;
+    std::string auth_line;
+    bool noted;
+  };
+  const Case cases[] = {
+      {{"AUTH PLAIN LOGIN"}, "AUTH PLAIN " + Base64(std::string(1, '\0') + "alice" + '\0' + "s3cret-word"), true},
+      {{"AUTH LOGIN"}, "AUTH LOGIN", true},
+      {{"AUTH PLAIN LOGIN", "AUTH=CRAM-MD5"}, "AUTH CRAM-MD5", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.auth_line);
+    peer.extensions = c.extensions;
+    ScriptedServer server(PlayEsmtp(peer));
+    TPimSMTP smtp;
+    Prepare(smtp, server.Port(), AuthSetting::kAuto);
+    smtp.Security = ConnectionSecurity::kNone;
+    smtp.AllowAuthOverPlain = true;
+    std::vector<std::string> notes;
+    smtp.OnNote = [&](TPimSMTP&, const std::string& note) { notes.push_back(note); };
+    smtp.Connect();
+    ASSERT_TRUE(smtp.Connected());
+    EXPECT_FALSE(smtp.Secured());
+    smtp.Quit();
+    std::vector<std::string> commands = server.ReceivedLines();
+    ASSERT_GE(commands.size(), 3u);
+    EXPECT_EQ(commands[1], c.auth_line);
+    if (c.noted) {
+      ASSERT_EQ(notes.size(), 1u);
+      EXPECT_NE(notes[0].find("not encrypted"), std::string::npos) << notes[0];
+      EXPECT_NE(notes[0].find(c.auth_line.substr(0, c.auth_line.find(' ', 5))), std::string::npos) << notes[0];
+    } else {
+      EXPECT_TRUE(notes.empty());
+    }
+  }
 }
 
 TEST_F(SecureSmtpTest, EhloRefusedFallsBackToHelo) {

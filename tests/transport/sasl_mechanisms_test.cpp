@@ -64,6 +64,7 @@ TEST(SaslMechanismsTest, ChoosesTheStrongestOfferedOrTheForcedMechanism) {
     AuthSetting setting;
     Offered offered;
     std::optional<SaslMechanism> chosen;
+    bool clear_text = false;
   };
   const Case cases[] = {
       {AuthSetting::kAuto, {"LOGIN", "PLAIN", "CRAM-MD5", "SCRAM-SHA-256"}, SaslMechanism::kScramSha256},
@@ -75,10 +76,19 @@ TEST(SaslMechanismsTest, ChoosesTheStrongestOfferedOrTheForcedMechanism) {
       {AuthSetting::kLogin, {"PLAIN", "SCRAM-SHA-256"}, SaslMechanism::kLogin},
       {AuthSetting::kCramMd5, {}, SaslMechanism::kCramMd5},
       {AuthSetting::kNone, {"PLAIN"}, std::nullopt},
+      // Over clear text, never the password itself while the server can
+      // take a proof of it instead.
+      {AuthSetting::kAuto, {"PLAIN", "LOGIN", "CRAM-MD5"}, SaslMechanism::kCramMd5, true},
+      {AuthSetting::kAuto, {"LOGIN", "SCRAM-SHA-256"}, SaslMechanism::kScramSha256, true},
+      {AuthSetting::kAuto, {"LOGIN", "PLAIN"}, SaslMechanism::kPlain, true},
+      {AuthSetting::kAuto, {"LOGIN"}, SaslMechanism::kLogin, true},
+      {AuthSetting::kAuto, {"PLAIN", "SCRAM-SHA-1"}, std::nullopt, true},
+      {AuthSetting::kAuto, {"PLAIN", "SCRAM-SHA-1"}, SaslMechanism::kPlain, false},
+      {AuthSetting::kPlain, {"PLAIN", "CRAM-MD5"}, SaslMechanism::kPlain, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(AuthSettingName(c.setting));
-    EXPECT_EQ(ChooseMechanism(c.setting, c.offered), c.chosen);
+    SCOPED_TRACE(AuthSettingName(c.setting) + (c.clear_text ? " in clear text" : ""));
+    EXPECT_EQ(ChooseMechanism(c.setting, c.offered, c.clear_text), c.chosen);
   }
 }
 

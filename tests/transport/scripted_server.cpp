@@ -142,9 +142,13 @@ std::vector<std::string> ScriptedConnection::Lines() {
   return lines_;
 }
 
-ScriptedServer::ScriptedServer(Script script) {
+ScriptedServer::ScriptedServer(Script script) : ScriptedServer(std::vector<Script>{std::move(script)}) {}
+
+ScriptedServer::ScriptedServer(std::vector<Script> scripts) {
   listen_fd_ = ListenOnLoopback(port_);
-  thread_ = std::thread([this, script = std::move(script)] { Run(script); });
+  thread_ = std::thread([this, scripts = std::move(scripts)] {
+    for (const Script& script : scripts) Run(script);
+  });
 }
 
 ScriptedServer::~ScriptedServer() {
@@ -152,13 +156,14 @@ ScriptedServer::~ScriptedServer() {
   if (listen_fd_ >= 0) ::close(listen_fd_);
 }
 
-void ScriptedServer::Run(Script script) {
+void ScriptedServer::Run(const Script& script) {
   if (!WaitReadable(listen_fd_, 20000)) return;
   int fd = ::accept(listen_fd_, nullptr, nullptr);
   if (fd < 0) return;
   ScriptedConnection connection(fd);
   script(connection);
-  received_ = connection.Lines();
+  std::vector<std::string> lines = connection.Lines();
+  received_.insert(received_.end(), lines.begin(), lines.end());
   connection.Close();
 }
 
@@ -204,6 +209,39 @@ int ClosedPort() {
   int fd = ListenOnLoopback(port);
   ::close(fd);
   return port;
+}
+
+ScriptedServer::Script OneMessagePerConnectionServer(bool pipelining, bool hang_up,
+                                                     std::function<void(ScriptedConnection&)> after_data_reply) {
+  return [pipelining, hang_up, after_data_reply](ScriptedConnection& connection) {
+    connection.Send("220 test ESMTP\r\n");
+    for (;;) {
+      std::string line = connection.ReadLine();
+      if (connection.Closed()) return;
+      if (line.rfind("EHLO ", 0) == 0) {
+        connection.Send(pipelining ? "250-test\r\n250 PIPELINING\r\n" : "250 test\r\n");
+      } else if (line == "DATA") {
+        connection.Send("354 go ahead\r\n");
+        while (!connection.Closed() && connection.ReadLine() != ".") {
+        }
+        connection.Send("250 queued\r\n");
+        if (after_data_reply) after_data_reply(connection);
+        if (!hang_up) {
+          while (!connection.Closed() && connection.ReadLine() != "RSET") {
+          }
+          connection.Send("421 4.7.0 Too many messages, closing connection\r\n");
+        }
+        connection.EndSending();
+        connection.WaitForClose();
+        return;
+      } else if (line == "QUIT") {
+        connection.Send("221 bye\r\n");
+        return;
+      } else {
+        connection.Send("250 ok\r\n");
+      }
+    }
+  };
 }
 
 }  // namespace tw::testing

@@ -60,14 +60,17 @@ class ScriptedServer {
  public:
   using Script = std::function<void(ScriptedConnection&)>;
   explicit ScriptedServer(Script script);
+  // One script per connection, taken one after the other.
+  explicit ScriptedServer(std::vector<Script> scripts);
   ~ScriptedServer();
 
   int Port() const { return port_; }
-  // Joins the server thread and returns the lines the client sent.
+  // Joins the server thread and returns the lines the client sent, over
+  // every connection.
   std::vector<std::string> ReceivedLines();
 
  private:
-  void Run(Script script);
+  void Run(const Script& script);
 
   int listen_fd_ = -1;
   int port_ = 0;
@@ -83,6 +86,14 @@ class ScriptedServer {
 ScriptedServer::Script WillingSmtpServer(std::string refusal = "550 5.1.1 Recipient address rejected",
                                          std::function<void()> before_data_reply = nullptr,
                                          bool pipelining = false);
+
+// An SMTP server that takes one message per connection, as servers with a
+// limit of messages per connection do: after the 250 to the message's data
+// (and `after_data_reply`, when set) it answers RSET with 421 and closes,
+// or with `hang_up` closes without a word. With `pipelining` its EHLO lists
+// PIPELINING.
+ScriptedServer::Script OneMessagePerConnectionServer(
+    bool pipelining, bool hang_up, std::function<void(ScriptedConnection&)> after_data_reply = nullptr);
 
 // A port on 127.0.0.1 where nothing listens.
 int ClosedPort();
