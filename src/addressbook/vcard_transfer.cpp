@@ -29,12 +29,11 @@ VCardImportResult ImportVCardFile(const std::string& path, const std::string& gr
     result.error = path + " holds no vCard with a name or an address";
     return result;
   }
-  std::vector<std::string> taken = ContactNames(group);
+  TakenContactNames taken(ContactNames(group));
   std::vector<IniValue> values;
   for (cContact& contact : cards.contacts) {
-    std::string stored_as = UniqueContactName(contact.FullName, taken);
+    std::string stored_as = taken.TakeUnique(contact.FullName);
     result.contacts.push_back({contact.FullName, stored_as});
-    taken.push_back(stored_as);
     contact.FullName = stored_as;
     for (IniValue& value : ContactValues(contact)) values.push_back(std::move(value));
   }
