@@ -11,6 +11,13 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 char FoldedChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
+// Equal for the names the INI service takes for one section.
+std::string FoldedName(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded) c = FoldedChar(c);
+  return folded;
+}
+
 std::string TrimBlanks(const std::string& text) {
   size_t begin = 0, end = text.size();
   while (begin < end && IsBlank(text[begin])) ++begin;
@@ -54,15 +61,26 @@ std::string GroupNameProblem(const std::string& name) {
 }
 
 std::string UniqueContactName(const std::string& name, const std::vector<std::string>& taken) {
-  auto is_taken = [&](const std::string& candidate) {
-    return std::any_of(taken.begin(), taken.end(),
-                       [&](const std::string& other) { return IniFile::NamesEqual(other, candidate); });
-  };
-  if (!is_taken(name)) return name;
-  for (int number = 2;; ++number) {
-    std::string candidate = name + " (" + std::to_string(number) + ")";
-    if (!is_taken(candidate)) return candidate;
+  return TakenContactNames(taken).TakeUnique(name);
+}
+
+TakenContactNames::TakenContactNames(const std::vector<std::string>& taken) {
+  for (const std::string& name : taken) folded_.insert(FoldedName(name));
+}
+
+bool TakenContactNames::Taken(const std::string& name) const { return folded_.count(FoldedName(name)) > 0; }
+
+std::string TakenContactNames::TakeUnique(const std::string& name) {
+  std::string unique = name;
+  if (Taken(name)) {
+    int& number = last_number_[FoldedName(name)];
+    if (number < 2) number = 1;
+    do {
+      unique = name + " (" + std::to_string(++number) + ")";
+    } while (Taken(unique));
   }
+  folded_.insert(FoldedName(unique));
+  return unique;
 }
 
 bool ContactNameLess(const std::string& a, const std::string& b) {

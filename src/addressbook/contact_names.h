@@ -6,6 +6,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tw {
@@ -25,6 +27,25 @@ std::string GroupNameProblem(const std::string& name);
 // service compares section names), else the first of "name (2)",
 // "name (3)"... that is free.
 std::string UniqueContactName(const std::string& name, const std::vector<std::string>& taken);
+
+// The names taken in a group, for naming many new contacts one after another
+// (an import of a large address book) in linear time, however many of them
+// share one name.
+class TakenContactNames {
+ public:
+  explicit TakenContactNames(const std::vector<std::string>& taken);
+  // What UniqueContactName gives for the names taken so far; the name given
+  // is taken from then on.
+  std::string TakeUnique(const std::string& name);
+
+ private:
+  bool Taken(const std::string& name) const;
+
+  std::unordered_set<std::string> folded_;
+  // For each name asked for, the number its last "(N)" got: every lower
+  // number is taken already, so the search goes on from there.
+  std::unordered_map<std::string, int> last_number_;
+};
 
 // Case-insensitive order of names, as the lists show them.
 bool ContactNameLess(const std::string& a, const std::string& b);

@@ -24,20 +24,25 @@ VCardImportResult ImportVCardFile(const std::string& path, const std::string& gr
     return result;
   }
   VCardReadResult cards = ReadVCards(text);
+  // A large address book is held three times over on its way to the file
+  // (text, records, values): each form goes as soon as the next is made.
+  std::string().swap(text);
   result.skipped_cards = cards.skipped_cards;
   if (cards.contacts.empty()) {
     result.error = path + " holds no vCard with a name or an address";
     return result;
   }
-  std::vector<std::string> taken = ContactNames(group);
+  TakenContactNames taken(ContactNames(group));
   std::vector<IniValue> values;
+  values.reserve(cards.contacts.size() * ContactKeys().size());
   for (cContact& contact : cards.contacts) {
-    std::string stored_as = UniqueContactName(contact.FullName, taken);
+    std::string stored_as = taken.TakeUnique(contact.FullName);
     result.contacts.push_back({contact.FullName, stored_as});
-    taken.push_back(stored_as);
     contact.FullName = stored_as;
     for (IniValue& value : ContactValues(contact)) values.push_back(std::move(value));
+    contact = cContact{};
   }
+  std::vector<cContact>().swap(cards.contacts);
   // One replacement of the group file for the whole import.
   if (!IniFile(group_file).WriteValues(values)) {
     result.error = "cannot write " + group_file + ": " + LastSystemError();

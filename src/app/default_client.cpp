@@ -105,6 +105,7 @@ bool InstallDesktopFiles(const std::string& program_path, std::string& error) {
     return false;
   }
   const std::pair<const char*, std::string> files[] = {
+      {kLauncherDesktopFileName, LauncherDesktopEntry(program_path)},
       {kDesktopFileName, MailtoDesktopEntry(program_path)},
       {kAttachDesktopFileName, AttachDesktopEntry(program_path)},
   };
@@ -212,14 +213,31 @@ std::string WithDefaultInMimeAppsList(const std::string& text, const std::string
   return joined;
 }
 
+std::string LauncherDesktopEntry(const std::string& program_path) {
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Tidewing\n"
+         "GenericName=Mail Client\n"
+         "Comment=Read, write and sort your e-mail\n"
+         "Icon=tidewing\n"
+         "Exec=" + ExecArgument(program_path) + "\n"
+         "Terminal=false\n"
+         "Categories=Network;Email;\n"
+         "Keywords=mail;e-mail;POP3;SMTP;\n"
+         "StartupNotify=true\n"
+         "StartupWMClass=tidewing\n";
+}
+
 std::string MailtoDesktopEntry(const std::string& program_path) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=Tidewing\n"
          "GenericName=Mail Client\n"
+         "Comment=Write a new message to a mail-to link\n"
          "Icon=tidewing\n"
          "Exec=" + ExecArgument(program_path) + " -NewMail %u\n"
          "Terminal=false\n"
+         "NoDisplay=true\n"
          "Categories=Network;Email;\n"
          "MimeType=x-scheme-handler/mailto;\n";
 }
@@ -229,6 +247,7 @@ std::string AttachDesktopEntry(const std::string& program_path) {
          "Type=Application\n"
          "Name=Tidewing\n"
          "GenericName=Attach to a new message\n"
+         "Comment=Send the file with a new Tidewing message\n"
          "Icon=tidewing\n"
          "Exec=" + ExecArgument(program_path) + " -AttachFile %f\n"
          "Terminal=false\n"

@@ -1,9 +1,13 @@
 // Whether Tidewing is the desktop's mail client, and making it so, the
 // freedesktop way: the mailto scheme's default handler (x-scheme-handler/
 // mailto in mimeapps.list, as `xdg-mime` reads and writes it) names
-// tidewing.desktop. When the program is not installed system-wide, its desktop
-// files (the mail-to handler and the "Open with" entry that attaches a file)
-// are written into $XDG_DATA_HOME/applications so that the name resolves.
+// tidewing.desktop. That entry is the mail-to handler only ("-NewMail %u",
+// hidden from the menu); the menu's launcher is an entry of its own that
+// starts the program with no arguments, so that it never opens an empty
+// message. When the program is not installed system-wide, its desktop files
+// (launcher, mail-to handler, and the "Open with" entry that attaches a
+// file) are written into $XDG_DATA_HOME/applications so that the names
+// resolve. They are the packaged files with the program's own path.
 // Helper programs run from argument vectors, never through a shell.
 #pragma once
 
@@ -13,6 +17,7 @@
 namespace tw {
 
 inline constexpr const char* kDesktopFileName = "tidewing.desktop";
+inline constexpr const char* kLauncherDesktopFileName = "io.github.tidewing.Tidewing.desktop";
 inline constexpr const char* kAttachDesktopFileName = "tidewing-attach.desktop";
 inline constexpr const char* kMailtoType = "x-scheme-handler/mailto";
 
@@ -36,6 +41,7 @@ void VerifyDefaultClient();
 // The pieces, for tests.
 
 // The desktop files for a program that is not installed system-wide.
+std::string LauncherDesktopEntry(const std::string& program_path);
 std::string MailtoDesktopEntry(const std::string& program_path);
 std::string AttachDesktopEntry(const std::string& program_path);
 // The first desktop id `text` (a mimeapps.list) names as the default for

@@ -64,7 +64,7 @@ bool FindRunningInstance(const StartupRequest& request, const std::string& excha
   if (request.check_mail && !channel.Send(kShowAndCheckMailRequest)) return false;
   if (request.mail_to.empty() && request.subject.empty() && request.attached_file.empty() && request.cc.empty() &&
       request.bcc.empty() && request.body.empty())
-    return true;
+    return request.check_mail || channel.Send(kShowMainWindowRequest);
   if (!WriteExchangeFile(request, exchange_file)) return false;
   if (!channel.Send(kNewMessageRequest)) {
     RemoveFile(exchange_file);
@@ -78,6 +78,8 @@ void HandleInstanceRequest(int request, const std::string& exchange_file, const 
     if (handlers.show_and_check_mail) handlers.show_and_check_mail();
   } else if (request == kSendUnsentRequest) {
     if (handlers.send_unsent) handlers.send_unsent();
+  } else if (request == kShowMainWindowRequest) {
+    if (handlers.show_main_window) handlers.show_main_window();
   } else if (request == kNewMessageRequest) {
     StartupRequest message = ReadExchangeFile(exchange_file);
     if (handlers.new_message) handlers.new_message(message);
@@ -97,6 +99,7 @@ std::vector<int> InstanceRequestReader::Feed(const std::string& bytes) {
     if (line == "3017") requests.push_back(kNewMessageRequest);
     if (line == "3022") requests.push_back(kShowAndCheckMailRequest);
     if (line == "3030") requests.push_back(kSendUnsentRequest);
+    if (line == "3031") requests.push_back(kShowMainWindowRequest);
   }
   // A line never gets this long; a peer that sends one is not ours.
   if (pending_.size() > 64) pending_.clear();

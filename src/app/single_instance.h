@@ -5,7 +5,9 @@
 //   3017  open a new message from the exchange file TW35_TempInfo.ini
 //         (section "Info", keys "MailTo", "Subject", "AttachedFile", and
 //         "CC", "BCC", "Body" from a mail-to link),
-//   3030  send the unsent messages (from `tidewing-cli send`).
+//   3030  send the unsent messages (from `tidewing-cli send`),
+//   3031  show the main window (a start that asks for nothing, such as the
+//         desktop's launcher while the program runs).
 // Who runs is decided by the home folder's lock; the requests travel over a
 // local socket named after the home folder, one decimal number per line. The
 // socket itself lives in the ui layer; this file holds what both ends decide.
@@ -22,6 +24,7 @@ namespace tw {
 inline constexpr int kNewMessageRequest = 3017;
 inline constexpr int kShowAndCheckMailRequest = 3022;
 inline constexpr int kSendUnsentRequest = 3030;
+inline constexpr int kShowMainWindowRequest = 3031;
 
 // The socket of the copy running on `home_folder`, in the user's runtime
 // folder, named by a hash of the home's canonical path (so two spellings of
@@ -42,7 +45,9 @@ class InstanceChannel {
 
 // Hands the start-up request to the running copy: 3022 first when a mail
 // check was asked for; then, when there is anything for a new message, the
-// exchange file and 3017. A request with nothing in it sends nothing. Returns
+// exchange file and 3017. A request with nothing in it asks the running copy
+// to show its main window (3031), so that starting the program again always
+// brings it up. Returns
 // false when the running copy could not be reached or the hand-over failed
 // (the exchange file is then removed again).
 bool FindRunningInstance(const StartupRequest& request, const std::string& exchange_file, InstanceChannel& channel);
@@ -55,6 +60,8 @@ struct InstanceRequestHandlers {
   std::function<void()> show_and_check_mail;
   // 3030: send the unsent messages.
   std::function<void()> send_unsent;
+  // 3031: show the main window.
+  std::function<void()> show_main_window;
 };
 
 // Acts on one request; 3017 reads the exchange file (missing keys and a

@@ -65,7 +65,9 @@ void ParseCommandLine(const std::vector<std::string>& arguments, StartupRequest&
     try {
       if (lowered == "-newmail") {
         ++i;
-        ParseMailTo(i < arguments.size() ? arguments[i] : std::string(), request);
+        // A launcher that passes "%u" without a link gives an empty value
+        // (or none): that asks for no message.
+        if (i < arguments.size() && !arguments[i].empty()) ParseMailTo(arguments[i], request);
       } else if (lowered == "-checkmail") {
         request.check_mail = true;
       } else {

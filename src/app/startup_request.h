@@ -33,7 +33,8 @@ void ParseMailTo(const std::string& value, StartupRequest& request);
 
 // Fills the request from the program's arguments (without argument 0):
 // "-newmail VALUE", "-checkmail", and any other argument as the file to attach
-// (the last one wins). A failing argument is reported and ends the parsing.
+// (the last one wins). An empty or missing VALUE asks for nothing. A failing
+// argument is reported and ends the parsing.
 void ParseCommandLine(const std::vector<std::string>& arguments, StartupRequest& request);
 
 }  // namespace tw

@@ -17,6 +17,7 @@ namespace tw::cli {
 struct CliContext {
   std::vector<std::string> args;
   std::string home;  // the Tidewing home folder (--home, else the default)
+  bool home_given = false;  // --home was given, rather than the default taken
   bool json = false;
   std::istream* in = nullptr;
   std::ostream* out = nullptr;

@@ -1,15 +1,18 @@
 // tidewing-cli contacts: list the contacts of a group, and move an address
 // book in and out as vCard files (the way users bring their contacts from
 // other clients). Importing writes a group file, so it holds the home lock;
-// listing and exporting only read it.
+// it creates the group when there is none of that name, as importing mail
+// creates its mailbox. Listing and exporting only read.
 #include <ostream>
 
 #include "addressbook/contact.h"
 #include "addressbook/contact_groups.h"
+#include "addressbook/contact_names.h"
 #include "addressbook/contact_store.h"
 #include "addressbook/vcard_transfer.h"
 #include "app/locations.h"
 #include "cli/cli_command.h"
+#include "cli/collecting_error_sink.h"
 #include "cli/home_lock_check.h"
 
 namespace tw::cli {
@@ -25,6 +28,15 @@ void LoadGroups(const CliContext& context) {
 
 void RequireGroup(const std::string& group) {
   if (!IsGroup(group)) throw CliError{"no contact group named " + group, 1};
+}
+
+void CreateGroupOrThrow(const std::string& group) {
+  std::string problem = GroupNameProblem(group);
+  if (!problem.empty()) throw CliError{"cannot create the contact group '" + group + "': " + problem, 2};
+  CollectingErrorSink errors;
+  if (CreateGroup(group)) return;
+  errors.ThrowIfAny();
+  throw CliError{"cannot create the contact group " + group, 1};
 }
 
 nlohmann::json ContactJson(const cContact& contact) {
@@ -62,17 +74,25 @@ int ImportContacts(CliContext& context) {
   if (args.size() != 1) throw CliError{kUsage, 2};
   HomeLock home_lock = LockHomeForWriting(context);
   LoadGroups(context);
-  RequireGroup(group);
+  const bool create_group = !IsGroup(group);
+  if (create_group) CreateGroupOrThrow(group);
   VCardImportResult result = ImportVCardFile(args.front(), group);
-  if (!result.ok) throw CliError{result.error, 1};
+  if (!result.ok) {
+    // A failed import leaves nothing behind, not even its new group.
+    if (create_group) DeleteGroup(group);
+    throw CliError{result.error, 1};
+  }
   if (context.json) {
     nlohmann::json imported = nlohmann::json::array();
     for (const ImportedContact& contact : result.contacts)
       imported.push_back({{"name", ToValidUtf8(contact.name)}, {"stored_as", ToValidUtf8(contact.stored_as)}});
-    PrintJson(*context.out,
-              {{"group", ToValidUtf8(group)}, {"imported", imported}, {"skipped_cards", result.skipped_cards}});
+    PrintJson(*context.out, {{"group", ToValidUtf8(group)},
+                             {"created_group", create_group},
+                             {"imported", imported},
+                             {"skipped_cards", result.skipped_cards}});
     return 0;
   }
+  if (create_group) *context.out << "created the contact group " << group << "\n";
   for (const ImportedContact& contact : result.contacts)
     if (contact.Renamed())
       *context.out << contact.name << ": the name is taken in " << group << ", stored as " << contact.stored_as
@@ -107,8 +127,8 @@ int ContactsCommand(CliContext& context) {
 
 const CliCommandRegistration kContacts(
     "contacts", "contacts [GROUP] | contacts import FILE.vcf [--group GROUP] | contacts export GROUP FILE.vcf",
-    "list a contact group (default Contacts); import a vCard 2.1/3.0/4.0 file into a group (a name already "
-    "there gets \" (2)\"), or export a group as vCard 3.0",
+    "list a contact group (default Contacts); import a vCard 2.1/3.0/4.0 file into a group (made when "
+    "missing; a name already there gets \" (2)\"), or export a group as vCard 3.0",
     ContactsCommand);
 
 }  // namespace

@@ -26,7 +26,9 @@ void PrintHelp(std::ostream& out) {
   out << "\nCommands that write (move, copy, empty, accounts add, compose, redirect, contacts import, import,\n"
          "export, and qdb put, delete, pack, compress, set-password, remove-password) hold the home folder's lock while they run, and refuse\n"
          "while Tidewing runs on the same home folder; get-mail and send hand their request to the running\n"
-         "Tidewing instead. Reading commands keep working.\n\n"
+         "Tidewing instead. Reading commands keep working. Without --home, the qdb writing commands lock the\n"
+         "home whose mail folder holds FILE; for a FILE of no home they refuse while a program has a mailbox\n"
+         "of its folder open.\n\n"
          "Exit status:\n"
          "  0    done\n"
          "  1    the command failed (one line on standard error says why)\n"
@@ -61,7 +63,8 @@ int main(int argc, char** argv) {
       throw tw::cli::CliError{"--trust-fingerprint needs a SHA-256 fingerprint (64 hex digits), not '" + fingerprint + "'", 2};
     static tw::FingerprintCertificateTrust trust(fingerprint);
     tw::InstallCertificateTrust(&trust);
-    if (!tw::cli::TakeOption(args, "--home", context.home)) context.home = tw::DefaultHomeFolder();
+    context.home_given = tw::cli::TakeOption(args, "--home", context.home);
+    if (!context.home_given) context.home = tw::DefaultHomeFolder();
     if (args.empty()) {
       PrintHelp(std::cerr);
       return 2;

@@ -1,16 +1,19 @@
 // tidewing-cli qdb: inspect and repair database (mailbox) files through the
 // engine's own interface: list keys, read, write and delete items, pack,
-// compress, check every item, and set or remove password protection.
+// compress, check every item (in a mailbox, each as a stored message too),
+// and set or remove password protection.
 #include <cstdio>
 #include <iterator>
 #include <istream>
 #include <ostream>
 
 #include "cli/cli_command.h"
-#include "cli/home_lock_check.h"
+#include "cli/mailbox_home_lock.h"
 #include "platform/file_system.h"
 #include "qdb/index_list.h"
 #include "qdb/qdb.h"
+#include "store/message_stored_form.h"
+#include "store/special_mailboxes.h"
 
 namespace tw::cli {
 namespace {
@@ -102,10 +105,15 @@ std::string HexFlags(uint32_t flags) {
   return text;
 }
 
+// A mailbox's items are stored messages; the engine reads a damaged one
+// without complaint, and only the message reader finds it out.
+bool IsMailboxFile(const std::string& path) { return path.ends_with(kMailboxExtension); }
+
 // What is wrong with the item at `position`, or "" when nothing is: a body
-// that cannot be read, flags with undefined bits, or a key that a lookup
-// cannot find (an index out of order hides it from every search).
-std::string ProblemOfItem(TQDB& db, int position) {
+// that cannot be read (in a mailbox: read as a message, as the listing reads
+// it), flags with undefined bits, or a key that a lookup cannot
+// find (an index out of order hides it from every search).
+std::string ProblemOfItem(TQDB& db, int position, bool is_mailbox) {
   db.SetItemIndex(position);
   const std::string key = db.Key();
   const uint32_t flags = db.ItemFlags();
@@ -114,6 +122,14 @@ std::string ProblemOfItem(TQDB& db, int position) {
     db.Get(body);
   } catch (const EQDBError& error) {
     return error.what();
+  }
+  if (is_mailbox) {
+    try {
+      cTW3Message message;
+      tw3m_LoadFromStream(body, false, message);
+    } catch (const StoredMessageError& error) {
+      return std::string("it cannot be read as a message: ") + error.what();
+    }
   }
   if ((flags & ~(TIndex::kDefinedFlags)) != 0)
     return "its flags " + HexFlags(flags) + " hold undefined bits; it is read as an ordinary item";
@@ -125,10 +141,11 @@ std::string ProblemOfItem(TQDB& db, int position) {
 // Reads every item and names each one that is damaged or hidden.
 int CheckItems(TQDB& db, CliContext& context) {
   std::vector<ItemProblem> problems;
+  const bool is_mailbox = IsMailboxFile(db.FileName());
   for (int position = 0; position < db.Count(); ++position) {
     db.SetItemIndex(position);
     std::string key = db.Key();
-    std::string problem = ProblemOfItem(db, position);
+    std::string problem = ProblemOfItem(db, position, is_mailbox);
     if (!problem.empty()) problems.push_back({key, problem});
   }
   if (context.json) {
@@ -186,7 +203,7 @@ int RunQdb(CliContext& context) {
   QdbRequest request = ParseRequest(context);
   if (!IsKnownAction(request.action)) throw CliError{"unknown qdb action '" + request.action + "'", 2};
   const bool read_only = request.action == "list" || request.action == "get" || request.action == "check";
-  HomeLock home_lock = read_only ? HomeLock() : LockHomeForWriting(context);
+  HomeLock home_lock = read_only ? HomeLock() : LockHomeOfMailbox(context, request.file);
   try {
     TQDB db;
     OpenDatabase(db, request, read_only);

@@ -11,6 +11,7 @@
 #include "app/locations.h"
 #include "app/options.h"
 #include "cli/cli_command.h"
+#include "cli/collecting_error_sink.h"
 #include "cli/date_text.h"
 #include "cli/home_lock_check.h"
 #include "cli/mailbox_names.h"
@@ -23,23 +24,6 @@
 
 namespace tw::cli {
 namespace {
-
-// Collects what the store reports while a command runs, so that the first
-// report can end the command as its one-line error.
-class CollectingErrorSink : public ErrorSink {
- public:
-  CollectingErrorSink() { InstallErrorSink(this); }
-  ~CollectingErrorSink() override { InstallErrorSink(nullptr); }
-  void ShowError(const std::string& text) override { errors.push_back(text); }
-  void ThrowIfAny() const {
-    if (errors.empty()) return;
-    std::string line = errors.front();
-    for (char& c : line)
-      if (c == '\r' || c == '\n') c = ' ';
-    throw CliError{line, 1};
-  }
-  std::vector<std::string> errors;
-};
 
 // Everything a store command works with, for the home folder of --home.
 struct StoreSession {

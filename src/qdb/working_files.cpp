@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "qdb/qdb_errors.h"
 
@@ -37,6 +38,20 @@ bool IsWorkingFileName(const std::string& name) {
   for (size_t i = 4; i < name.size(); ++i)
     if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
   return true;
+}
+
+bool WorkingFileInUse(const std::string& folder, const std::string& name) {
+  std::string holder = name;
+  if (name.compare(1, 3, "QIX") == 0) holder.replace(1, 3, "QDB");
+  FileHandle file;
+  if (!file.Open(WithTrailingSlash(folder) + holder, FileHandle::Mode::kRead)) return false;
+  return !file.TryLockExclusive();
+}
+
+bool FolderHasOpenDatabase(const std::string& folder) {
+  for (const std::string& name : ListDirectory(folder))
+    if (name.compare(0, 4, ".QDB") == 0 && IsWorkingFileName(name) && WorkingFileInUse(folder, name)) return true;
+  return false;
 }
 
 bool MoveWorkingFile(const std::string& from, const std::string& target) {

@@ -22,6 +22,13 @@ std::string IndexFileNameFor(const std::string& data_file_name);
 // True for a name (not a path) that the engine gives its working and
 // transient files.
 bool IsWorkingFileName(const std::string& name);
+// True while an open database (in any process) works on the working file
+// `name` of `folder`: the engine holds a lock on each working data file it
+// uses, and an index file belongs to its data file, whose lock speaks for
+// both. False for a file nobody holds, or that is gone.
+bool WorkingFileInUse(const std::string& folder, const std::string& name);
+// True while some process has a database of `folder` open.
+bool FolderHasOpenDatabase(const std::string& folder);
 // Replaces `target` with `from` (rename, else copy and delete). Working files
 // need no fsync: they never outlive a crash in any useful way.
 bool MoveWorkingFile(const std::string& from, const std::string& target);

@@ -1,6 +1,5 @@
 #include "store/stale_working_files.h"
 
-#include "platform/file_handle.h"
 #include "platform/file_system.h"
 #include "qdb/working_files.h"
 #include "store/folder_tree.h"
@@ -11,21 +10,11 @@ namespace {
 // As deep as the folder tree itself goes.
 constexpr int kMaxFolderDepth = 64;
 
-// A working file is in use while some open file holds its lock; an index
-// file belongs to its data file, whose lock speaks for both.
-bool InUse(const std::string& folder, const std::string& name) {
-  std::string holder = name;
-  if (name.compare(1, 3, "QIX") == 0) holder.replace(1, 3, "QDB");
-  FileHandle file;
-  if (!file.Open(folder + holder, FileHandle::Mode::kRead)) return false;
-  return !file.TryLockExclusive();
-}
-
 int CleanFolder(const std::string& folder, int depth) {
   int removed = 0;
   for (const std::string& name : ListDirectory(folder)) {
     const std::string path = folder + name;
-    if (IsWorkingFileName(name) && FileExists(path) && !InUse(folder, name) && RemoveFile(path)) ++removed;
+    if (IsWorkingFileName(name) && FileExists(path) && !WorkingFileInUse(folder, name) && RemoveFile(path)) ++removed;
     if (name.ends_with(kFolderExtension) && depth < kMaxFolderDepth && DirectoryExists(path))
       removed += CleanFolder(WithTrailingSlash(path), depth + 1);
   }

@@ -52,5 +52,17 @@ TEST(ContactNamesTest, UniqueNameCountsUpIgnoringCase) {
   EXPECT_EQ(UniqueContactName("Ann", {"ann", "Ann (2)"}), "Ann (3)");
 }
 
+// One name after another, as an import takes them: each one given is taken,
+// numbers count on per name (case ignored), and a number the file or an
+// earlier card holds already is skipped.
+TEST(ContactNamesTest, TakenNamesGiveEachNewContactAFreeName) {
+  TakenContactNames taken({"Ann", "ann (3)", "Bob"});
+  const std::pair<const char*, const char*> steps[] = {
+      {"Ann", "Ann (2)"}, {"ANN", "ANN (4)"}, {"Carl", "Carl"}, {"Carl", "Carl (2)"},
+      {"Ann (2)", "Ann (2) (2)"}, {"ann", "ann (5)"}, {"Bob", "Bob (2)"},
+  };
+  for (auto [name, expected] : steps) EXPECT_EQ(taken.TakeUnique(name), expected) << name;
+}
+
 }  // namespace
 }  // namespace tw

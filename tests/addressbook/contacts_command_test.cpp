@@ -71,10 +71,30 @@ TEST_F(ContactsCommandTest, ExportsAGroupAndListsItAsText) {
   EXPECT_NE(testing::ReadTestFile(home_.File("friends.vcf")).find("FN:Ann Lee\r\n"), std::string::npos);
 }
 
+// As importing mail makes its mailbox, importing contacts makes its group;
+// an import that fails leaves no group behind, and a name that cannot be a
+// group is refused.
+TEST_F(ContactsCommandTest, ImportCreatesAMissingGroup) {
+  ASSERT_EQ(Run({"import", Fixture("apple-3.0.vcf"), "--group", "Club"}), 0);
+  EXPECT_NE(out_.str().find("created the contact group Club\n"), std::string::npos) << out_.str();
+  LoadContactGroups();
+  EXPECT_TRUE(IsGroup("Club"));
+  EXPECT_NE(ReadGroup("Club").find("Email="), std::string::npos);
+  // Into it again: the group is there now, and nothing says it was made.
+  out_.str("");
+  ASSERT_EQ(Run({"import", Fixture("apple-3.0.vcf"), "--group", "club"}), 0);
+  EXPECT_EQ(out_.str().find("created"), std::string::npos) << out_.str();
+
+  std::string failed = RunExpectingError({"import", home_.File("missing.vcf"), "--group", "Empty"});
+  EXPECT_EQ(failed.rfind("1 cannot read " + home_.File("missing.vcf"), 0), 0u) << failed;
+  EXPECT_FALSE(FileExists(GroupFile("Empty")));
+  EXPECT_FALSE(IsGroup("Empty"));
+  EXPECT_EQ(RunExpectingError({"import", Fixture("apple-3.0.vcf"), "--group", "a/b"}),
+            "2 cannot create the contact group 'a/b': A group name cannot be empty, \".\" or \"..\", nor hold \"/\".");
+}
+
 TEST_F(ContactsCommandTest, BadUsageAndUnknownGroupsAreOneLineErrors) {
   EXPECT_EQ(RunExpectingError({"Nowhere"}), "1 no contact group named Nowhere");
-  EXPECT_EQ(RunExpectingError({"import", Fixture("apple-3.0.vcf"), "--group", "Nowhere"}),
-            "1 no contact group named Nowhere");
   EXPECT_EQ(RunExpectingError({"export", "Contacts"}).substr(0, 2), "2 ");
   EXPECT_EQ(RunExpectingError({"a", "b"}).substr(0, 2), "2 ");
 }

@@ -51,8 +51,8 @@ TEST_F(DefaultClientTest, YesMakesXdgMimeNameTidewingAndInstallsTheDesktopFiles)
                                                     "Would you like to register it as the default one?"});
   EXPECT_TRUE(errors_.errors.empty()) << errors_.errors.front();
   EXPECT_EQ(Query(), "tidewing.desktop\n");
-  EXPECT_TRUE(FileExists(data_ + "/applications/tidewing.desktop"));
-  EXPECT_TRUE(FileExists(data_ + "/applications/tidewing-attach.desktop"));
+  for (const char* name : {kLauncherDesktopFileName, kDesktopFileName, kAttachDesktopFileName})
+    EXPECT_TRUE(FileExists(data_ + "/applications/" + name)) << name;
   EXPECT_TRUE(OptionsFile().ReadBool("Options", "VerifyDefClient", true));
   // The next start finds itself the default and asks nothing.
   VerifyDefaultClient();
@@ -138,13 +138,41 @@ TEST(DesktopEntryTest, TheProgramPathIsQuotedForTheExecLine) {
       << entry;
   testing::TempFolder folder;
   const std::pair<const char*, std::string> files[] = {
-      {"tidewing.desktop", entry}, {"tidewing-attach.desktop", AttachDesktopEntry("/opt/My Tide/tidewing")}};
+      {kDesktopFileName, entry},
+      {kAttachDesktopFileName, AttachDesktopEntry("/opt/My Tide/tidewing")},
+      {kLauncherDesktopFileName, LauncherDesktopEntry("/opt/My Tide/tidewing")}};
   for (const auto& [name, text] : files) {
     testing::WriteTestFile(folder.File(name), text);
     ProgramResult check = RunProgram("desktop-file-validate", {folder.File(name)});
     if (!check.started) GTEST_SKIP() << "desktop-file-validate is not installed";
     EXPECT_EQ(check.exit_status, 0) << name << ": " << check.output;
   }
+}
+
+// What registration writes for a program that is not installed is what the
+// package installs, but for the program's path: the launcher starts the
+// program with nothing to do (a blank message window at every start from
+// the menu was the fault), the mail-to handler alone takes "%u" and stays
+// out of the menu.
+TEST(DesktopEntryTest, RegistrationWritesThePackagedEntries) {
+  const std::pair<const char*, std::string> entries[] = {
+      {kLauncherDesktopFileName, LauncherDesktopEntry("tidewing")},
+      {kDesktopFileName, MailtoDesktopEntry("tidewing")},
+      {kAttachDesktopFileName, AttachDesktopEntry("tidewing")}};
+  for (auto [name, entry] : entries) {
+    // The packaged files name the program without quotes.
+    size_t quoted = entry.find("Exec=\"tidewing\"");
+    ASSERT_NE(quoted, std::string::npos) << name;
+    entry.replace(quoted, 15, "Exec=tidewing");
+    EXPECT_EQ(entry, testing::ReadTestFile(std::string(TIDEWING_PACKAGING_DIR) + "/" + name)) << name;
+  }
+  std::string launcher = LauncherDesktopEntry("tidewing");
+  EXPECT_NE(launcher.find("Exec=\"tidewing\"\n"), std::string::npos);
+  EXPECT_EQ(launcher.find("NoDisplay"), std::string::npos);
+  EXPECT_EQ(launcher.find("MimeType"), std::string::npos);
+  std::string handler = MailtoDesktopEntry("tidewing");
+  EXPECT_NE(handler.find("NoDisplay=true\n"), std::string::npos);
+  EXPECT_NE(handler.find("MimeType=x-scheme-handler/mailto;\n"), std::string::npos);
 }
 
 }  // namespace

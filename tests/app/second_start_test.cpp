@@ -165,6 +165,10 @@ class SecondStartTest : public ::testing::Test {
   // keeps, stay in the scratch folder.
   testing::ScopedEnvironment data_variable_{"XDG_DATA_HOME", folder_.File("data")};
   testing::ScopedEnvironment config_variable_{"XDG_CONFIG_HOME", folder_.File("config")};
+  // No mail client the system names counts: the default-client question is
+  // asked whenever it is on.
+  testing::ScopedEnvironment config_dirs_{"XDG_CONFIG_DIRS", folder_.File("config-dirs")};
+  testing::ScopedEnvironment data_dirs_{"XDG_DATA_DIRS", folder_.File("data-dirs")};
   testing::ScopedEnvironment platform_{"QT_QPA_PLATFORM", "offscreen"};
   testing::ScopedEnvironment debug_log_{"QT_LOGGING_RULES", "tidewing.*.info=true"};
   std::string socket_;
@@ -200,21 +204,40 @@ class ExchangeFileWatch {
 
 TEST_F(SecondStartTest, LaterStartsHandOverAndEnd) {
   StartRunningCopy();
-  // Nothing asked for: the later start finds the running copy and ends.
+  // Nothing asked for (the desktop's launcher, or its "-NewMail" with an
+  // empty link): the running copy shows its main window, and no message.
   EXPECT_EQ(ExitOfLaterStart({}), 0);
+  EXPECT_EQ(ExitOfLaterStart({"-NewMail", ""}), 0);
   EXPECT_EQ(ExitOfLaterStart({"-newmail", "mailto:a@b.c?subject=Hi%20there&cc=c@d.e"}), 0);
   ASSERT_TRUE(WaitFor([&] { return !LogLines("composition window opened").empty(); })) << Log();
-  // Exactly one window, with the link decoded; and one request, the new
-  // message: the start without arguments sent none.
+  // Exactly one window, with the link decoded.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(LogLines("composition window opened"),
             std::vector<std::string>{
                 "tidewing.windows: composition window opened: To \"a@b.c\", CC \"c@d.e\", BCC \"\", Subject \"Hi there\""});
   EXPECT_EQ(LogLines("from a later start"),
-            std::vector<std::string>{"tidewing.instance: request 3017 from a later start"});
+            (std::vector<std::string>{"tidewing.instance: request 3031 from a later start",
+                                      "tidewing.instance: request 3031 from a later start",
+                                      "tidewing.instance: request 3017 from a later start"}));
+  EXPECT_EQ(LogLines("main window shown").size(), 2u) << Log();
   // The running copy took the message and removed the exchange file.
   EXPECT_TRUE(WaitFor([&] { return !FileExists(home_ + "/TW35_TempInfo.ini"); }));
   EXPECT_EQ(::waitpid(running_, nullptr, WNOHANG), 0) << "the first copy still runs";
+}
+
+// The first copy sits at the default-client question (no one answers it
+// here) while a second start hands over a message: the second is answered
+// at once and ends, and the message is taken in and waits for the main
+// window, which the question still holds up.
+TEST_F(SecondStartTest, ALaterStartIsAnsweredWhileTheFirstSitsAtAStartUpQuestion) {
+  IniFile(home_ + "/TW35_Options.ini").WriteString("Options", "VerifyDefClient", "1");
+  StartRunningCopy();
+  EXPECT_EQ(ExitOfLaterStart({"-newmail", "mailto:a@b.c"}), 0) << Log();
+  EXPECT_TRUE(WaitFor([&] { return !LogLines("request 3017 from a later start").empty(); })) << Log();
+  EXPECT_TRUE(WaitFor([&] { return !FileExists(home_ + "/TW35_TempInfo.ini"); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(LogLines("composition window opened").empty()) << Log();
+  EXPECT_EQ(::waitpid(running_, nullptr, WNOHANG), 0) << "the first copy still waits";
 }
 
 TEST_F(SecondStartTest, CheckMailGetsMailInTheRunningCopyWithoutAnExchangeFile) {

@@ -65,10 +65,27 @@ TEST_F(SingleInstanceTest, AMailCheckAndALinkSendTheCheckFirstThenTheFileAndTheM
   EXPECT_EQ(ExchangeValue("AttachedFile"), "");  // written even when empty
 }
 
-TEST_F(SingleInstanceTest, NoArgumentsReachTheRunningCopyAndSendNothing) {
-  EXPECT_TRUE(FindRunningInstance({}, exchange_, channel_));
-  EXPECT_THAT(channel_.requests, IsEmpty());
-  EXPECT_FALSE(FileExists(exchange_));
+// Starting the program again (the desktop's launcher, or a launcher's empty
+// "%u") brings the running copy's window up; the running copy shows it.
+TEST_F(SingleInstanceTest, NoArgumentsAskTheRunningCopyToShowItsWindow) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, std::vector<std::string>{"-NewMail", ""}}) {
+    channel_.requests.clear();
+    StartupRequest request;
+    ParseCommandLine(arguments, request);
+    EXPECT_TRUE(FindRunningInstance(request, exchange_, channel_));
+    EXPECT_THAT(channel_.requests, ElementsAre(kShowMainWindowRequest));
+    EXPECT_FALSE(FileExists(exchange_));
+  }
+  InstanceRequestReader reader;
+  EXPECT_THAT(reader.Feed(InstanceRequestLine(kShowMainWindowRequest)), ElementsAre(kShowMainWindowRequest));
+  int shown = 0, checks = 0;
+  InstanceRequestHandlers handlers;
+  handlers.show_main_window = [&] { ++shown; };
+  handlers.show_and_check_mail = [&] { ++checks; };
+  HandleInstanceRequest(kShowMainWindowRequest, exchange_, handlers);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(checks, 0);
 }
 
 TEST_F(SingleInstanceTest, AFailedHandOverSaysSoAndLeavesNoExchangeFile) {
@@ -88,7 +105,7 @@ TEST_F(SingleInstanceTest, TheRunningCopyOpensTheMessageFromTheFileAndDeletesIt)
       {{"Info", "MailTo", "bob@example.org"}, {"Info", "Subject", "Plans"}, {"Info", "AttachedFile", "/tmp/a b.txt"}});
   std::vector<StartupRequest> opened;
   int shown = 0;
-  InstanceRequestHandlers handlers{[&](const StartupRequest& r) { opened.push_back(r); }, [&] { ++shown; }, {}};
+  InstanceRequestHandlers handlers{[&](const StartupRequest& r) { opened.push_back(r); }, [&] { ++shown; }, {}, {}};
   HandleInstanceRequest(kNewMessageRequest, exchange_, handlers);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_TRUE(opened[0].new_message);
@@ -115,7 +132,7 @@ TEST_F(SingleInstanceTest, ALinksCopiesAndBodyTravelThroughTheFile) {
   EXPECT_TRUE(FindRunningInstance(request, exchange_, channel_));
   EXPECT_THAT(channel_.requests, ElementsAre(kNewMessageRequest));
   std::vector<StartupRequest> opened;
-  HandleInstanceRequest(kNewMessageRequest, exchange_, {[&](const StartupRequest& r) { opened.push_back(r); }, {}, {}});
+  HandleInstanceRequest(kNewMessageRequest, exchange_, {[&](const StartupRequest& r) { opened.push_back(r); }, {}, {}, {}});
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].cc, "c@d.e");
   EXPECT_EQ(opened[0].bcc, "x@y.z");

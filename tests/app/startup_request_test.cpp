@@ -40,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "/b/Second.TXT"},
         CommandLineCase{"AttachFileSwitchIsReplacedByItsPath", {"-AttachFile", "/home/u/x.doc"}, true, false,
                         "", "", "/home/u/x.doc"},
-        CommandLineCase{"NewMailLastGivesEmptyValue", {"-checkmail", "-NewMail"}, true, true, "", "", ""},
+        // The launcher's "%u" with no link: no blank message window.
+        CommandLineCase{"NewMailLastAsksForNoMessage", {"-checkmail", "-NewMail"}, false, true, "", "", ""},
+        CommandLineCase{"NewMailEmptyAsksForNoMessage", {"-NewMail", ""}, false, false, "", "", ""},
+        CommandLineCase{"NewMailEmptyThenFile", {"-NewMail", "", "/tmp/a.txt"}, true, false, "", "", "/tmp/a.txt"},
         CommandLineCase{"UpperCasePrefixRemoved", {"-newmail", "MAILTO:ann@x.org"}, true, false, "ann@x.org",
                         "", ""},
         CommandLineCase{"LinkThenCheckMail", {"-newmail", "mailto:ann@x.org?Subject=Hi%21", "-checkmail"}, true,

@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/home_lock.h"
 #include "platform/ini_file.h"
+#include "store/message_stored_form.h"
 #include "support/temp_folder.h"
 
 namespace tw {
@@ -37,7 +38,12 @@ class CliHomeLockTest : public ::testing::Test {
     ASSERT_TRUE(CreateDirectories(mail_));
     IniFile(home_ + "/TW35_Options.ini").WriteString("Locations", "Mail", mail_);
     box_ = mail_ + "Work.twm";
-    ASSERT_EQ(Cli("qdb put " + box_ + " TW35Msg_1", "first").exit_code, 0);
+    // A mailbox holds stored messages; checking it reads each one as such.
+    cTW3Message message;
+    tw3m_Init(message);
+    message.Subject = "first";
+    first_ = tw3m_SaveToStream(message);
+    ASSERT_EQ(Cli("qdb put " + box_ + " TW35Msg_1", first_).exit_code, 0);
   }
 
   // Runs the tool on the test's home folder, `input` on its standard input.
@@ -52,7 +58,7 @@ class CliHomeLockTest : public ::testing::Test {
   }
 
   testing::TempFolder home_folder_;
-  std::string home_, mail_, box_;
+  std::string home_, mail_, box_, first_;
 };
 
 TEST_F(CliHomeLockTest, WritingCommandsRefuseWhileTheHomeIsLockedAndChangeNothing) {
@@ -95,7 +101,7 @@ TEST_F(CliHomeLockTest, ReadingCommandsWorkWhileTheHomeIsLocked) {
     CliRun run = Cli(command);
     EXPECT_EQ(run.exit_code, 0) << command << ": " << run.err;
   }
-  EXPECT_EQ(Cli("qdb get " + box_ + " TW35Msg_1").out, "first");
+  EXPECT_EQ(Cli("qdb get " + box_ + " TW35Msg_1").out, first_);
   EXPECT_NE(Cli("--help").out.find("75"), std::string::npos);
 }
 

@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qdb/qdb.h"
 #include "qdb_test_support.h"
+#include "store/message_stored_form.h"
 
 namespace tw {
 namespace {
@@ -74,6 +76,36 @@ TEST_F(QdbCommandTest, CheckNamesEveryDamagedOrHiddenItem) {
   ASSERT_EQ(3u, json["problems"].size());
   EXPECT_EQ("x", json["damaged"]["key"]);
   EXPECT_EQ("a", json["problems"][2]["key"]);
+}
+
+// In a mailbox every item is a stored message: an item whose bytes the
+// engine reads but whose message cannot be read (64 bytes flipped at its
+// start, where the summary's length lies) is damaged, as listing the
+// mailbox finds too. The same bytes in a file that is no mailbox are fine.
+TEST_F(QdbCommandTest, CheckReadsEveryItemOfAMailboxAsAMessage) {
+  cTW3Message message;
+  tw3m_Init(message);
+  message.Subject = "intact";
+  message.Body = {std::string(200, 'b')};
+  std::string stored = tw3m_SaveToStream(message);
+  std::string flipped = stored;
+  for (size_t i = 0; i < 64; ++i) flipped[i] = static_cast<char>(~flipped[i]);
+  for (const char* name : {"Work.twm", "plain.qdb"}) {
+    TQDB db;
+    db.SetFileName(PathOf(name));
+    db.Add("TW35Msg_1", stored);
+    db.Add("TW35Msg_2", flipped);
+    db.SetFileName("");
+  }
+  CliRun mailbox = Cli("qdb check " + PathOf("Work.twm"));
+  EXPECT_EQ(1, mailbox.exit_code);
+  EXPECT_EQ("TW35Msg_2: it cannot be read as a message: The stored message is too short\n", mailbox.out);
+  EXPECT_EQ("tidewing-cli: item 'TW35Msg_2' is damaged: it cannot be read as a message: The stored message is too "
+            "short\n",
+            mailbox.err);
+  CliRun plain = Cli("qdb check " + PathOf("plain.qdb"));
+  EXPECT_EQ(0, plain.exit_code) << plain.err;
+  EXPECT_EQ(PathOf("plain.qdb") + ": 2 items, all readable\n", plain.out);
 }
 
 TEST_F(QdbCommandTest, PasswordsSetUsedAndRemoved) {

@@ -4,9 +4,11 @@
 
 #include "app/default_client.h"
 #include "app/error_report.h"
+#include "app/instance_request_queue.h"
 #include "app/options.h"
 #include "app/single_instance.h"
 #include "app/startup_password.h"
+#include "app/ui/debug_log.h"
 #include "app/ui/error_window.h"
 #include "app/ui/first_run_wizard.h"
 #include "app/ui/qt_event_loop.h"
@@ -79,6 +81,10 @@ InstanceRequestHandlers HandlersFor(QMainWindow& window, const StartupHooks& hoo
     ShowWindow(window, hooks);
     if (hooks.send_unsent_from_later_start) hooks.send_unsent_from_later_start(window);
   };
+  handlers.show_main_window = [&window, &hooks] {
+    ShowWindow(window, hooks);
+    qCInfo(lcWindows) << "main window shown for a later start";
+  };
   return handlers;
 }
 
@@ -106,6 +112,17 @@ int RunTidewing(int argc, char** argv, const StartupHooks& hooks) {
   if (locked == HomeLock::Outcome::kHeldElsewhere) return HandOverToRunningCopy(home, ParseArguments(argc, argv));
   KeepUntilExit(std::move(lock));
 
+  // Later starts on this home reach this copy from now on, before any
+  // start-up dialog can hold it up; what they ask waits for the main window.
+  InstanceRequestQueue later_requests(LocationsForHome(home).temp_info_file);
+  std::string socket_error;
+  std::string socket_path = InstanceSocketPath(home, socket_error);
+  InstanceServer instance_server(socket_path, [&later_requests](int code) { later_requests.Receive(code); });
+  // Without the socket the program still runs; a later start then says that
+  // this copy does not answer.
+  if (socket_path.empty() || !instance_server.Listen(socket_error))
+    std::cerr << "tidewing: later starts cannot hand over: " << socket_error << "\n";
+
   bool first_run = false;
   bool located = ResolveLocations(home, [&first_run] {
     first_run = true;
@@ -132,20 +149,10 @@ int RunTidewing(int argc, char** argv, const StartupHooks& hooks) {
       hooks.create_main_window ? hooks.create_main_window() : std::make_unique<QMainWindow>();
   if (!hooks.create_main_window) window->setWindowTitle("Tidewing");
 
-  // Later starts on this home reach this copy from now on.
-  std::string socket_error;
-  std::string socket_path = InstanceSocketPath(home, socket_error);
-  InstanceServer instance_server(socket_path, [&window, &hooks](int code) {
-    HandleInstanceRequest(code, AppLocations().temp_info_file, HandlersFor(*window, hooks));
-  });
-  // Without the socket the program still runs; a later start then says that
-  // this copy does not answer.
-  if (socket_path.empty() || !instance_server.Listen(socket_error))
-    std::cerr << "tidewing: later starts cannot hand over: " << socket_error << "\n";
-
   if (show_window) window->show();
   if (first_run && hooks.after_first_run) hooks.after_first_run(*window);
   if (hooks.handle_request) hooks.handle_request(*window, request, show_window);
+  later_requests.Deliver(HandlersFor(*window, hooks));
 
   int result = application.exec();
   window.reset();

@@ -1,7 +1,8 @@
 // The program's start-up and shutdown, in their fixed order: the home lock
-// (or the hand-over to the copy already running on this home), locations
-// (with the first-run wizard), the start-up password, the main window, the
-// single-instance socket, and the event loop. The main window itself is
+// (or the hand-over to the copy already running on this home), the
+// single-instance socket (its requests wait for the main window), locations
+// (with the first-run wizard), the default-client question, the start-up
+// password, the main window, and the event loop. The main window itself is
 // supplied by the program's entry, so this layer does not depend on the
 // windows above it.
 #pragma once

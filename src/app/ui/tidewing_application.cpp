@@ -9,10 +9,11 @@ namespace tw {
 
 TidewingApplication::TidewingApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Tidewing");
-  // The desktop matches windows to tidewing.desktop by this name, and every
-  // window without an icon of its own takes the one the package puts in the
-  // icon theme (a build that is not installed has none to find).
-  setDesktopFileName("tidewing");
+  // The desktop matches windows to the launcher's entry by this name (not to
+  // the hidden mail-to handler), and every window without an icon of its own
+  // takes the one the package puts in the icon theme (a build that is not
+  // installed has none to find).
+  setDesktopFileName("io.github.tidewing.Tidewing");
   setWindowIcon(QIcon::fromTheme("tidewing"));
 }
 

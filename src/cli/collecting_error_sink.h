@@ -1,0 +1,30 @@
+// The error sink of commands whose core operations report through
+// ReportError: it collects the reports while the command runs, so that the
+// first one can end the command as its one-line error. Installed for as long
+// as it lives.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/error_report.h"
+#include "cli/cli_command.h"
+
+namespace tw::cli {
+
+class CollectingErrorSink : public ErrorSink {
+ public:
+  CollectingErrorSink() { InstallErrorSink(this); }
+  ~CollectingErrorSink() override { InstallErrorSink(nullptr); }
+  void ShowError(const std::string& text) override { errors.push_back(text); }
+  void ThrowIfAny() const {
+    if (errors.empty()) return;
+    std::string line = errors.front();
+    for (char& c : line)
+      if (c == '\r' || c == '\n') c = ' ';
+    throw CliError{line, 1};
+  }
+  std::vector<std::string> errors;
+};
+
+}  // namespace tw::cli
