@@ -229,12 +229,16 @@ TEST_F(DovecotTest, PipelinedRetrievesAndDeletionsEmptyTheMailboxInOrder) {
   again.Quit();
 }
 
-TEST_F(DovecotTest, DeleteOfAMissingMessageIsReported) {
+// A refusal concerns that one message: the session goes on to its QUIT.
+TEST_F(DovecotTest, DeleteOfAMissingMessageIsReportedAndTheSessionGoesOn) {
   TPimPOP pop;
   Open(pop);
   pop.DeleteMsg(7);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].code, kPop3ErrorDelete);
+  EXPECT_TRUE(pop.Connected());
+  pop.Quit();
+  EXPECT_EQ(errors.size(), 1u);
   EXPECT_FALSE(pop.Connected());
 }
 
