@@ -9,10 +9,12 @@
 #include <signal.h>
 
 #include <chrono>
+#include <iostream>
 #include <map>
 #include <set>
 #include <thread>
 
+#include "integration/peer_environment.h"
 #include "mime/base64_streams.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
@@ -20,6 +22,7 @@
 #include "qdb/working_files.h"
 #include "store/readable_messages.h"
 #include "support/child_process.h"
+#include "support/syscall_cuts.h"
 #include "support/temp_folder.h"
 
 namespace tw {
@@ -32,10 +35,10 @@ using testing::WriteTestFile;
 constexpr int kMessages = 1500;
 constexpr size_t kFilesBeforeKill = 60;
 
-std::string GeneratedMbox() {
+std::string GeneratedMbox(int messages = kMessages) {
   std::string attachment_base64 = EncodeBase64(std::string(3000, 'z'));
   std::string mbox;
-  for (int n = 0; n < kMessages; ++n) {
+  for (int n = 0; n < messages; ++n) {
     std::string number = std::to_string(n);
     mbox += "From load@example.org Mon Jan  5 10:00:00 2015\nFrom: load@example.org\nSubject: Message " + number +
             "\nMessage-ID: <import-" + number + "@example.org>\nDate: Mon, 5 Jan 2015 10:00:00 +0000\n";
@@ -70,7 +73,8 @@ class ImportCrashTest : public ::testing::Test {
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;
   }
-  std::vector<std::string> Import() const { return Tool({"import", "mbox", mbox_, "Imported"}); }
+  std::vector<std::string> Import(const std::string& mbox) const { return Tool({"import", "mbox", mbox, "Imported"}); }
+  std::vector<std::string> Import() const { return Import(mbox_); }
 
   std::vector<std::string> WorkingFiles() const {
     std::vector<std::string> names;
@@ -150,6 +154,43 @@ TEST_F(ImportCrashTest, TheNextWritingCommandClearsWhatAKilledImportLeft) {
     EXPECT_EQ(std::set<std::string>(files.begin(), files.end()), named);
     EXPECT_EQ(WorkingFiles(), std::vector<std::string>{});
   }
+}
+
+// The same at every sync and rename of a small import, each kill placed
+// there by strace and followed by the import run again.
+TEST_F(ImportCrashTest, AKillAtEverySyncAndRenameImportsEachMessageOnceAfterTheNextRun) {
+  if (!testing::StraceAvailable()) {
+    if (testing::PeersRequired()) FAIL() << "strace is missing (scripts/setup installs it)";
+    GTEST_SKIP() << "strace is missing";
+  }
+  constexpr int kSmall = 6;
+  std::string small = folder_.File("small.mbox");
+  WriteTestFile(small, GeneratedMbox(kSmall));
+  auto start_afresh = [&] {
+    RemoveTree(mail_);
+    RemoveTree(attachments_);
+    ASSERT_TRUE(CreateDirectories(mail_) && CreateDirectories(attachments_));
+  };
+  start_afresh();
+  std::string trace = folder_.File("calls.trace");
+  ASSERT_EQ(WaitForChild(SpawnQuietly(testing::Traced(Import(small), std::nullopt, trace))), 0);
+  std::vector<testing::CutPoint> cuts = testing::CutPointsOf(trace);
+  ASSERT_FALSE(cuts.empty());
+  for (const testing::CutPoint& cut : cuts) {
+    SCOPED_TRACE("killed at " + cut.Text());
+    start_afresh();
+    EXPECT_EQ(WaitForChild(SpawnQuietly(testing::Traced(Import(small), cut))), -1);
+    ASSERT_EQ(WaitForChild(SpawnQuietly(Import(small))), 0);
+    std::map<std::string, int> copies;
+    std::set<std::string> named;
+    ReadStored(copies, named);
+    EXPECT_EQ(copies.size(), static_cast<size_t>(kSmall));
+    for (const auto& [id, count] : copies) EXPECT_EQ(count, 1) << id;
+    std::vector<std::string> files = ListDirectory(attachments_);
+    EXPECT_EQ(std::set<std::string>(files.begin(), files.end()), named);
+    EXPECT_EQ(WorkingFiles(), std::vector<std::string>{});
+  }
+  std::cout << "[ kills    ] " << cuts.size() << " cut points\n";
 }
 
 }  // namespace

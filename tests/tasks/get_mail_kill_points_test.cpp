@@ -7,16 +7,14 @@
 // one does.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include "integration/peer_environment.h"
 #include "support/child_process.h"
+#include "support/syscall_cuts.h"
 #include "support/temp_folder.h"
 #include "tasks/fetch_journal.h"
 #include "tasks/get_mail_fixture.h"
@@ -25,6 +23,7 @@
 namespace tw {
 namespace {
 
+using testing::CutPoint;
 using testing::GetMailFixture;
 using testing::PlainMessage;
 using testing::ScriptedConnection;
@@ -32,8 +31,6 @@ using testing::ScriptedMailbox;
 using testing::ScriptedServer;
 using testing::SpawnQuietly;
 using testing::WaitForChild;
-
-constexpr const char* kCutCalls = "fsync,fdatasync,rename,renameat,renameat2";
 
 std::string MessageWithAttachment(const std::string& subject) {
   return "From: a@example.org\r\nSubject: " + subject +
@@ -43,17 +40,11 @@ std::string MessageWithAttachment(const std::string& subject) {
          "Content-Transfer-Encoding: base64\r\n\r\nAAECAwQFBgcICQoLDA0ODw==\r\n--b--\r\n";
 }
 
-// One cut point: the `when`th call of `call`.
-struct CutPoint {
-  std::string call;
-  int when;
-};
-
 class GetMailKillPointsTest : public GetMailFixture, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     GetMailFixture::SetUp();
-    if (std::system("strace -V >/dev/null 2>&1") != 0) {
+    if (!testing::StraceAvailable()) {
       if (testing::PeersRequired()) FAIL() << "strace is missing (scripts/setup installs it)";
       GTEST_SKIP() << "strace is missing";
     }
@@ -79,15 +70,7 @@ class GetMailKillPointsTest : public GetMailFixture, public ::testing::WithParam
     ScriptedServer server([&](ScriptedConnection& c) { mailbox_.Serve(c); });
     AddAccount({.name = "Scripted", .port = std::to_string(server.Port()), .leave_on_server = LeaveOnServer()});
     std::vector<std::string> command = {TIDEWING_CLI, "--home", home_.Path(), "get-mail"};
-    if (cut || !trace.empty()) {
-      // LeakSanitizer cannot work under ptrace.
-      std::vector<std::string> strace = {"strace", "-f", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0",
-                                         "-o", trace.empty() ? "/dev/null" : trace,
-                                         "-e", std::string("trace=") + kCutCalls};
-      if (cut) strace.insert(strace.end(), {"-e", "inject=" + cut->call + ":signal=KILL:when=" + std::to_string(cut->when)});
-      strace.push_back("--");
-      command.insert(command.begin(), strace.begin(), strace.end());
-    }
+    if (cut || !trace.empty()) command = testing::Traced(command, cut, trace);
     std::string output = home_.Path() + "/tool.out";
     int status = WaitForChild(SpawnQuietly(command, output));
     server.ReceivedLines();
@@ -100,22 +83,12 @@ class GetMailKillPointsTest : public GetMailFixture, public ::testing::WithParam
     return status;
   }
 
-  // How often an uninterrupted run makes each call.
-  std::map<std::string, int> CountCalls() {
+  // The syncs and renames of an uninterrupted run.
+  std::vector<CutPoint> CutPoints() {
     Reset();
     std::string trace = home_.Path() + "/calls.trace";
     EXPECT_EQ(Run(std::nullopt, trace), 0);
-    std::map<std::string, int> counts;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream words(line);
-      std::string pid, call;
-      words >> pid >> call;
-      call = call.substr(0, call.find('('));
-      if (!call.empty() && call.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") == std::string::npos)
-        ++counts[call];
-    }
-    return counts;
+    return testing::CutPointsOf(trace);
   }
 
   void ExpectEveryMessageOnceAndNothingLeftOver(const std::string& where) {
@@ -137,20 +110,15 @@ class GetMailKillPointsTest : public GetMailFixture, public ::testing::WithParam
 };
 
 TEST_P(GetMailKillPointsTest, AKillAtEverySyncAndRenameStoresEachMessageOnceAfterTheNextRun) {
-  std::map<std::string, int> counts = CountCalls();
-  ASSERT_FALSE(counts.empty());
-  int cuts = 0;
-  for (const auto& [call, count] : counts) {
-    for (int when = 1; when <= count; ++when) {
-      std::string where = call + " #" + std::to_string(when);
-      Reset();
-      EXPECT_NE(Run(CutPoint{call, when}), 0) << "not killed at " << where;
-      ASSERT_EQ(Run(std::nullopt), 0) << "the run after a kill at " << where;
-      ExpectEveryMessageOnceAndNothingLeftOver(where);
-      ++cuts;
-    }
+  std::vector<CutPoint> cuts = CutPoints();
+  ASSERT_FALSE(cuts.empty());
+  for (const CutPoint& cut : cuts) {
+    Reset();
+    EXPECT_NE(Run(cut), 0) << "not killed at " << cut.Text();
+    ASSERT_EQ(Run(std::nullopt), 0) << "the run after a kill at " << cut.Text();
+    ExpectEveryMessageOnceAndNothingLeftOver(cut.Text());
   }
-  std::cout << "[ kills    ] " << cuts << " cut points\n";
+  std::cout << "[ kills    ] " << cuts.size() << " cut points\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GetMailKillPointsTest, ::testing::Bool(),
