@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <netinet/in.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,12 +15,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <iostream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "app/single_instance.h"
+#include "integration/peer_environment.h"
 #include "platform/home_lock.h"
+#include "support/child_process.h"
+#include "support/syscall_cuts.h"
 #include "tasks/send_fixture.h"
 #include "transport/scripted_server.h"
 
@@ -290,6 +295,62 @@ TEST_F(SendCommandTest, ARunKilledRightAfterTheServerTookAMessageDoesNotSendItAg
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(filed, expected);
   }
+}
+
+// A send killed at each of its syncs and renames (placed there by strace),
+// then run again: every message reached the server once, and is filed once.
+TEST_F(SendCommandTest, AKillAtEverySyncAndRenameSendsAndFilesEachMessageOnce) {
+  if (!testing::StraceAvailable()) {
+    if (testing::PeersRequired()) FAIL() << "strace is missing (scripts/setup installs it)";
+    GTEST_SKIP() << "strace is missing";
+  }
+  const std::vector<std::string> recipients = {"a@example.org", "b@example.org", "c@example.org"};
+  const std::vector<std::string> send = {TIDEWING_CLI, "--home", home_.Path(), "send"};
+  // Fresh Unsent holding one message for each recipient.
+  auto start_afresh = [&] {
+    for (const std::string& name : ListDirectory(mail_root_)) RemoveFile(mail_root_ + name);
+    for (const std::string& to : recipients) Compose(to);
+  };
+  // Runs `command` against a willing server; the RCPT lines it received.
+  auto run = [&](const std::vector<std::string>& command, int& status) {
+    ScriptedServer server(WillingServer);
+    AddAccount("Work", server.Port());
+    status = testing::WaitForChild(testing::SpawnQuietly(command));
+    // A run with nothing left to send never connects: a connection that
+    // closes at once ends the server's wait for one.
+    int poke = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(server.Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(poke, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::close(poke);
+    std::vector<std::string> rcpt;
+    for (const std::string& line : server.ReceivedLines())
+      if (line.starts_with("RCPT TO:")) rcpt.push_back(line);
+    return rcpt;
+  };
+  AddAccount("Work", testing::ClosedPort());
+  start_afresh();
+  std::string trace = home_.File("calls.trace");
+  int status = 0;
+  run(testing::Traced(send, std::nullopt, trace), status);
+  ASSERT_EQ(status, 0);
+  std::vector<testing::CutPoint> cuts = testing::CutPointsOf(trace);
+  ASSERT_FALSE(cuts.empty());
+  for (const testing::CutPoint& cut : cuts) {
+    SCOPED_TRACE("killed at " + cut.Text());
+    start_afresh();
+    std::vector<std::string> rcpt = run(testing::Traced(send, cut), status);
+    EXPECT_EQ(status, -1);
+    std::vector<std::string> more = run(send, status);
+    ASSERT_EQ(status, 0);
+    rcpt.insert(rcpt.end(), more.begin(), more.end());
+    for (const std::string& to : recipients) EXPECT_EQ(std::count(rcpt.begin(), rcpt.end(), "RCPT TO:<" + to + ">"), 1) << to;
+    EXPECT_EQ(KeysInFile(unsent_), Keys{});
+    EXPECT_EQ(KeysInFile(sent_items_).size(), recipients.size());
+  }
+  std::cout << "[ kills    ] " << cuts.size() << " cut points\n";
 }
 
 TEST_F(SendCommandTest, WhileTheProgramRunsSendIsHandedOverAndComposeRefuses) {
