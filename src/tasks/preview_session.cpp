@@ -91,7 +91,10 @@ bool PreviewSession::FetchHeaders(const std::string& account) {
   if (Connected()) Quit();
   stop_requested_ = false;
   AccountRecord record = ReadAccount(account);
-  if (record.POP3Server.empty() || record.UserID.empty() || record.Password.empty()) {
+  // A stored password that cannot be read is no missing information: the
+  // client set-up below says why it cannot be used.
+  bool no_password = record.Password.empty() && record.PasswordProblem.empty();
+  if (record.POP3Server.empty() || record.UserID.empty() || no_password) {
     // No password prompt here: a preview is no reason to ask for one.
     ReportError(account + kPreviewMissingInfoText);
     return false;

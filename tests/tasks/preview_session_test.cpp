@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/password_protection.h"
 #include "tasks/preview_fixture.h"
 #include "transport/scripted_server.h"
 
@@ -306,6 +307,16 @@ TEST_F(PreviewSessionTest, AHeaderRefusedEndsTheListWithoutClaimingItComplete) {
   ASSERT_EQ(errors_.errors.size(), 1u);
   EXPECT_EQ(errors_.errors[0], "POP3 Error: #" + std::to_string(kPop3ErrorRetrieve) + ":gone");
   EXPECT_FALSE(session_.Connected());
+  EXPECT_EQ(preview_.commands, kIdle);
+}
+
+TEST_F(PreviewSessionTest, AStoredPasswordThatCannotBeReadIsSaidSoNotMissing) {
+  AddAccount({.name = "Damaged", .port = std::to_string(testing::ClosedPort())});
+  testing::WriteTestFile(SecretKeyPath(), "7 bytes");
+  EXPECT_FALSE(session_.FetchHeaders("Damaged"));
+  ASSERT_EQ(errors_.errors.size(), 1u);
+  EXPECT_EQ(errors_.errors[0].rfind("The password of the account 'Damaged' cannot be read: ", 0), 0u)
+      << errors_.errors[0];
   EXPECT_EQ(preview_.commands, kIdle);
 }
 
