@@ -16,15 +16,17 @@ class CollectingErrorSink : public ErrorSink {
  public:
   CollectingErrorSink() { InstallErrorSink(this); }
   ~CollectingErrorSink() override { InstallErrorSink(nullptr); }
-  void ShowError(const std::string& text) override { errors.push_back(text); }
+  void ShowError(const std::string& text) override { errors.push_back(OneLine(text)); }
   void ThrowIfAny() const {
-    if (errors.empty()) return;
-    std::string line = errors.front();
-    for (char& c : line)
-      if (c == '\r' || c == '\n') c = ' ';
-    throw CliError{line, 1};
+    if (!errors.empty()) throw CliError{errors.front(), 1};
   }
-  std::vector<std::string> errors;
+  // A report's line breaks as blanks: each report is one line of output.
+  static std::string OneLine(std::string text) {
+    for (char& c : text)
+      if (c == '\r' || c == '\n') c = ' ';
+    return text;
+  }
+  std::vector<std::string> errors;  // each on one line
 };
 
 }  // namespace tw::cli

@@ -16,6 +16,7 @@
 #include "app/options.h"
 #include "app/single_instance.h"
 #include "cli/cli_command.h"
+#include "cli/collecting_error_sink.h"
 #include "cli/home_lock_check.h"
 #include "cli/mailbox_names.h"
 #include "compose/composition_record.h"
@@ -33,20 +34,6 @@ namespace tw::cli {
 namespace {
 
 constexpr int kHandOverTimeoutMs = 5000;
-
-// Collects what the core reports while a command runs.
-class CollectingErrorSink : public ErrorSink {
- public:
-  CollectingErrorSink() { InstallErrorSink(this); }
-  ~CollectingErrorSink() override { InstallErrorSink(nullptr); }
-  void ShowError(const std::string& text) override { errors.push_back(OneLine(text)); }
-  static std::string OneLine(std::string text) {
-    for (char& c : text)
-      if (c == '\r' || c == '\n') c = ' ';
-    return text;
-  }
-  std::vector<std::string> errors;
-};
 
 void UseMailFolderOf(const CliContext& context) {
   SetAppLocations(LocationsForHome(context.home));
