@@ -7,17 +7,11 @@
 namespace tw {
 
 std::string ImportAttachments::FreeName(const std::string& name) {
-  int& next = next_numbers_[name];
-  size_t dot = name.rfind('.');
-  std::string stem = name.substr(0, dot);
-  std::string extension = dot == std::string::npos ? "" : name.substr(dot);
-  for (;; ++next) {
-    std::string candidate = next == 0 ? name : stem + " (" + std::to_string(next) + ")" + extension;
-    if (!FileExists(folder_ + candidate)) {
-      ++next;
-      return candidate;
-    }
-  }
+  int& number = next_numbers_[name];
+  std::string path = FreeAttachmentPath(folder_, name, number);
+  // Not written yet: the next file of that name must not be given it too.
+  ++number;
+  return FileNameOf(path);
 }
 
 void ImportAttachments::Save(TPimMsg& parsed, const std::string& mailbox_path, cTW3Message& record) {

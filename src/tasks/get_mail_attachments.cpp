@@ -25,10 +25,6 @@ void WriteAttachment(const TAttachedFile& item, const std::string& path) {
 
 }  // namespace
 
-namespace {
-
-// The first free name from `number` on (0: the name itself, k: "stem (k).ext");
-// `number` comes back as the one used.
 std::string FreeAttachmentPath(const std::string& folder, const std::string& name, int& number) {
   std::string path = folder + name;
   if (number == 0 && !FileExists(path)) return path;
@@ -40,8 +36,6 @@ std::string FreeAttachmentPath(const std::string& folder, const std::string& nam
     if (!FileExists(path)) return path;
   }
 }
-
-}  // namespace
 
 std::string UniqueAttachmentPath(const std::string& folder, const std::string& name) {
   int number = 0;

@@ -20,6 +20,10 @@ namespace tw {
 // "name (k).ext" for k = 1, 2, 3, ... (the extension from the name's last ".",
 // none when it has no ".").
 std::string UniqueAttachmentPath(const std::string& folder, const std::string& name);
+// The same search from `number` on (0: the name itself, k: "stem (k).ext");
+// `number` comes back as the one used, so that a caller giving many files
+// one name need not probe every taken name again.
+std::string FreeAttachmentPath(const std::string& folder, const std::string& name, int& number);
 
 class AttachmentSaver {
  public:

@@ -253,7 +253,6 @@ void GetMailTask::AccountWork() {
 }
 
 bool GetMailTask::ReadUidlList(uint32_t total) {
-  listed_ = UidlList();
   if (total > 0) {
     // Asked in every mode: knowing what was stored is what keeps a session
     // that ends without QUIT from storing it all again. Only an account that
@@ -264,16 +263,9 @@ bool GetMailTask::ReadUidlList(uint32_t total) {
       client_->ClearFailed();
       return true;  // no identifiers from this server: nothing is known
     }
-    uidl_by_number_.assign(size_t{total} + 1, "");
-    bool gaps = false;
-    for (Pop3Uidl& entry : list) {
-      gaps = gaps || entry.uidl.empty();
-      if (entry.uidl.empty()) continue;
-      listed_.Add(entry.uidl);
-      if (entry.number >= uidl_by_number_.size()) uidl_by_number_.resize(size_t{entry.number} + 1);
-      uidl_by_number_[entry.number] = std::move(entry.uidl);
-    }
     // A list with gaps cannot say which known identifiers are gone.
+    bool gaps = std::any_of(list.begin(), list.end(), [](const Pop3Uidl& entry) { return entry.uidl.empty(); });
+    uidl_by_number_ = UidlsByNumber(std::move(list), total);
     if (gaps) return true;
   }
   uidl_list_read_ = true;
@@ -301,6 +293,13 @@ void GetMailTask::RememberHandled(const std::string& uidl, int action) {
     // on an account that deletes, it is put to the rules again next time.
     pending_known_.push_back({uidl, true});
   }
+}
+
+UidlList GetMailTask::ListedUidls() const {
+  UidlList listed;
+  for (const std::string& uidl : uidl_by_number_)
+    if (!uidl.empty()) listed.Add(uidl);
+  return listed;
 }
 
 std::string GetMailTask::UidlOf(uint32_t n) const {
@@ -549,7 +548,7 @@ bool GetMailTask::MakeReceivedMailDurable() {
         known_->AddFetched(account, pending.uidl);
     }
     // Forgotten only once the account's own server no longer lists them.
-    if (uidl_list_read_) changed = known_->Reconcile(account, listed_, leave_on_server_) || changed;
+    if (uidl_list_read_) changed = known_->Reconcile(account, ListedUidls(), leave_on_server_) || changed;
   }
   pending_known_.clear();
   if (changed || !journal_.Empty()) SaveKnownUidls();

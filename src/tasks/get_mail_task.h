@@ -161,6 +161,8 @@ class GetMailTask {
   MessageOutcome OneMessage(size_t position, uint32_t total);
   // A message kept as it came gets a note in the log and the error log.
   void NoteIfKeptAsReceived(const TPimMsg& parsed, uint32_t n);
+  // Every identifier the current account's server listed.
+  UidlList ListedUidls() const;
   // The identifier of message n, "" when the server gives none.
   std::string UidlOf(uint32_t n) const;
   void CarryOut(const cIncomingRule& rule, int action, cTW3Message& record, const TPimMsg& parsed, uint32_t n,
@@ -226,8 +228,6 @@ class GetMailTask {
 
   std::optional<KnownUidls> known_;
   FetchJournal journal_;
-  // What the current account's server listed.
-  UidlList listed_;
   // Identifiers of messages handled since the account's mail was last
   // written to disk: they become known only once it has been.
   std::vector<PendingUidl> pending_known_;

@@ -157,10 +157,7 @@ void PreviewSession::ReadIdentifiers() {
     client_->ClearFailed();  // no identifiers: the numbers will have to do
     return;
   }
-  for (Pop3Uidl& entry : list) {
-    if (entry.number >= uidl_by_number_.size()) uidl_by_number_.resize(size_t{entry.number} + 1);
-    uidl_by_number_[entry.number] = std::move(entry.uidl);
-  }
+  uidl_by_number_ = UidlsByNumber(std::move(list));
 }
 
 bool PreviewSession::ListHeaders(uint32_t count) {

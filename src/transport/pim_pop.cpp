@@ -62,6 +62,15 @@ bool ParseUidlLine(const std::string& line, Pop3Uidl& entry) {
 
 }  // namespace
 
+std::vector<std::string> UidlsByNumber(std::vector<Pop3Uidl> list, uint32_t count) {
+  std::vector<std::string> by_number(size_t{count} + 1);
+  for (Pop3Uidl& entry : list) {
+    if (entry.number >= by_number.size()) by_number.resize(size_t{entry.number} + 1);
+    by_number[entry.number] = std::move(entry.uidl);
+  }
+  return by_number;
+}
+
 TPimPOP::TPimPOP() = default;
 TPimPOP::~TPimPOP() = default;
 
@@ -150,24 +159,9 @@ bool TPimPOP::ReadMultilineData(MultilineReplyCollector& collector, uint64_t max
     }
   };
   timed_out_ = false;
-  switch (connection_.ReadMultiline(collector, max_bytes, ReplyTimeoutMs, on_piece)) {
-    case ReadOutcome::kTimedOut:
-      ReportTimeout();
-      return false;
-    case ReadOutcome::kTooSlow:
-      collector.Discard();
-      reply_text_ = kReplyTooSlowText;
-      ReportPopError(kPop3ErrorTimeout);
-      return false;
-    case ReadOutcome::kTooLong:
-    case ReadOutcome::kTooManyLines:
-      collector.Discard();
-      reply_text_ = too_long_text;
-      ReportPopError(kPop3ErrorBadReply);
-      return false;
-    case ReadOutcome::kDone:
-      break;
-  }
+  ReadOutcome outcome = connection_.ReadMultiline(collector, max_bytes, ReplyTimeoutMs, on_piece);
+  if (outcome != ReadOutcome::kDone) collector.Discard();
+  if (!DataRead(outcome, too_long_text)) return false;
   if (progress && last_percent < 100 && OnRetrieveProgress) OnRetrieveProgress(*this, 100);
   return true;
 }
@@ -485,7 +479,11 @@ bool TPimPOP::SkipMultilineData() {
   // The data is not shown: a message's text never goes to the log.
   MultilineReplyCollector collector(lines, {.discard = true});
   timed_out_ = false;
-  switch (connection_.ReadMultiline(collector, UINT64_MAX, ReplyTimeoutMs, nullptr)) {
+  return DataRead(connection_.ReadMultiline(collector, UINT64_MAX, ReplyTimeoutMs, nullptr), kPop3MessageOverrunText);
+}
+
+bool TPimPOP::DataRead(ReadOutcome outcome, const char* too_long_text) {
+  switch (outcome) {
     case ReadOutcome::kTimedOut:
       ReportTimeout();
       return false;
@@ -495,7 +493,7 @@ bool TPimPOP::SkipMultilineData() {
       return false;
     case ReadOutcome::kTooLong:
     case ReadOutcome::kTooManyLines:
-      reply_text_ = kPop3MessageOverrunText;
+      reply_text_ = too_long_text;
       ReportPopError(kPop3ErrorBadReply);
       return false;
     case ReadOutcome::kDone:

@@ -83,6 +83,10 @@ struct Pop3Uidl {
   bool operator==(const Pop3Uidl&) const = default;
 };
 
+// The identifiers of a list by message number ("" where it gives none),
+// sized for at least `count` messages.
+std::vector<std::string> UidlsByNumber(std::vector<Pop3Uidl> list, uint32_t count = 0);
+
 class TPimPOP : public MailClientEvents<TPimPOP> {
  public:
   TPimPOP();
@@ -186,6 +190,9 @@ class TPimPOP : public MailClientEvents<TPimPOP> {
   bool ReadMultilineData(MultilineReplyCollector& collector, uint64_t max_bytes, const char* too_long_text,
                          int64_t size = 0, bool progress = false,
                          const std::function<void(uint64_t)>& on_bytes = nullptr);
+  // True for data read to its end; otherwise reports why it was not, with
+  // `too_long_text` for data over its caps, and closes the connection.
+  bool DataRead(ReadOutcome outcome, const char* too_long_text);
   // A refusal the session survives: reported, the connection kept.
   void ReportRefusal(int code);
   void ReportTimeout();
