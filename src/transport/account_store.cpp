@@ -78,6 +78,8 @@ bool AccountRecord::SmtpAuthMode(AuthSetting& setting) const {
   setting = AuthSetting::kNone;
   return Trim(SMTPAuth).empty() || ParseAuthSetting(SMTPAuth, setting);
 }
+bool AccountRecord::UsesOAuth() const { return LowerCase(Trim(Authentication)) == "oauth2"; }
+
 std::string AccountRecord::ListedAddress() const { return Email.empty() ? ReplyAddress : Email; }
 
 std::vector<std::string> ListAccounts() { return AccountsFile().ReadSections(); }
@@ -109,6 +111,11 @@ AccountRecord ReadAccount(const std::string& name) {
   account.SMTPPassword = smtp_password.password;
   account.SMTPPasswordProblem = smtp_password.problem;
   account.SMTPAuthOverPlain = file.ReadBool(name, "SMTPAuthOverPlain", false);
+  account.Authentication = file.ReadString(name, "Authentication", "");
+  account.OAuthProviderName = file.ReadString(name, "OAuthProvider", "");
+  StoredPassword refresh_token = ReadStoredPassword(file.ReadString(name, "OAuthRefreshToken", ""));
+  account.OAuthRefreshToken = refresh_token.password;
+  account.OAuthRefreshTokenProblem = refresh_token.problem;
   return account;
 }
 
@@ -209,6 +216,21 @@ bool WriteAccountSecurity(const AccountRecord& account) {
   for (const Key& key : keys) {
     bool kept = !smtp_password && std::string(key.key) == "SMTPPassword";
     if (!kept && (!key.is_default || file.ValueExists(name, key.key))) values.push_back({name, key.key, key.value});
+  }
+  return values.empty() || file.WriteValues(values);
+}
+
+bool WriteAccountSignIn(const AccountRecord& account) {
+  IniFile file = AccountsFile();
+  const std::string& name = account.AccountName;
+  std::optional<std::string> refresh_token;
+  if (!PasswordValue(file, name, "OAuthRefreshToken", account.OAuthRefreshToken, refresh_token)) return false;
+  std::vector<IniValue> values;
+  for (const auto& [key, value] : {std::pair<const char*, std::string>{"Authentication", account.Authentication},
+                                   {"OAuthProvider", account.OAuthProviderName},
+                                   {"OAuthRefreshToken", refresh_token.value_or("")}}) {
+    bool kept = !refresh_token && std::string(key) == "OAuthRefreshToken";
+    if (!kept && (!value.empty() || file.ValueExists(name, key))) values.push_back({name, key, value});
   }
   return values.empty() || file.WriteValues(values);
 }

@@ -42,6 +42,15 @@ struct AccountRecord {
   std::string SMTPPassword;  // in clear; "" means the POP3 password
   std::string SMTPPasswordProblem;  // as PasswordProblem, for SMTPPassword
   bool SMTPAuthOverPlain = false;  // the SMTP password may go over clear text
+  // How the account logs in to both servers: "" or "password" with the
+  // passwords above, "oauth2" with an access token of OAuthProviderName's,
+  // got with the refresh token that the sign-in kept.
+  std::string Authentication;
+  std::string OAuthProviderName;  // the key OAuthProvider
+  std::string OAuthRefreshToken;  // in clear; stored protected like Password
+  std::string OAuthRefreshTokenProblem;  // as PasswordProblem, for the refresh token
+
+  bool UsesOAuth() const;
 
   // The usual port of the security mode (110 / 995, 25 / 587 / 465) when the
   // stored port is missing or not a number.
@@ -120,6 +129,9 @@ inline constexpr const char* kUnusableAccountNameText =
 // SMTPServer, SMTPPort and LeaveMailOnServer, in that order, and makes the
 // account the default when asked. Nothing is written for a taken name.
 CreateAccountOutcome CreateAccountFromForm(const NewAccountForm& form);
+// Writes Authentication, OAuthProvider and OAuthRefreshToken (protected),
+// each one that is set or already in the file.
+bool WriteAccountSignIn(const AccountRecord& account);
 // Writes all thirteen keys of the properties window, in its order, empty
 // values included; the password is stored protected. Then the security keys
 // (SMTPPassword protected like Password): each one that differs from its
