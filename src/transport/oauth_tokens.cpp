@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "mime/text_helpers.h"
 #include "transport/oauth_providers.h"
@@ -22,14 +23,19 @@ constexpr long kAssumedLifetimeSeconds = 3600;
 
 struct HeldToken {
   std::string provider;  // lower case
-  // The refresh token the accounts file holds as far as this process knows,
-  // and the newest the provider gave (they differ when a rotated one could
-  // not be stored). An account read with either is the same sign-in.
-  std::string stored_refresh_token;
-  std::string refresh_token;
+  std::string refresh_token;  // the newest the provider gave
+  // Every refresh token of this sign-in, the one it began with and each
+  // that replaced it: an account read (or captured by a source) before a
+  // rotation still belongs to it. A token not among them is a new sign-in.
+  std::vector<std::string> sign_in_refresh_tokens;
   std::string access_token;
   Clock::time_point renew_at;
   bool refused = false;  // the provider refused refresh_token
+
+  bool OfThisSignIn(const std::string& token) const {
+    return std::find(sign_in_refresh_tokens.begin(), sign_in_refresh_tokens.end(), token) !=
+           sign_in_refresh_tokens.end();
+  }
 };
 
 std::mutex held_mutex;
@@ -38,10 +44,9 @@ std::map<std::string, HeldToken> held_tokens;  // by lower-case account name
 HeldToken& HeldTokenFor(const AccountRecord& account) {
   std::string provider = LowerCase(Trim(account.OAuthProviderName));
   HeldToken& held = held_tokens[LowerCase(account.AccountName)];
-  bool same_sign_in = held.provider == provider && (account.OAuthRefreshToken == held.stored_refresh_token ||
-                                                    account.OAuthRefreshToken == held.refresh_token);
-  // A different refresh token means a new sign-in: start from it.
-  if (!same_sign_in) held = {provider, account.OAuthRefreshToken, account.OAuthRefreshToken, "", {}, false};
+  if (held.provider != provider || !held.OfThisSignIn(account.OAuthRefreshToken)) {
+    held = {provider, account.OAuthRefreshToken, {account.OAuthRefreshToken}, "", {}, false};
+  }
   return held;
 }
 
@@ -54,15 +59,14 @@ AccessTokenResult Error(const std::string& text, bool needs_sign_in = false) {
 
 // Stores a rotated refresh token unless the account changed meanwhile (a
 // new sign-in, another provider, removed): that one wins.
-bool StoreRotatedRefreshToken(const AccountRecord& account, const HeldToken& held, const std::string& rotated) {
-  if (!AccountExists(account.AccountName)) return false;
+void StoreRotatedRefreshToken(const AccountRecord& account, const HeldToken& held, const std::string& rotated) {
+  if (!AccountExists(account.AccountName)) return;
   AccountRecord stored = ReadAccount(account.AccountName);
   bool same_sign_in = stored.UsesOAuth() && LowerCase(Trim(stored.OAuthProviderName)) == held.provider &&
-                      (stored.OAuthRefreshToken == held.stored_refresh_token ||
-                       stored.OAuthRefreshToken == held.refresh_token);
-  if (!same_sign_in) return false;
+                      held.OfThisSignIn(stored.OAuthRefreshToken);
+  if (!same_sign_in) return;
   stored.OAuthRefreshToken = rotated;
-  return WriteAccountSignIn(stored);
+  WriteAccountSignIn(stored);
 }
 
 AccessTokenResult Refresh(const AccountRecord& account, const OAuthProvider& provider, HeldToken& held) {
@@ -80,9 +84,11 @@ AccessTokenResult Refresh(const AccountRecord& account, const OAuthProvider& pro
   held.renew_at = Clock::now() + std::chrono::seconds(lifetime - margin);
   const std::string& rotated = answer.tokens.refresh_token;
   if (!rotated.empty() && rotated != held.refresh_token) {
-    bool stored = StoreRotatedRefreshToken(account, held, rotated);
+    // Not stored (the accounts file cannot be written, or a new sign-in
+    // replaced this one): held in memory all the same, for this process.
+    StoreRotatedRefreshToken(account, held, rotated);
     held.refresh_token = rotated;
-    if (stored) held.stored_refresh_token = rotated;
+    held.sign_in_refresh_tokens.push_back(rotated);
   }
   AccessTokenResult result;
   result.token = held.access_token;
