@@ -99,7 +99,7 @@ bool HasParameter(const std::vector<std::pair<std::string, std::string>>& parame
 }
 
 // Whether a complete request ends the wait; answers it either way.
-bool TakeRequest(int fd, const std::string& request, const std::string& expected_state, RedirectResult& result) {
+bool TakeRequest(int fd, const std::string& request, const std::string& expected_state, LoopbackRedirect& result) {
   RequestLine line;
   if (!ParseRequestLine(request, line)) {
     Answer(fd, "400 Bad Request", "This is not a request this address understands.");
@@ -121,7 +121,7 @@ bool TakeRequest(int fd, const std::string& request, const std::string& expected
   result.parameters = std::move(parameters);
   std::string state = result.Parameter("state");
   bool state_matches = !state.empty() && state == expected_state;
-  result.status = state_matches ? RedirectStatus::kReceived : RedirectStatus::kWrongState;
+  result.status = state_matches ? LoopbackRedirectStatus::kReceived : LoopbackRedirectStatus::kWrongState;
   Answer(fd, "200 OK",
          state_matches ? kRedirectPageText
                        : std::string("This answer does not belong to the sign-in Tidewing started. ") +
@@ -131,7 +131,7 @@ bool TakeRequest(int fd, const std::string& request, const std::string& expected
 
 }  // namespace
 
-std::string RedirectResult::Parameter(const std::string& name) const {
+std::string LoopbackRedirect::Parameter(const std::string& name) const {
   std::string found;
   int count = 0;
   for (const auto& [key, value] : parameters) {
@@ -197,10 +197,10 @@ std::string LoopbackRedirectListener::RedirectUri() const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/";
 }
 
-RedirectResult LoopbackRedirectListener::WaitForRedirect(const std::string& expected_state,
-                                                         const RedirectWaitLimits& limits,
+LoopbackRedirect LoopbackRedirectListener::WaitForRedirect(const std::string& expected_state,
+                                                         const LoopbackWaitLimits& limits,
                                                          const std::function<bool()>& cancelled) {
-  RedirectResult result;
+  LoopbackRedirect result;
   if (listen_fd_ < 0) {
     result.error = "The sign-in's listener is not listening.";
     return result;
@@ -210,7 +210,7 @@ RedirectResult LoopbackRedirectListener::WaitForRedirect(const std::string& expe
     ::close(connections[index].fd);
     connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(index));
   };
-  auto finish = [&](RedirectStatus status) {
+  auto finish = [&](LoopbackRedirectStatus status) {
     while (!connections.empty()) drop(0);
     Close();
     result.status = status;
@@ -219,9 +219,9 @@ RedirectResult LoopbackRedirectListener::WaitForRedirect(const std::string& expe
   const Clock::time_point give_up = Clock::now() + std::chrono::seconds(limits.total_seconds);
   const auto read_time = std::chrono::milliseconds(limits.request_read_milliseconds);
   while (true) {
-    if (cancelled && cancelled()) return finish(RedirectStatus::kCancelled);
+    if (cancelled && cancelled()) return finish(LoopbackRedirectStatus::kCancelled);
     Clock::time_point now = Clock::now();
-    if (now >= give_up) return finish(RedirectStatus::kTimedOut);
+    if (now >= give_up) return finish(LoopbackRedirectStatus::kTimedOut);
     for (std::size_t i = connections.size(); i-- > 0;) {
       if (now >= connections[i].deadline) drop(i);
     }
@@ -231,7 +231,7 @@ RedirectResult LoopbackRedirectListener::WaitForRedirect(const std::string& expe
     int ready = ::poll(watched.data(), watched.size(), kStepMilliseconds);
     if (ready < 0 && errno != EINTR) {
       result.error = std::string("Waiting for the sign-in's answer failed: ") + std::strerror(errno);
-      return finish(RedirectStatus::kFailed);
+      return finish(LoopbackRedirectStatus::kFailed);
     }
     // Connections that arrive during this step are read in the next one.
     for (std::size_t i = connections.size(); ready > 0 && i-- > 0;) {

@@ -21,14 +21,14 @@
 
 namespace tw {
 
-struct RedirectWaitLimits {
+struct LoopbackWaitLimits {
   int total_seconds = 300;
   int request_read_milliseconds = 5000;  // per connection, from its accept
   std::size_t max_request_bytes = 8192;   // request line and headers
   std::size_t max_connections = 8;        // open at once; the oldest is dropped
 };
 
-enum class RedirectStatus {
+enum class LoopbackRedirectStatus {
   kReceived,    // the redirect arrived with the expected state
   kWrongState,  // a redirect arrived whose state is missing or not ours
   kCancelled,
@@ -36,8 +36,8 @@ enum class RedirectStatus {
   kFailed,  // the listener broke
 };
 
-struct RedirectResult {
-  RedirectStatus status = RedirectStatus::kFailed;
+struct LoopbackRedirect {
+  LoopbackRedirectStatus status = LoopbackRedirectStatus::kFailed;
   // The redirect's query parameters, decoded, in order (kReceived and
   // kWrongState).
   std::vector<std::pair<std::string, std::string>> parameters;
@@ -66,7 +66,7 @@ class LoopbackRedirectListener {
   // Waits for a GET of "/" whose query holds `code` or `error`; its `state`
   // must equal `expected_state`. `cancelled` is asked between steps (may be
   // empty). The listener stops listening when the wait ends.
-  RedirectResult WaitForRedirect(const std::string& expected_state, const RedirectWaitLimits& limits,
+  LoopbackRedirect WaitForRedirect(const std::string& expected_state, const LoopbackWaitLimits& limits,
                                  const std::function<bool()>& cancelled);
 
  private:

@@ -21,7 +21,7 @@ std::string MinutesText(int seconds) {
 }
 
 // What the redirect says when it carries an error instead of a code.
-std::string RefusalText(const OAuthProvider& provider, const RedirectResult& redirect) {
+std::string RefusalText(const OAuthProvider& provider, const LoopbackRedirect& redirect) {
   std::string code = redirect.Parameter("error");
   std::string description = redirect.Parameter("error_description");
   std::string text = code == "access_denied" ? "The sign-in to " + provider.name + " was declined (access_denied)"
@@ -81,22 +81,22 @@ SignInResult SignInWithBrowser(const OAuthProvider& provider, const SignInOption
   // A browser that does not start is no failure: the address is shown.
   if (options.open_browser) OpenWithDesktop(address);
 
-  RedirectResult redirect = listener.WaitForRedirect(state, options.limits, options.cancelled);
+  LoopbackRedirect redirect = listener.WaitForRedirect(state, options.limits, options.cancelled);
   switch (redirect.status) {
-    case RedirectStatus::kReceived:
+    case LoopbackRedirectStatus::kReceived:
       break;
-    case RedirectStatus::kCancelled: {
+    case LoopbackRedirectStatus::kCancelled: {
       SignInResult result;
       result.status = SignInStatus::kCancelled;
       return result;
     }
-    case RedirectStatus::kTimedOut:
+    case LoopbackRedirectStatus::kTimedOut:
       return Failed("No answer came from the browser within " + MinutesText(options.limits.total_seconds) +
                     "; the sign-in to " + provider.name + " was stopped.");
-    case RedirectStatus::kWrongState:
+    case LoopbackRedirectStatus::kWrongState:
       return Failed("The browser's answer does not belong to this sign-in (its state differs), so it was not "
                     "used. Please sign in again.");
-    case RedirectStatus::kFailed:
+    case LoopbackRedirectStatus::kFailed:
       return Failed(redirect.error);
   }
   if (!redirect.Parameter("error").empty()) return Failed(RefusalText(provider, redirect));

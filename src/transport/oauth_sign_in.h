@@ -20,7 +20,7 @@ namespace tw {
 struct SignInOptions {
   std::string login_hint;  // the account's address, so the provider proposes it
   bool open_browser = true;
-  RedirectWaitLimits limits;  // total_seconds: how long the user has
+  LoopbackWaitLimits limits;  // total_seconds: how long the user has
   // Called with the authorization address before the wait begins.
   std::function<void(const std::string& address)> show_address;
   // Asked between the short steps of the wait; true stops the sign-in.

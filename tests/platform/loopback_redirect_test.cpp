@@ -66,7 +66,7 @@ class LoopbackRedirectTest : public ::testing::Test {
   void TearDown() override {
     if (browser_.joinable()) browser_.join();
   }
-  RedirectResult Wait(RedirectWaitLimits limits = {}, std::function<bool()> cancelled = {}) {
+  LoopbackRedirect Wait(LoopbackWaitLimits limits = {}, std::function<bool()> cancelled = {}) {
     return listener_.WaitForRedirect("the-state", limits, cancelled);
   }
 
@@ -81,9 +81,9 @@ TEST_F(LoopbackRedirectTest, TheRedirectWithTheStateEndsTheWaitAndGetsThePage) {
   browser_ = std::thread([&, port = listener_.Port()] {
     page = Exchange(port, Get("/?code=a%2Fb+c%3D&state=the-state&session_state=x"));
   });
-  RedirectResult result = Wait();
+  LoopbackRedirect result = Wait();
   browser_.join();
-  EXPECT_EQ(result.status, RedirectStatus::kReceived);
+  EXPECT_EQ(result.status, LoopbackRedirectStatus::kReceived);
   EXPECT_EQ(result.Parameter("code"), "a/b c=");
   EXPECT_EQ(result.Parameter("session_state"), "x");
   EXPECT_EQ(page.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << page;
@@ -97,8 +97,8 @@ TEST_F(LoopbackRedirectTest, AnErrorRedirectEndsTheWaitToo) {
   browser_ = std::thread([port = listener_.Port()] {
     Exchange(port, Get("/?error=access_denied&error_description=The+user+said+no&state=the-state"));
   });
-  RedirectResult result = Wait();
-  EXPECT_EQ(result.status, RedirectStatus::kReceived);
+  LoopbackRedirect result = Wait();
+  EXPECT_EQ(result.status, LoopbackRedirectStatus::kReceived);
   EXPECT_EQ(result.Parameter("error"), "access_denied");
   EXPECT_EQ(result.Parameter("error_description"), "The user said no");
 }
@@ -109,9 +109,9 @@ TEST_F(LoopbackRedirectTest, AMissingForeignOrRepeatedStateIsRefused) {
     SetUp();
     std::string page;
     browser_ = std::thread([&, port = listener_.Port()] { page = Exchange(port, Get(std::string("/") + query)); });
-    RedirectResult result = Wait();
+    LoopbackRedirect result = Wait();
     browser_.join();
-    EXPECT_EQ(result.status, RedirectStatus::kWrongState) << query;
+    EXPECT_EQ(result.status, LoopbackRedirectStatus::kWrongState) << query;
     EXPECT_NE(page.find("does not belong"), std::string::npos) << page;
   }
 }
@@ -140,9 +140,9 @@ TEST_F(LoopbackRedirectTest, OtherRequestsAreAnsweredWithoutEndingTheWait) {
     Exchange(port, Get("/?code=good&state=the-state"));
     for (int fd : silent) ::close(fd);
   });
-  RedirectResult result = Wait();
+  LoopbackRedirect result = Wait();
   browser_.join();
-  EXPECT_EQ(result.status, RedirectStatus::kReceived);
+  EXPECT_EQ(result.status, LoopbackRedirectStatus::kReceived);
   EXPECT_EQ(result.Parameter("code"), "good");
   for (std::size_t i = 0; i < cases.size(); ++i) {
     EXPECT_EQ(answers[i].substr(0, 12), "HTTP/1.1 " + cases[i].status) << cases[i].request.substr(0, 40);
@@ -150,7 +150,7 @@ TEST_F(LoopbackRedirectTest, OtherRequestsAreAnsweredWithoutEndingTheWait) {
 }
 
 TEST_F(LoopbackRedirectTest, AConnectionThatNeverFinishesItsRequestIsDropped) {
-  RedirectWaitLimits limits;
+  LoopbackWaitLimits limits;
   limits.request_read_milliseconds = 300;
   std::string answer;
   Clock::time_point dropped;
@@ -166,24 +166,24 @@ TEST_F(LoopbackRedirectTest, AConnectionThatNeverFinishesItsRequestIsDropped) {
     ::close(fd);
     Exchange(port, Get("/?code=c&state=the-state"));
   });
-  EXPECT_EQ(Wait(limits).status, RedirectStatus::kReceived);
+  EXPECT_EQ(Wait(limits).status, LoopbackRedirectStatus::kReceived);
 }
 
 TEST_F(LoopbackRedirectTest, CancelIsAskedWhileTheEventLoopRuns) {
   bool cancel = false;
   CurrentEventLoop().SingleShot(200, [&] { cancel = true; });
   Clock::time_point start = Clock::now();
-  RedirectResult result = Wait({}, [&] { return cancel; });
-  EXPECT_EQ(result.status, RedirectStatus::kCancelled);
+  LoopbackRedirect result = Wait({}, [&] { return cancel; });
+  EXPECT_EQ(result.status, LoopbackRedirectStatus::kCancelled);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
   EXPECT_EQ(ConnectTo(listener_.Port()), -1);
 }
 
 TEST_F(LoopbackRedirectTest, TheWaitEndsAtItsTimeLimit) {
-  RedirectWaitLimits limits;
+  LoopbackWaitLimits limits;
   limits.total_seconds = 1;
   Clock::time_point start = Clock::now();
-  EXPECT_EQ(Wait(limits).status, RedirectStatus::kTimedOut);
+  EXPECT_EQ(Wait(limits).status, LoopbackRedirectStatus::kTimedOut);
   EXPECT_GE(Clock::now() - start, std::chrono::seconds(1));
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(4));
 }
