@@ -17,6 +17,8 @@ class QTabWidget;
 
 namespace tw {
 
+class OAuthControls;
+
 class AccountPropertiesWindow : public QDialog {
   Q_OBJECT
  public:
@@ -34,6 +36,7 @@ class AccountPropertiesWindow : public QDialog {
   void FillSignaturePage(const AccountRecord& account);
   void FillSecurityPage(const AccountRecord& account);
   void ProposePorts();
+  void FollowAuthentication(bool oauth);
   AccountRecord Shown() const;
   std::string ChosenSignature() const;
 
@@ -48,6 +51,7 @@ class AccountPropertiesWindow : public QDialog {
   QLineEdit* smtp_server_;
   QLineEdit* user_id_;
   QLineEdit* password_;
+  OAuthControls* oauth_;
   QLineEdit* pop3_port_;
   QLineEdit* smtp_port_;
   QCheckBox* leave_mail_on_server_;

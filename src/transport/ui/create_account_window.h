@@ -18,6 +18,8 @@ class QPushButton;
 
 namespace tw {
 
+class OAuthControls;
+
 class CreateAccountWindow : public QDialog {
   Q_OBJECT
  public:
@@ -30,12 +32,14 @@ class CreateAccountWindow : public QDialog {
  private:
   NewAccountForm Form() const;
   void ProposePorts();
+  void FollowAuthentication(bool oauth);
 
   QLineEdit* account_name_;
   QLineEdit* your_name_;
   QLineEdit* email_;
   QLineEdit* user_id_;
   QLineEdit* password_;
+  OAuthControls* oauth_;
   QLineEdit* pop3_server_;
   QLineEdit* pop3_port_;
   QLineEdit* smtp_server_;
