@@ -15,6 +15,7 @@
 #include "app/locations.h"
 #include "app/ui/stored_text.h"
 #include "platform/ini_file.h"
+#include "transport/ui/find_settings.h"
 #include "transport/ui/window_parts.h"
 
 namespace tw {
@@ -32,6 +33,10 @@ AccountPropertiesWindow::AccountPropertiesWindow(const std::string& account_name
   FillAdvancedPage(read_);
   FillSignaturePage(read_);
   FillSecurityPage(read_);
+  QWidget* server_page = pages_->widget(1);
+  find_settings_ = new FindSettings(server_page, static_cast<QFormLayout*>(server_page->layout()),
+                                    {email_, user_id_, pop3_server_, pop3_port_, smtp_server_, smtp_port_,
+                                     pop3_security_, smtp_security_, smtp_auth_, smtp_user_});
   pages_->setCurrentIndex(0);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
