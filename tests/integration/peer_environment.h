@@ -81,6 +81,22 @@ struct SmtpPeer {
   }
 };
 
+// The local OAuth 2.0 authorization server (tests/peers/start-oauth): its
+// https:// address, the test CA's file (for SSL_CERT_FILE) and the one
+// client id it knows.
+struct OAuthPeer {
+  std::string url = EnvironmentValue("TIDEWING_TEST_OAUTH_URL");
+  std::string ca_file = EnvironmentValue("TIDEWING_TEST_OAUTH_CA");
+  std::string client_id = EnvironmentValue("TIDEWING_TEST_OAUTH_CLIENT_ID");
+  bool Present() const { return !url.empty() && !ca_file.empty() && !client_id.empty(); }
+  std::string Port() const { return url.substr(url.rfind(':') + 1); }
+  std::string Problem() const {
+    if (!Present()) return "no OAuth server (TIDEWING_TEST_OAUTH_* unset): run through scripts/test";
+    if (!AcceptsConnections(Port())) return "no OAuth server listening at " + url;
+    return "";
+  }
+};
+
 }  // namespace tw::testing
 
 // In a test's SetUp: skips the test when its server cannot be used, or fails
