@@ -3,13 +3,15 @@
 // input and stored protected), and a POP3 check of one account that prints
 // STAT and the UIDL list, secured as the account asks. No password is ever
 // printed; a certificate that does not verify is refused unless its
-// fingerprint was given with --trust-fingerprint.
+// fingerprint was given with --trust-fingerprint. With --find the servers
+// come from the account discovery (found_account_settings.h).
 #include <istream>
 #include <ostream>
 
 #include "app/locations.h"
 #include "cli/account_sign_in.h"
 #include "cli/cli_command.h"
+#include "cli/found_account_settings.h"
 #include "cli/home_lock_check.h"
 #include "platform/file_system.h"
 #include "transport/account_clients.h"
@@ -125,14 +127,21 @@ int AddAccountCommand(CliContext& context) {
   }
   TakeOption(args, "--smtp-user", form.smtp_user);
   form.email = TakeRequiredOption(args, "--email", "accounts add");
-  if (!TakeOption(args, "--user", form.user_id)) {
-    if (!oauth) throw CliError{"accounts add needs --user", 2};
-    form.user_id = form.email;  // what the big providers take as the user name
+  DiscoveredSettings found;
+  if (TakeFlag(args, "--find")) {
+    TakeOption(args, "--user", form.user_id);
+    if (!TakeFoundSettings(context, args, form, found)) return 0;
+    if (oauth && form.user_id.empty()) form.user_id = form.email;
+  } else {
+    if (!TakeOption(args, "--user", form.user_id)) {
+      if (!oauth) throw CliError{"accounts add needs --user", 2};
+      form.user_id = form.email;  // what the big providers take as the user name
+    }
+    SplitServer(TakeRequiredOption(args, "--pop3", "accounts add"), form.pop3_server, form.pop3_port,
+                std::to_string(UsualPop3Port(pop3_security)));
+    SplitServer(TakeRequiredOption(args, "--smtp", "accounts add"), form.smtp_server, form.smtp_port,
+                std::to_string(UsualSmtpPort(smtp_security)));
   }
-  SplitServer(TakeRequiredOption(args, "--pop3", "accounts add"), form.pop3_server, form.pop3_port,
-              std::to_string(UsualPop3Port(pop3_security)));
-  SplitServer(TakeRequiredOption(args, "--smtp", "accounts add"), form.smtp_server, form.smtp_port,
-              std::to_string(UsualSmtpPort(smtp_security)));
   TakeOption(args, "--name", form.your_name);
   form.leave_mail_on_server = TakeFlag(args, "--leave-on-server");
   bool read_password = TakeFlag(args, "--password-stdin");
@@ -158,7 +167,9 @@ int AddAccountCommand(CliContext& context) {
       throw CliError{"cannot write " + AppLocations().accounts_file, 1};
   }
   if (oauth) StoreSignIn(form.account_name, oauth->name, refresh_token);
-  if (context.json) {
+  if (found.Found()) {
+    FinishFoundAccount(context, form.account_name, found);
+  } else if (context.json) {
     PrintJson(*context.out, AccountJson(ReadAccount(form.account_name), form.make_default));
   } else {
     *context.out << "created account " << form.account_name << (form.make_default ? " (default)" : "") << "\n";
@@ -255,13 +266,14 @@ int Pop3ProbeCommand(CliContext& context) {
 }
 
 CliCommandRegistration accounts_registration(
-    "accounts", "accounts [add NAME --email ADDR --pop3 HOST[:PORT] --user USER --smtp HOST[:PORT] "
+    "accounts", "accounts [add NAME --email ADDR (--pop3 HOST[:PORT] --user USER --smtp HOST[:PORT] | --find [--yes]) "
                 "[--name NAME] [--leave-on-server] [--password-stdin] [--default] "
                 "[--pop3-security none|starttls|tls] [--smtp-security none|starttls|tls] "
                 "[--smtp-auth none|auto|plain|login|cram-md5|scram-sha-256] [--smtp-user USER] "
                 "[--oauth PROVIDER [--no-browser]] | sign-in NAME [--oauth PROVIDER] [--no-browser]]",
     "list the mail accounts, create one (its password read from standard input, or signed in with OAuth 2.0 "
-    "in the browser), or sign one in again",
+    "in the browser), or sign one in again; --find prints the servers found for the address as JSON, "
+    "--find --yes creates the account with them",
     AccountsCommand);
 
 CliCommandRegistration pop3_probe_registration("pop3-probe", "pop3-probe ACCOUNT",

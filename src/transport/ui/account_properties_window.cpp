@@ -16,6 +16,7 @@
 #include "app/ui/stored_text.h"
 #include "platform/ini_file.h"
 #include "transport/ui/oauth_controls.h"
+#include "transport/ui/find_settings.h"
 #include "transport/ui/window_parts.h"
 
 namespace tw {
@@ -35,6 +36,10 @@ AccountPropertiesWindow::AccountPropertiesWindow(const std::string& account_name
   FillSecurityPage(read_);
   password_->setEnabled(!oauth_->UsesOAuth());
   smtp_password_->setEnabled(!oauth_->UsesOAuth());
+  QWidget* server_page = pages_->widget(1);
+  find_settings_ = new FindSettings(server_page, static_cast<QFormLayout*>(server_page->layout()),
+                                    {email_, user_id_, pop3_server_, pop3_port_, smtp_server_, smtp_port_,
+                                     pop3_security_, smtp_security_, smtp_auth_, smtp_user_});
   pages_->setCurrentIndex(0);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

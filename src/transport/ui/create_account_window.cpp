@@ -13,6 +13,7 @@
 #include "app/error_report.h"
 #include "app/ui/stored_text.h"
 #include "transport/ui/oauth_controls.h"
+#include "transport/ui/find_settings.h"
 #include "transport/ui/window_parts.h"
 
 namespace tw {
@@ -58,6 +59,9 @@ CreateAccountWindow::CreateAccountWindow(QWidget* parent) : QDialog(parent) {
   connect(smtp_security_, &QComboBox::currentIndexChanged, this, [this] { ProposePorts(); });
   pages->addTab(security_page, "Security");
   layout->addWidget(pages);
+  find_settings_ = new FindSettings(account_page, static_cast<QFormLayout*>(account_page->layout()),
+                                    {email_, user_id_, pop3_server_, pop3_port_, smtp_server_, smtp_port_,
+                                     pop3_security_, smtp_security_, smtp_auth_, smtp_user_});
 
   make_default_ = new QCheckBox("Send new mail with this account by default", this);
   make_default_->setObjectName("chkDefaultAccount");

@@ -2,7 +2,8 @@
 // POP3 login, on a second page the servers, their ports and whether mail
 // stays on the server, on a third how the connections are secured and the
 // SMTP server authenticated (choosing a mode proposes its usual port); below
-// the pages whether the new account becomes the default. "&Done" (enabled while the name is not empty) hands the form to
+// the pages whether the new account becomes the default. "Find settings" on
+// the first page fills the servers from the e-mail address. "&Done" (enabled while the name is not empty) hands the form to
 // CreateAccountFromForm; a name already taken, in any letter case, is
 // refused and the window stays open. "&Cancel" writes nothing.
 #pragma once
@@ -19,6 +20,7 @@ class QPushButton;
 namespace tw {
 
 class OAuthControls;
+class FindSettings;
 
 class CreateAccountWindow : public QDialog {
   Q_OBJECT
@@ -28,6 +30,7 @@ class CreateAccountWindow : public QDialog {
   // What "&Done" does; true when the account was written and the window accepted.
   bool Done();
   QPushButton* DoneButton() const { return done_; }
+  FindSettings* Finder() const { return find_settings_; }
 
  private:
   NewAccountForm Form() const;
@@ -51,6 +54,7 @@ class CreateAccountWindow : public QDialog {
   QLineEdit* smtp_user_;
   QCheckBox* make_default_;
   QPushButton* done_;
+  FindSettings* find_settings_;
 };
 
 // Opens the window modally; true when an account was created.
