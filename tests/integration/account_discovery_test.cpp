@@ -204,7 +204,7 @@ class ProbeTest : public AccountDiscoveryTest {
   std::string both_cas_ = folder_.File("cas.pem");
 };
 
-TEST_F(ProbeTest, ProbesSecureAsAskedAndNeverLogIn) {
+TEST_F(ProbeTest, ProbesSecureAsAsked) {
   ScopedEnvironment trust("SSL_CERT_FILE", both_cas_);
   const struct {
     const char* name;
