@@ -189,6 +189,10 @@ int SignInAccountCommand(CliContext& context) {
   AccountRecord account = ReadAccount(args[0]);
   if (!provider_given) provider_name = account.OAuthProviderName;
   if (provider_name.empty()) throw CliError{"account '" + args[0] + "' has no OAuth provider: give --oauth", 2};
+  ConnectionSecurity pop3 = ConnectionSecurity::kNone, smtp = ConnectionSecurity::kNone;
+  if (!account.Pop3SecurityMode(pop3) || !account.SmtpSecurityMode(smtp) || pop3 == ConnectionSecurity::kNone ||
+      smtp == ConnectionSecurity::kNone)
+    throw CliError{"account '" + args[0] + "' must use tls or starttls for both servers to sign in with OAuth 2.0", 1};
   OAuthProvider provider = ProviderForSignIn(provider_name);
   HomeLock home_lock = LockHomeForWriting(context);
   StoreSignIn(account.AccountName, provider.name, SignInFromCli(context, provider, account.Email, open_browser));

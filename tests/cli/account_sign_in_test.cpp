@@ -146,6 +146,15 @@ TEST_F(CliAccountSignInTest, UnusableOAuthSettingsAreRefusedAtOnce) {
     EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
     EXPECT_FALSE(Exists("Work"));
   }
+  // An account in clear text does not move to OAuth 2.0.
+  ASSERT_EQ(Cli({"accounts", "add", "Plain", "--email", "a@example.org", "--pop3", "pop", "--smtp", "smtp", "--user",
+                 "a"})
+                .exit_code,
+            0);
+  CliRun run = Cli({"accounts", "sign-in", "Plain", "--oauth", "Test", "--no-browser"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("must use tls or starttls for both servers"), std::string::npos) << run.err;
+  EXPECT_FALSE(Account("Plain").UsesOAuth());
 }
 
 }  // namespace
