@@ -40,6 +40,10 @@ AccountPropertiesWindow::AccountPropertiesWindow(const std::string& account_name
   find_settings_ = new FindSettings(server_page, static_cast<QFormLayout*>(server_page->layout()),
                                     {email_, user_id_, pop3_server_, pop3_port_, smtp_server_, smtp_port_,
                                      pop3_security_, smtp_security_, smtp_auth_, smtp_user_});
+  connect(find_settings_, &FindSettings::Filled, this, [this] {
+    const DiscoveredSettings& found = find_settings_->Found();
+    if (found.authentication == "oauth2") oauth_->ChooseProvider(found.oauth_provider);
+  });
   pages_->setCurrentIndex(0);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

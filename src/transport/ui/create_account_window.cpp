@@ -62,6 +62,10 @@ CreateAccountWindow::CreateAccountWindow(QWidget* parent) : QDialog(parent) {
   find_settings_ = new FindSettings(account_page, static_cast<QFormLayout*>(account_page->layout()),
                                     {email_, user_id_, pop3_server_, pop3_port_, smtp_server_, smtp_port_,
                                      pop3_security_, smtp_security_, smtp_auth_, smtp_user_});
+  connect(find_settings_, &FindSettings::Filled, this, [this] {
+    const DiscoveredSettings& found = find_settings_->Found();
+    if (found.authentication == "oauth2") oauth_->ChooseProvider(found.oauth_provider);
+  });
 
   make_default_ = new QCheckBox("Send new mail with this account by default", this);
   make_default_->setObjectName("chkDefaultAccount");

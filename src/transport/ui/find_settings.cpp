@@ -78,6 +78,7 @@ bool FindSettings::Run() {
   }
   Fill();
   report_->setText(StoredText(FoundSettingsText(found_)));
+  emit Filled();
   return true;
 }
 

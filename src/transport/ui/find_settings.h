@@ -53,6 +53,10 @@ class FindSettings : public QObject {
   // Replaces the discovery (tests give a canned answer).
   void SetDiscovery(Discovery discovery) { discovery_ = std::move(discovery); }
 
+ signals:
+  // The fields were filled with Found().
+  void Filled();
+
  private:
   bool ConfirmGuess() const;
   void Fill();

@@ -65,6 +65,14 @@ OAuthControls::OAuthControls(QWidget* page, const AccountRecord& account, std::f
   connect(sign_in_, &QPushButton::clicked, this, [this] { SignIn(); });
 }
 
+void OAuthControls::ChooseProvider(const std::string& provider_name) {
+  int index = provider_->findText(StoredText(provider_name), Qt::MatchFixedString);
+  if (index < 0) return;
+  authentication_->setCurrentIndex(std::max(0, authentication_->findData(QStringLiteral("oauth2"))));
+  provider_->setCurrentIndex(index);
+  ShowState();
+}
+
 bool OAuthControls::UsesOAuth() const { return ChosenKey(authentication_) == "oauth2"; }
 
 std::string OAuthControls::ProviderName() const { return RecordText(provider_->currentText()); }

@@ -32,6 +32,9 @@ class OAuthControls : public QObject {
   bool Store(const std::string& account_name) const;
   // Why the account cannot be saved as shown; "" when it can.
   std::string Problem(const std::string& pop3_security, const std::string& smtp_security) const;
+  // Switches to OAuth 2.0 with the provider of that name (found for the
+  // address); a sign-in with another provider no longer counts.
+  void ChooseProvider(const std::string& provider_name);
   // Gives each connection still in clear text the provider's security.
   void SecureConnections(QComboBox* pop3_security, QComboBox* smtp_security) const;
 
