@@ -60,6 +60,9 @@ TEST_F(FindSettingsTest, TheProviderTableFillsTheCreateWindow) {
   EXPECT_EQ(Report(window),
             "Found by: your provider's settings (high confidence). Sign-in: OAuth 2.0 with Google.");
   EXPECT_TRUE(prompt_.asked.empty());
+  // The provider signs in with OAuth 2.0: the window is switched to it.
+  EXPECT_EQ(Choice(window, "cmbAuthentication"), "OAuth 2.0");
+  EXPECT_EQ(Choice(window, "cmbOAuthProvider"), "Google");
 }
 
 TEST_F(FindSettingsTest, AGuessIsFilledInOnlyAfterTheUserAgrees) {
