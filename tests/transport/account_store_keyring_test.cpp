@@ -60,6 +60,13 @@ class AccountStoreKeyringTest : public testing::AppFixture {
     form.password = password;
     ASSERT_EQ(CreateAccountFromForm(form), CreateAccountOutcome::kCreated);
   }
+  // The POP3 password reads back, and only the keyring holds it.
+  static void ExpectInKeyringOnly(const std::string& account, const std::string& password) {
+    EXPECT_EQ(ReadAccount(account).Password, password);
+    EXPECT_EQ(Key(account, "Password"), "");
+    EXPECT_EQ(Key(account, "PasswordStore"), "keyring");
+    EXPECT_EQ(SecretToolLookup(Item(account, kPop3)), password);
+  }
   // The old file form: every secret protected (or scrambled) in the file.
   static void WriteFileSecrets(const std::string& name) {
     IniFile file(AppLocations().accounts_file);
@@ -143,9 +150,7 @@ TEST_F(AccountStoreKeyringTest, AMoveTheKeyringDoesNotTakeKeepsTheFileCopy) {
   EXPECT_EQ(Key("Old", "PasswordStore"), "(missing)");
   // A keyring that answers again takes it.
   InstallSecretStore(&keyring_);
-  EXPECT_EQ(ReadAccount("Old").Password, "protected-pw");
-  EXPECT_EQ(Key("Old", "Password"), "");
-  EXPECT_EQ(SecretToolLookup(Item("Old", kPop3)), "protected-pw");
+  ExpectInKeyringOnly("Old", "protected-pw");
 }
 
 TEST_F(AccountStoreKeyringTest, AKeyringGoneLaterAsksForThePasswordAndLosesNothing) {
@@ -158,7 +163,7 @@ TEST_F(AccountStoreKeyringTest, AKeyringGoneLaterAsksForThePasswordAndLosesNothi
   ASSERT_TRUE(WriteAccountProperties(shown));
   EXPECT_EQ(Key("Work", "PasswordStore"), "keyring");
   InstallSecretStore(&keyring_);
-  EXPECT_EQ(ReadAccount("Work").Password, "kept-pw");
+  ExpectInKeyringOnly("Work", "kept-pw");
 
   // A password typed while no keyring answers goes to the file, and to the
   // keyring once one answers again.
@@ -169,16 +174,13 @@ TEST_F(AccountStoreKeyringTest, AKeyringGoneLaterAsksForThePasswordAndLosesNothi
   EXPECT_EQ(Key("Work", "PasswordStore"), "");
   EXPECT_EQ(ReadAccount("Work").Password, "typed-pw");
   InstallSecretStore(&keyring_);
-  EXPECT_EQ(ReadAccount("Work").Password, "typed-pw");
-  EXPECT_EQ(Key("Work", "Password"), "");
-  EXPECT_EQ(SecretToolLookup(Item("Work", kPop3)), "typed-pw");
+  ExpectInKeyringOnly("Work", "typed-pw");
 }
 
 TEST_F(AccountStoreKeyringTest, AValueAnOlderWriterPutInTheFileWinsOverTheKeyring) {
   CreateAccount("Work", "keyring-pw");
   ASSERT_TRUE(IniFile(AppLocations().accounts_file).WriteString("Work", "Password", *ProtectPassword("newer-pw")));
-  EXPECT_EQ(ReadAccount("Work").Password, "newer-pw");
-  EXPECT_EQ(SecretToolLookup(Item("Work", kPop3)), "newer-pw");
+  ExpectInKeyringOnly("Work", "newer-pw");
 }
 
 TEST_F(AccountStoreKeyringTest, AClearedPasswordLeavesTheKeyring) {
