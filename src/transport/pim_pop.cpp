@@ -286,7 +286,7 @@ bool TPimPOP::LoginWithToken() {
     ReportSecurityError(kPop3TokenNeedsTlsText);
     return false;
   }
-  std::optional<OAuthMechanism> mechanism = ChooseOAuthMechanism(SaslMechanisms());
+  std::optional<OAuthMechanism> mechanism = TokenMechanism ? TokenMechanism : ChooseOAuthMechanism(SaslMechanisms());
   if (!mechanism) {
     ReportSecurityError(kPop3NoOAuthMechanismText);
     return false;

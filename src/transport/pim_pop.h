@@ -44,6 +44,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,8 @@ class TPimPOP : public MailClientEvents<TPimPOP> {
   ConnectionSecurity Security = ConnectionSecurity::kNone;
   // Set: Login signs in with an access token of this source, not UserPasswd.
   AccessTokenSource TokenSource;
+  // The mechanism the token goes with; none: ChooseOAuthMechanism's choice.
+  std::optional<OAuthMechanism> TokenMechanism;
 
   // How long one reply may keep the client waiting, and how long one write
   // or the opening of the connection may take.

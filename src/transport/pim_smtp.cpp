@@ -289,7 +289,7 @@ bool TPimSMTP::AuthenticateWithToken() {
     ReportSecurityError(kSmtpTokenNeedsTlsText);
     return false;
   }
-  std::optional<OAuthMechanism> mechanism = ChooseOAuthMechanism(OfferedMechanisms());
+  std::optional<OAuthMechanism> mechanism = TokenMechanism ? TokenMechanism : ChooseOAuthMechanism(OfferedMechanisms());
   if (!mechanism) {
     ReportSecurityError(kSmtpNoOAuthMechanismText);
     return false;

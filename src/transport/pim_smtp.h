@@ -59,6 +59,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,8 @@ class TPimSMTP : public MailClientEvents<TPimSMTP> {
   // Set: the client authenticates with an access token of this source,
   // whatever Auth says, and never with AuthPassword.
   AccessTokenSource TokenSource;
+  // The mechanism the token goes with; none: ChooseOAuthMechanism's choice.
+  std::optional<OAuthMechanism> TokenMechanism;
 
   // Connects, reads the greeting (220) and sends HELO (250); with security
   // or authentication asked for, EHLO, STARTTLS and AUTH as above.
