@@ -20,14 +20,21 @@ function(tw_ui_library name)
   set_property(GLOBAL APPEND PROPERTY TIDEWING_UI_LIBRARIES ${name})
 endfunction()
 
-# tw_test(NAME SOURCES ... LIBS ... [LABELS ...] [QT]): one GoogleTest program,
-# registered with CTest as one test. QT tests run on the offscreen platform.
+# tw_test(NAME SOURCES ... LIBS ... [LABELS ...] [QT] [WRAPPER SCRIPT]): one
+# GoogleTest program, registered with CTest as one test. QT tests run on the
+# offscreen platform. A WRAPPER (a script of tests/peers) runs the program
+# inside the environment it makes; its exit code 77 counts as skipped.
 function(tw_test name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "WRAPPER" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${name})
+  if(ARG_WRAPPER)
+    add_test(NAME ${name} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set(env "TIDEWING_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE Qt6::Test)

@@ -6,6 +6,9 @@
 #include "platform/home_folder.h"
 #include "platform/tls_stream.h"
 #include "transport/certificate_trust.h"
+#ifdef TIDEWING_KEYRING
+#include "platform/keyring/tool_keyring.h"
+#endif
 
 namespace {
 
@@ -42,6 +45,11 @@ void PrintHelp(std::ostream& out) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef TIDEWING_KEYRING
+  // Passwords kept in the desktop keyring are read from there, as the
+  // program does.
+  tw::ToolKeyring keyring;
+#endif
   tw::cli::CliContext context;
   context.in = &std::cin;
   context.out = &std::cout;

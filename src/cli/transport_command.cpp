@@ -3,12 +3,15 @@
 // input and stored protected), and a POP3 check of one account that prints
 // STAT and the UIDL list, secured as the account asks. No password is ever
 // printed; a certificate that does not verify is refused unless its
-// fingerprint was given with --trust-fingerprint.
+// fingerprint was given with --trust-fingerprint. With --find the servers
+// come from the account discovery (found_account_settings.h).
 #include <istream>
 #include <ostream>
 
 #include "app/locations.h"
+#include "cli/account_sign_in.h"
 #include "cli/cli_command.h"
+#include "cli/found_account_settings.h"
 #include "cli/home_lock_check.h"
 #include "platform/file_system.h"
 #include "transport/account_clients.h"
@@ -29,6 +32,8 @@ nlohmann::json AccountJson(const AccountRecord& account, bool is_default) {
           {"smtp_port", account.SmtpPortNumber()},
           {"user", ToValidUtf8(account.UserID)},
           {"has_password", !account.Password.empty()},
+          {"authentication", account.UsesOAuth() ? "oauth2" : "password"},
+          {"oauth_provider", ToValidUtf8(account.OAuthProviderName)},
           {"leave_mail_on_server", account.LeaveMailOnServer},
           {"pop3_security", ToValidUtf8(account.POP3Security.empty() ? "none" : account.POP3Security)},
           {"smtp_security", ToValidUtf8(account.SMTPSecurity.empty() ? "none" : account.SMTPSecurity)},
@@ -81,12 +86,37 @@ std::string TakeSecurityOption(std::vector<std::string>& args, const std::string
   return SecurityName(security);
 }
 
+// Under --oauth a connection is secured as the provider's servers are,
+// unless told otherwise; a token never goes over clear text.
+void SecureForOAuth(std::string& chosen, ConnectionSecurity& security, const std::string& provider_security,
+                    const std::string& option) {
+  if (chosen.empty() && !ParseSecurity(provider_security, security)) security = ConnectionSecurity::kTls;
+  if (security == ConnectionSecurity::kNone) throw CliError{"--oauth needs " + option + " tls or starttls", 2};
+  chosen = SecurityName(security);
+}
+
+void StoreSignIn(const std::string& account_name, const std::string& provider, const std::string& refresh_token) {
+  AccountRecord account = ReadAccount(account_name);
+  account.Authentication = "oauth2";
+  account.OAuthProviderName = provider;
+  account.OAuthRefreshToken = refresh_token;
+  if (!WriteAccountSignIn(account)) throw CliError{"cannot write " + AppLocations().accounts_file, 1};
+}
+
 int AddAccountCommand(CliContext& context) {
   std::vector<std::string>& args = context.args;
   NewAccountForm form;
   ConnectionSecurity pop3_security = ConnectionSecurity::kNone, smtp_security = ConnectionSecurity::kNone;
   form.pop3_security = TakeSecurityOption(args, "--pop3-security", pop3_security);
   form.smtp_security = TakeSecurityOption(args, "--smtp-security", smtp_security);
+  std::string oauth_name;
+  std::optional<OAuthProvider> oauth;
+  if (TakeOption(args, "--oauth", oauth_name)) {
+    oauth = ProviderForSignIn(oauth_name);
+    SecureForOAuth(form.pop3_security, pop3_security, oauth->pop3.security, "--pop3-security");
+    SecureForOAuth(form.smtp_security, smtp_security, oauth->smtp.security, "--smtp-security");
+  }
+  bool open_browser = !TakeFlag(args, "--no-browser");
   std::string auth_text;
   if (TakeOption(args, "--smtp-auth", auth_text)) {
     AuthSetting auth = AuthSetting::kNone;
@@ -97,11 +127,21 @@ int AddAccountCommand(CliContext& context) {
   }
   TakeOption(args, "--smtp-user", form.smtp_user);
   form.email = TakeRequiredOption(args, "--email", "accounts add");
-  form.user_id = TakeRequiredOption(args, "--user", "accounts add");
-  SplitServer(TakeRequiredOption(args, "--pop3", "accounts add"), form.pop3_server, form.pop3_port,
-              std::to_string(UsualPop3Port(pop3_security)));
-  SplitServer(TakeRequiredOption(args, "--smtp", "accounts add"), form.smtp_server, form.smtp_port,
-              std::to_string(UsualSmtpPort(smtp_security)));
+  DiscoveredSettings found;
+  if (TakeFlag(args, "--find")) {
+    TakeOption(args, "--user", form.user_id);
+    if (!TakeFoundSettings(context, args, form, found)) return 0;
+    if (oauth && form.user_id.empty()) form.user_id = form.email;
+  } else {
+    if (!TakeOption(args, "--user", form.user_id)) {
+      if (!oauth) throw CliError{"accounts add needs --user", 2};
+      form.user_id = form.email;  // what the big providers take as the user name
+    }
+    SplitServer(TakeRequiredOption(args, "--pop3", "accounts add"), form.pop3_server, form.pop3_port,
+                std::to_string(UsualPop3Port(pop3_security)));
+    SplitServer(TakeRequiredOption(args, "--smtp", "accounts add"), form.smtp_server, form.smtp_port,
+                std::to_string(UsualSmtpPort(smtp_security)));
+  }
   TakeOption(args, "--name", form.your_name);
   form.leave_mail_on_server = TakeFlag(args, "--leave-on-server");
   bool read_password = TakeFlag(args, "--password-stdin");
@@ -113,6 +153,9 @@ int AddAccountCommand(CliContext& context) {
   // A scripted set-up may start from nothing: the home folder is made here.
   CreateDirectories(context.home);
   HomeLock home_lock = LockHomeForWriting(context);
+  // Checked before the sign-in, so that nobody signs in for nothing.
+  if (AccountExists(form.account_name)) throw CliError{kDuplicateAccountText, 1};
+  std::string refresh_token = oauth ? SignInFromCli(context, *oauth, form.email, open_browser) : "";
   switch (CreateAccountFromForm(form)) {
     case CreateAccountOutcome::kCreated:
       break;
@@ -123,10 +166,40 @@ int AddAccountCommand(CliContext& context) {
     case CreateAccountOutcome::kWriteFailed:
       throw CliError{"cannot write " + AppLocations().accounts_file, 1};
   }
-  if (context.json) {
+  if (oauth) StoreSignIn(form.account_name, oauth->name, refresh_token);
+  if (found.Found()) {
+    FinishFoundAccount(context, form.account_name, found);
+  } else if (context.json) {
     PrintJson(*context.out, AccountJson(ReadAccount(form.account_name), form.make_default));
   } else {
     *context.out << "created account " << form.account_name << (form.make_default ? " (default)" : "") << "\n";
+  }
+  return 0;
+}
+
+// Signs an existing account in again (its provider, or the one --oauth
+// names), for when its sign-in was refused or it moves from a password.
+int SignInAccountCommand(CliContext& context) {
+  std::vector<std::string>& args = context.args;
+  std::string provider_name;
+  bool provider_given = TakeOption(args, "--oauth", provider_name);
+  bool open_browser = !TakeFlag(args, "--no-browser");
+  if (args.size() != 1) throw CliError{"usage: accounts sign-in NAME [--oauth PROVIDER] [--no-browser]", 2};
+  if (!AccountExists(args[0])) throw CliError{"no account named '" + args[0] + "'", 1};
+  AccountRecord account = ReadAccount(args[0]);
+  if (!provider_given) provider_name = account.OAuthProviderName;
+  if (provider_name.empty()) throw CliError{"account '" + args[0] + "' has no OAuth provider: give --oauth", 2};
+  ConnectionSecurity pop3 = ConnectionSecurity::kNone, smtp = ConnectionSecurity::kNone;
+  if (!account.Pop3SecurityMode(pop3) || !account.SmtpSecurityMode(smtp) || pop3 == ConnectionSecurity::kNone ||
+      smtp == ConnectionSecurity::kNone)
+    throw CliError{"account '" + args[0] + "' must use tls or starttls for both servers to sign in with OAuth 2.0", 1};
+  OAuthProvider provider = ProviderForSignIn(provider_name);
+  HomeLock home_lock = LockHomeForWriting(context);
+  StoreSignIn(account.AccountName, provider.name, SignInFromCli(context, provider, account.Email, open_browser));
+  if (context.json) {
+    PrintJson(*context.out, AccountJson(ReadAccount(account.AccountName), account.AccountName == GetDefaultAccount()));
+  } else {
+    *context.out << "signed in account " << account.AccountName << " with " << provider.name << "\n";
   }
   return 0;
 }
@@ -137,6 +210,10 @@ int AccountsCommand(CliContext& context) {
   if (context.args[0] == "add") {
     context.args.erase(context.args.begin());
     return AddAccountCommand(context);
+  }
+  if (context.args[0] == "sign-in") {
+    context.args.erase(context.args.begin());
+    return SignInAccountCommand(context);
   }
   throw CliError{"unknown accounts command '" + context.args[0] + "'", 2};
 }
@@ -193,11 +270,15 @@ int Pop3ProbeCommand(CliContext& context) {
 }
 
 CliCommandRegistration accounts_registration(
-    "accounts", "accounts [add NAME --email ADDR --pop3 HOST[:PORT] --user USER --smtp HOST[:PORT] "
+    "accounts", "accounts [add NAME --email ADDR (--pop3 HOST[:PORT] --user USER --smtp HOST[:PORT] | --find [--yes]) "
                 "[--name NAME] [--leave-on-server] [--password-stdin] [--default] "
                 "[--pop3-security none|starttls|tls] [--smtp-security none|starttls|tls] "
-                "[--smtp-auth none|auto|plain|login|cram-md5|scram-sha-256] [--smtp-user USER]]",
-    "list the mail accounts, or create one (its password read from standard input)", AccountsCommand);
+                "[--smtp-auth none|auto|plain|login|cram-md5|scram-sha-256] [--smtp-user USER] "
+                "[--oauth PROVIDER [--no-browser]] | sign-in NAME [--oauth PROVIDER] [--no-browser]]",
+    "list the mail accounts, create one (its password read from standard input, or signed in with OAuth 2.0 "
+    "in the browser), or sign one in again; --find prints the servers found for the address as JSON, "
+    "--find --yes creates the account with them",
+    AccountsCommand);
 
 CliCommandRegistration pop3_probe_registration("pop3-probe", "pop3-probe ACCOUNT",
                                                "log in to an account's POP3 server, print STAT and the UIDL list",

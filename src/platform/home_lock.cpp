@@ -4,12 +4,24 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
+#include "platform/runtime_folder.h"
 
 namespace tw {
+namespace {
+
+// The homes this process holds, one entry per lock.
+std::vector<std::string>& HeldHomes() {
+  static std::vector<std::string> homes;
+  return homes;
+}
+
+}  // namespace
 
 std::string HomeLockPath(const std::string& home_folder) {
   return WithTrailingSlash(home_folder) + kHomeLockFileName;
@@ -18,12 +30,13 @@ std::string HomeLockPath(const std::string& home_folder) {
 HomeLock::~HomeLock() { Release(); }
 
 HomeLock::HomeLock(HomeLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(std::move(other.error_)) {}
+    : fd_(std::exchange(other.fd_, -1)), home_(std::move(other.home_)), error_(std::move(other.error_)) {}
 
 HomeLock& HomeLock::operator=(HomeLock&& other) noexcept {
   if (this != &other) {
     Release();
     fd_ = std::exchange(other.fd_, -1);
+    home_ = std::move(other.home_);
     error_ = std::move(other.error_);
   }
   return *this;
@@ -50,6 +63,8 @@ HomeLock::Outcome HomeLock::Take(const std::string& home_folder) {
     return Outcome::kFailed;
   }
   fd_ = fd;
+  home_ = CanonicalPath(home_folder);
+  HeldHomes().push_back(home_);
   error_.clear();
   return Outcome::kTaken;
 }
@@ -59,6 +74,14 @@ void HomeLock::Release() {
   // Closing the only descriptor of the open file releases the lock.
   ::close(fd_);
   fd_ = -1;
+  std::vector<std::string>& held = HeldHomes();
+  auto entry = std::find(held.begin(), held.end(), home_);
+  if (entry != held.end()) held.erase(entry);
+}
+
+bool HomeLockHeldHere(const std::string& home_folder) {
+  const std::vector<std::string>& held = HeldHomes();
+  return std::find(held.begin(), held.end(), CanonicalPath(home_folder)) != held.end();
 }
 
 }  // namespace tw

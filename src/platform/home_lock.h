@@ -43,10 +43,15 @@ class HomeLock {
 
  private:
   int fd_ = -1;
+  std::string home_;  // the home folder locked, as CanonicalPath gives it
   std::string error_;
 };
 
 // The lock file of a home folder.
 std::string HomeLockPath(const std::string& home_folder);
+
+// Whether a HomeLock of this process holds `home_folder` now: only such a
+// process may write the home's settings unasked.
+bool HomeLockHeldHere(const std::string& home_folder);
 
 }  // namespace tw

@@ -37,8 +37,10 @@ bool IsHttpsAddress(const std::string& url) {
 struct CurlHandle {
   CURL* curl = curl_easy_init();
   curl_slist* headers = nullptr;
+  curl_slist* connect_to = nullptr;
   ~CurlHandle() {
     curl_slist_free_all(headers);
+    curl_slist_free_all(connect_to);
     if (curl) curl_easy_cleanup(curl);
   }
 };
@@ -69,6 +71,11 @@ void SetOptions(CurlHandle& handle, const HttpsRequest& request, Reception& rece
     handle.headers = curl_slist_append(handle.headers, (name + ": " + value).c_str());
   }
   if (handle.headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, handle.headers);
+  if (!request.connect_address.empty()) {
+    std::string any_host_to = "::" + request.connect_address + ":" + std::to_string(request.connect_port);
+    handle.connect_to = curl_slist_append(handle.connect_to, any_host_to.c_str());
+    curl_easy_setopt(curl, CURLOPT_CONNECT_TO, handle.connect_to);
+  }
   if (request.method == "POST") {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());

@@ -22,6 +22,12 @@ struct HttpsRequest {
   int timeout_seconds = 20;
   std::size_t max_response_bytes = 1 << 20;
   int max_redirects = 3;
+  // When set, every host of the request is reached at this numeric IPv4
+  // address and port instead of where the system's lookup leads (the tests'
+  // servers on 127.0.0.1); certificates are still checked against the names
+  // in the addresses.
+  std::string connect_address;
+  int connect_port = 0;
 };
 
 struct HttpsResponse {

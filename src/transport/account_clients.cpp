@@ -1,5 +1,7 @@
 #include "transport/account_clients.h"
 
+#include "transport/oauth_tokens.h"
+
 namespace tw {
 namespace {
 
@@ -16,18 +18,10 @@ bool PasswordReadable(const AccountRecord& account, const std::string& problem, 
 }
 
 AccessTokenSource TokensFor(const AccountRecord& account, const AccessTokenSource& tokens) {
-  return tokens ? tokens : AccountAccessTokenSource(account);
+  return tokens ? tokens : MakeAccessTokenSource(account);
 }
 
 }  // namespace
-
-AccessTokenSource AccountAccessTokenSource(const AccountRecord& account) {
-  const std::string name = account.AccountName;
-  return [name](bool) {
-    return AccessTokenResult{"", "The account '" + name + "' signs in with OAuth 2.0, which this build cannot do.",
-                             false};
-  };
-}
 
 bool ConfigurePop3Client(const AccountRecord& account, TPimPOP& pop, std::string& error,
                          const AccessTokenSource& tokens) {

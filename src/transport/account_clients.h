@@ -22,13 +22,10 @@ namespace tw {
 //
 // An account that signs in with OAuth 2.0 gets no password but a source of
 // access tokens: `tokens` when given (tests bring their own), else the
-// account's own (AccountAccessTokenSource).
+// account's own (MakeAccessTokenSource).
 bool ConfigurePop3Client(const AccountRecord& account, TPimPOP& pop, std::string& error,
                          const AccessTokenSource& tokens = nullptr);
 bool ConfigureSmtpClient(const AccountRecord& account, TPimSMTP& smtp, std::string& error,
                          const AccessTokenSource& tokens = nullptr);
-
-// Where the clients of an OAuth account get their access tokens.
-AccessTokenSource AccountAccessTokenSource(const AccountRecord& account);
 
 }  // namespace tw

@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/password_protection.h"
+#include "transport/account_secrets.h"
 #include "transport/command_text.h"
 
 namespace tw {
@@ -23,21 +24,13 @@ bool WriteBoolText(IniFile& file, const std::string& section, const std::string&
   return file.WriteString(section, key, value ? "1" : "0");
 }
 
-// The value to write for a password key (see ReplacePassword); false when
-// the password cannot be protected, which is reported.
-bool PasswordValue(const IniFile& file, const std::string& section, const std::string& key,
-                   const std::string& password, std::optional<std::string>& value) {
-  PasswordReplacement replacement = ReplacePassword(file.ReadString(section, key, ""), password);
-  value = std::move(replacement.value);
-  if (replacement.problem.empty()) return true;
-  ReportError("The password of the account '" + section + "' cannot be stored: " + replacement.problem + ".");
-  return false;
-}
-
 bool WritePassword(IniFile& file, const std::string& section, const std::string& password) {
-  std::optional<std::string> value;
-  if (!PasswordValue(file, section, "Password", password, value)) return false;
-  return !value || file.WriteString(section, "Password", *value);
+  SecretPlacement placement = PlaceAccountSecret(file, section, SecretPurpose::kPop3Password, password);
+  if (!placement.stored) return false;
+  std::vector<IniValue> values;
+  if (placement.file_value) values.push_back({section, "Password", *placement.file_value});
+  values.insert(values.end(), placement.place.begin(), placement.place.end());
+  return values.empty() || file.WriteValues(values);
 }
 
 // True when an account other than `own_name` is called `name`, letter case
@@ -97,7 +90,7 @@ AccountRecord ReadAccount(const std::string& name) {
   account.SMTPServer = file.ReadString(name, "SMTPServer", "");
   account.SMTPPort = file.ReadString(name, "SMTPPort", "");
   account.UserID = file.ReadString(name, "UserID", "");
-  StoredPassword password = ReadStoredPassword(file.ReadString(name, "Password", ""));
+  StoredPassword password = ReadAccountSecret(file, name, SecretPurpose::kPop3Password);
   account.Password = password.password;
   account.PasswordProblem = password.problem;
   account.LeaveMailOnServer = file.ReadBool(name, "LeaveMailOnServer", false);
@@ -107,13 +100,13 @@ AccountRecord ReadAccount(const std::string& name) {
   account.SMTPSecurity = file.ReadString(name, "SMTPSecurity", "");
   account.SMTPAuth = file.ReadString(name, "SMTPAuth", "");
   account.SMTPUser = file.ReadString(name, "SMTPUser", "");
-  StoredPassword smtp_password = ReadStoredPassword(file.ReadString(name, "SMTPPassword", ""));
+  StoredPassword smtp_password = ReadAccountSecret(file, name, SecretPurpose::kSmtpPassword);
   account.SMTPPassword = smtp_password.password;
   account.SMTPPasswordProblem = smtp_password.problem;
   account.SMTPAuthOverPlain = file.ReadBool(name, "SMTPAuthOverPlain", false);
   account.Authentication = file.ReadString(name, "Authentication", "");
   account.OAuthProviderName = file.ReadString(name, "OAuthProvider", "");
-  StoredPassword refresh_token = ReadStoredPassword(file.ReadString(name, "OAuthRefreshToken", ""));
+  StoredPassword refresh_token = ReadAccountSecret(file, name, SecretPurpose::kOAuthRefreshToken);
   account.OAuthRefreshToken = refresh_token.password;
   account.OAuthRefreshTokenProblem = refresh_token.problem;
   return account;
@@ -127,7 +120,13 @@ std::string AccountSignature(const std::string& name) {
   return AccountsFile().ReadString(name, "SignatureToUse", "");
 }
 
-bool DeleteAccount(const std::string& name) { return AccountsFile().EraseSection(name); }
+bool DeleteAccount(const std::string& name) {
+  IniFile file = AccountsFile();
+  const std::string stored_name = StoredAccountName(file, name);
+  if (!file.EraseSection(name)) return false;
+  EraseAccountSecrets(stored_name);
+  return true;
+}
 
 RenameAccountOutcome RenameAccount(const std::string& old_name, const std::string& new_name) {
   if (!IsUsableAccountName(new_name)) return RenameAccountOutcome::kUnusableName;
@@ -141,6 +140,7 @@ RenameAccountOutcome RenameAccount(const std::string& old_name, const std::strin
     if (line == old_line) line = "[" + new_name + "]";
   }
   if (!WriteFileAtomically(path, JoinLinesWithCrLf(lines))) return RenameAccountOutcome::kWriteFailed;
+  if (new_name != old_name) MoveAccountSecrets(old_name, new_name);
   if (GetDefaultAccount() == old_name) SetDefaultAccount(new_name);
   return RenameAccountOutcome::kRenamed;
 }
@@ -197,8 +197,9 @@ bool WriteAccountProperties(const AccountRecord& account) {
 bool WriteAccountSecurity(const AccountRecord& account) {
   IniFile file = AccountsFile();
   const std::string& name = account.AccountName;
-  std::optional<std::string> smtp_password;
-  if (!PasswordValue(file, name, "SMTPPassword", account.SMTPPassword, smtp_password)) return false;
+  SecretPlacement smtp_password = PlaceAccountSecret(file, name, SecretPurpose::kSmtpPassword, account.SMTPPassword);
+  if (!smtp_password.stored) return false;
+  const std::string smtp_password_value = smtp_password.file_value.value_or("");
   struct Key {
     const char* key;
     std::string value;
@@ -209,29 +210,32 @@ bool WriteAccountSecurity(const AccountRecord& account) {
       {"SMTPSecurity", account.SMTPSecurity, Trim(account.SMTPSecurity).empty() || account.SMTPSecurity == "none"},
       {"SMTPAuth", account.SMTPAuth, Trim(account.SMTPAuth).empty() || account.SMTPAuth == "none"},
       {"SMTPUser", account.SMTPUser, account.SMTPUser.empty()},
-      {"SMTPPassword", smtp_password.value_or(""), account.SMTPPassword.empty()},
+      {"SMTPPassword", smtp_password_value, smtp_password_value.empty()},
       {"SMTPAuthOverPlain", account.SMTPAuthOverPlain ? "1" : "0", !account.SMTPAuthOverPlain},
   };
   std::vector<IniValue> values;
   for (const Key& key : keys) {
-    bool kept = !smtp_password && std::string(key.key) == "SMTPPassword";
+    bool kept = !smtp_password.file_value && std::string(key.key) == "SMTPPassword";
     if (!kept && (!key.is_default || file.ValueExists(name, key.key))) values.push_back({name, key.key, key.value});
   }
+  values.insert(values.end(), smtp_password.place.begin(), smtp_password.place.end());
   return values.empty() || file.WriteValues(values);
 }
 
 bool WriteAccountSignIn(const AccountRecord& account) {
   IniFile file = AccountsFile();
   const std::string& name = account.AccountName;
-  std::optional<std::string> refresh_token;
-  if (!PasswordValue(file, name, "OAuthRefreshToken", account.OAuthRefreshToken, refresh_token)) return false;
+  SecretPlacement refresh_token =
+      PlaceAccountSecret(file, name, SecretPurpose::kOAuthRefreshToken, account.OAuthRefreshToken);
+  if (!refresh_token.stored) return false;
   std::vector<IniValue> values;
   for (const auto& [key, value] : {std::pair<const char*, std::string>{"Authentication", account.Authentication},
                                    {"OAuthProvider", account.OAuthProviderName},
-                                   {"OAuthRefreshToken", refresh_token.value_or("")}}) {
-    bool kept = !refresh_token && std::string(key) == "OAuthRefreshToken";
+                                   {"OAuthRefreshToken", refresh_token.file_value.value_or("")}}) {
+    bool kept = !refresh_token.file_value && std::string(key) == "OAuthRefreshToken";
     if (!kept && (!value.empty() || file.ValueExists(name, key))) values.push_back({name, key, value});
   }
+  values.insert(values.end(), refresh_token.place.begin(), refresh_token.place.end());
   return values.empty() || file.WriteValues(values);
 }
 

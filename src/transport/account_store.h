@@ -1,9 +1,10 @@
 // The mail accounts: one section of TW35_Accounts.ini per account, named by
 // the account, in file order; the default account's name in [Accounts]
 // DefaultAccount of the options file. Every call reads or writes the files
-// at once (nothing is cached). The POP3 password is stored protected
-// (ProtectPassword) and handed out in clear only in memory; a value in the
-// older scrambled form is still read. The windows of src/transport/ui call
+// at once (nothing is cached). The passwords and the refresh token are kept
+// in the desktop keyring when one answers, else stored protected
+// (ProtectPassword) in the file (see account_secrets.h), and handed out in
+// clear only in memory; a value in the older scrambled form is still read. The windows of src/transport/ui call
 // these operations and hold no logic of their own.
 #pragma once
 
@@ -73,7 +74,8 @@ AccountRecord ReadAccount(const std::string& name);
 std::string GetDefaultAccount();
 void SetDefaultAccount(const std::string& name);
 std::string AccountSignature(const std::string& name);
-// Erases the whole section; the default account setting stays as it is.
+// Erases the whole section and the account's keyring items; the default
+// account setting stays as it is.
 bool DeleteAccount(const std::string& name);
 enum class RenameAccountOutcome { kRenamed, kNameTaken, kUnusableName, kWriteFailed };
 
@@ -81,7 +83,7 @@ enum class RenameAccountOutcome { kRenamed, kNameTaken, kUnusableName, kWriteFai
 // default along when it named the old account. A name another account holds,
 // letter case ignored, is refused: readers match sections without case, so
 // the second section of one name would hide an account. A change of case
-// of the account's own name is allowed.
+// of the account's own name is allowed. The keyring items move along.
 RenameAccountOutcome RenameAccount(const std::string& old_name, const std::string& new_name);
 // On: the account takes part in "check all" (DoNotCheckMail "0"); off: "-1".
 bool SetCheckMail(const std::string& name, bool on);

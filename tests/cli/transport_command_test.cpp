@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/ini_file.h"
+#include "support/cli_runner.h"
 #include "support/temp_folder.h"
 #include "transport/scripted_server.h"
 #include "transport/test_certificates.h"
@@ -14,25 +15,16 @@
 namespace tw {
 namespace {
 
+using testing::CliRun;
 using testing::ReadTestFile;
 using testing::ScriptedConnection;
 using testing::ScriptedServer;
 using testing::WriteTestFile;
 
-struct CliRun {
-  int exit_code;
-  std::string out, err;
-};
-
 class CliTransportTest : public ::testing::Test {
  protected:
   CliRun Cli(const std::string& arguments, const std::string& input = "") {
-    WriteTestFile(folder_.File("stdin"), input);
-    std::string command = std::string(TIDEWING_CLI) + " --home " + home_ + " " + arguments + " <" +
-                          folder_.File("stdin") + " >" + folder_.File("stdout") + " 2>" + folder_.File("stderr");
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadTestFile(folder_.File("stdout")),
-            ReadTestFile(folder_.File("stderr"))};
+    return testing::RunCli(TIDEWING_CLI, home_, folder_, arguments, input);
   }
   std::string Key(const std::string& account, const std::string& key) {
     return IniFile(home_ + "/TW35_Accounts.ini").ReadString(account, key, "(missing)");

@@ -14,8 +14,8 @@
 #include "tasks/get_mail_fixture.h"
 #include "tasks/scripted_mailbox.h"
 #include "tasks/popuidl_file.h"
-#include "transport/account_clients.h"
 #include "transport/certificate_trust.h"
+#include "transport/oauth_tokens.h"
 #include "transport/scripted_server.h"
 #include "transport/test_certificates.h"
 
@@ -376,10 +376,13 @@ TEST_F(GetMailTaskTest, AnAccountThatSignsInWithOAuthIsNeverAskedForAPasswordAnd
     c.Send("+OK\r\nSASL PLAIN XOAUTH2\r\n.\r\n");
     c.WaitForClose();
   });
+  SetOption("OAuthProvider Local", "TokenEndpoint", "https://127.0.0.1:1/token");
+  SetOption("OAuthProvider Local", "ClientId", "tidewing-test");
   AddAccount({.name = "Work", .port = std::to_string(server.Port()), .password = ""});
   AccountRecord account = ReadAccount("Work");
   account.POP3Security = "tls";
   account.Authentication = "oauth2";
+  account.OAuthProviderName = "Local";
   ASSERT_TRUE(WriteAccountProperties(account));
   ASSERT_TRUE(WriteAccountSignIn(account));
   RunTask();
@@ -387,12 +390,11 @@ TEST_F(GetMailTaskTest, AnAccountThatSignsInWithOAuthIsNeverAskedForAPasswordAnd
   InstallCertificateTrust(nullptr);
   InstallPrompt(&prompt_);
   EXPECT_TRUE(prompt.asked.empty());
-  // No sign-in stored: the account's source has no token, and its reason
-  // ("sign in again") is what the user reads.
-  AccessTokenResult no_token = AccountAccessTokenSource(ReadAccount("Work"))(false);
-  ASSERT_TRUE(no_token.token.empty());
+  // Never signed in: the account's source has no token, and what the user
+  // reads tells how to sign in.
   ASSERT_FALSE(observer_.errors.empty());
-  EXPECT_EQ(observer_.errors.front(), "(Work) Error #" + std::to_string(kPop3ErrorLogin) + ": " + no_token.error);
+  EXPECT_EQ(observer_.errors.front(),
+            "(Work) Error #" + std::to_string(kPop3ErrorLogin) + ": " + SignInAgainText(ReadAccount("Work")));
   EXPECT_EQ(lines, std::vector<std::string>{"CAPA"});
   EXPECT_EQ(observer_.states.at(0), TaskRowState::kFailed);
 }

@@ -25,6 +25,7 @@
 #include "app/options_listeners.h"
 #include "app/ui/option_colours.h"
 #include "app/ui/stored_text.h"
+#include "platform/secret_store.h"
 
 namespace tw {
 namespace {
@@ -276,6 +277,10 @@ QWidget* OptionsWindow::AdvancedPage() {
   FitPathEdit(AddEdit(glyphs, "CustomGlyphs", "MainWndGlyphsFile", "Main window bitmap"));
   FitPathEdit(AddEdit(glyphs, "CustomGlyphs", "MsgCompGlyphsFile", "Composition bitmap"));
   column->addLayout(glyphs);
+  auto* password_store = new QLabel(QString("Passwords are kept in: ") +
+                                    (CurrentSecretStore().Answers() ? "the desktop keyring" : "the protected file"));
+  password_store->setObjectName("lblPasswordStore");
+  column->addWidget(password_store);
   column->addStretch();
   return page;
 }

@@ -20,6 +20,7 @@
 #include "platform/file_system.h"
 #include "platform/home_folder.h"
 #include "platform/home_lock.h"
+#include "platform/keyring/keyring_secret_store.h"
 #include "platform/ui/network_manager_dial_up.h"
 
 namespace tw {
@@ -98,6 +99,10 @@ int RunTidewing(int argc, char** argv, const StartupHooks& hooks) {
   InstallEventLoop(&event_loop);
   InstallErrorSink(&error_sink);
   InstallPrompt(&prompt);
+  // Passwords go to the desktop keyring when one answers, else to the
+  // protected file as before.
+  KeyringSecretStore keyring;
+  InstallSecretStore(&keyring);
 
   // The lock comes before anything is written in the home (the wizard writes
   // the options file), and decides whether this start runs or hands over.
@@ -157,6 +162,7 @@ int RunTidewing(int argc, char** argv, const StartupHooks& hooks) {
   int result = application.exec();
   window.reset();
   InstallDialUpService(nullptr);
+  InstallSecretStore(nullptr);
   InstallPrompt(nullptr);
   InstallErrorSink(nullptr);
   InstallEventLoop(nullptr);

@@ -15,6 +15,8 @@
 #include "app/locations.h"
 #include "app/ui/stored_text.h"
 #include "platform/ini_file.h"
+#include "transport/ui/oauth_controls.h"
+#include "transport/ui/find_settings.h"
 #include "transport/ui/window_parts.h"
 
 namespace tw {
@@ -32,6 +34,16 @@ AccountPropertiesWindow::AccountPropertiesWindow(const std::string& account_name
   FillAdvancedPage(read_);
   FillSignaturePage(read_);
   FillSecurityPage(read_);
+  password_->setEnabled(!oauth_->UsesOAuth());
+  smtp_password_->setEnabled(!oauth_->UsesOAuth());
+  QWidget* server_page = pages_->widget(1);
+  find_settings_ = new FindSettings(server_page, static_cast<QFormLayout*>(server_page->layout()),
+                                    {email_, user_id_, pop3_server_, pop3_port_, smtp_server_, smtp_port_,
+                                     pop3_security_, smtp_security_, smtp_auth_, smtp_user_});
+  connect(find_settings_, &FindSettings::Filled, this, [this] {
+    const DiscoveredSettings& found = find_settings_->Found();
+    if (found.authentication == "oauth2") oauth_->ChooseProvider(found.oauth_provider);
+  });
   pages_->setCurrentIndex(0);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -76,6 +88,8 @@ void AccountPropertiesWindow::FillServerPage(const AccountRecord& account) {
   user_id_ = AddField(page, "User name", "edtUserID", account.UserID);
   password_ = AddField(page, "Password", "edtPassword", account.Password);
   password_->setEchoMode(QLineEdit::Password);
+  oauth_ = new OAuthControls(page, account, [this] { return RecordText(email_->text()); });
+  connect(oauth_, &OAuthControls::AuthenticationChanged, this, &AccountPropertiesWindow::FollowAuthentication);
   pages_->addTab(page, "Server");
 }
 
@@ -132,6 +146,13 @@ void AccountPropertiesWindow::ProposePorts() {
   ProposePortsForSecurity(pop3_security_, pop3_port_, smtp_security_, smtp_port_);
 }
 
+// A token never goes over clear text, and an OAuth account has no password.
+void AccountPropertiesWindow::FollowAuthentication(bool oauth) {
+  password_->setEnabled(!oauth);
+  smtp_password_->setEnabled(!oauth);
+  if (oauth) oauth_->SecureConnections(pop3_security_, smtp_security_);
+}
+
 AccountRecord AccountPropertiesWindow::Shown() const {
   AccountRecord account;
   account.AccountName = account_name_;
@@ -166,7 +187,11 @@ std::string AccountPropertiesWindow::ChosenSignature() const {
 }
 
 bool AccountPropertiesWindow::Save() {
-  if (!WriteAccountProperties(Shown())) {
+  if (std::string problem = oauth_->Problem(ChosenKey(pop3_security_), ChosenKey(smtp_security_)); !problem.empty()) {
+    ReportError(problem);
+    return false;
+  }
+  if (!WriteAccountProperties(Shown()) || !oauth_->Store(account_name_)) {
     ReportError(ErrorWhile("Cannot write " + AppAccountsFileForReport(), "saving the account " + account_name_));
     return false;
   }

@@ -3,7 +3,8 @@
 // account. "&OK" writes all thirteen keys as shown through
 // WriteAccountProperties, the password protected, and the security keys
 // that are set; "&Cancel" writes nothing. Choosing a security mode proposes
-// its usual port while the port field holds a usual one.
+// its usual port while the port field holds a usual one. "Find settings" on
+// the server page fills the servers from the e-mail address.
 #pragma once
 
 #include <QDialog>
@@ -17,6 +18,9 @@ class QTabWidget;
 
 namespace tw {
 
+class OAuthControls;
+class FindSettings;
+
 class AccountPropertiesWindow : public QDialog {
   Q_OBJECT
  public:
@@ -24,6 +28,7 @@ class AccountPropertiesWindow : public QDialog {
 
   // What "&OK" does; true when the account was written and the window accepted.
   bool Save();
+  FindSettings* Finder() const { return find_settings_; }
 
  private:
   QLineEdit* AddField(QWidget* page, const char* label, const char* object_name, const std::string& value);
@@ -34,6 +39,7 @@ class AccountPropertiesWindow : public QDialog {
   void FillSignaturePage(const AccountRecord& account);
   void FillSecurityPage(const AccountRecord& account);
   void ProposePorts();
+  void FollowAuthentication(bool oauth);
   AccountRecord Shown() const;
   std::string ChosenSignature() const;
 
@@ -48,6 +54,7 @@ class AccountPropertiesWindow : public QDialog {
   QLineEdit* smtp_server_;
   QLineEdit* user_id_;
   QLineEdit* password_;
+  OAuthControls* oauth_;
   QLineEdit* pop3_port_;
   QLineEdit* smtp_port_;
   QCheckBox* leave_mail_on_server_;
@@ -59,6 +66,7 @@ class AccountPropertiesWindow : public QDialog {
   QLineEdit* smtp_user_;
   QLineEdit* smtp_password_;
   QCheckBox* smtp_auth_over_plain_;
+  FindSettings* find_settings_;
 };
 
 // Opens the window on an account; true when it was saved.

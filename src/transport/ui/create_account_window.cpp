@@ -12,6 +12,8 @@
 
 #include "app/error_report.h"
 #include "app/ui/stored_text.h"
+#include "transport/ui/oauth_controls.h"
+#include "transport/ui/find_settings.h"
 #include "transport/ui/window_parts.h"
 
 namespace tw {
@@ -32,6 +34,8 @@ CreateAccountWindow::CreateAccountWindow(QWidget* parent) : QDialog(parent) {
   user_id_ = AddFormField(account_page, "User ID", "edtUserID", "jsmith");
   password_ = AddFormField(account_page, "Password", "edtPassword", "");
   password_->setEchoMode(QLineEdit::Password);
+  oauth_ = new OAuthControls(account_page, AccountRecord{}, [this] { return RecordText(email_->text()); });
+  connect(oauth_, &OAuthControls::AuthenticationChanged, this, &CreateAccountWindow::FollowAuthentication);
   pages->addTab(account_page, "Account");
 
   auto* server_page = new QWidget(pages);
@@ -55,6 +59,13 @@ CreateAccountWindow::CreateAccountWindow(QWidget* parent) : QDialog(parent) {
   connect(smtp_security_, &QComboBox::currentIndexChanged, this, [this] { ProposePorts(); });
   pages->addTab(security_page, "Security");
   layout->addWidget(pages);
+  find_settings_ = new FindSettings(account_page, static_cast<QFormLayout*>(account_page->layout()),
+                                    {email_, user_id_, pop3_server_, pop3_port_, smtp_server_, smtp_port_,
+                                     pop3_security_, smtp_security_, smtp_auth_, smtp_user_});
+  connect(find_settings_, &FindSettings::Filled, this, [this] {
+    const DiscoveredSettings& found = find_settings_->Found();
+    if (found.authentication == "oauth2") oauth_->ChooseProvider(found.oauth_provider);
+  });
 
   make_default_ = new QCheckBox("Send new mail with this account by default", this);
   make_default_->setObjectName("chkDefaultAccount");
@@ -97,7 +108,14 @@ NewAccountForm CreateAccountWindow::Form() const {
   form.smtp_security = unless_none(ChosenKey(smtp_security_));
   form.smtp_auth = unless_none(ChosenKey(smtp_auth_));
   form.smtp_user = RecordText(smtp_user_->text());
+  if (oauth_->UsesOAuth() && form.user_id.empty()) form.user_id = form.email;
   return form;
+}
+
+// A token never goes over clear text, and an OAuth account has no password.
+void CreateAccountWindow::FollowAuthentication(bool oauth) {
+  password_->setEnabled(!oauth);
+  if (oauth) oauth_->SecureConnections(pop3_security_, smtp_security_);
 }
 
 void CreateAccountWindow::ProposePorts() {
@@ -105,8 +123,15 @@ void CreateAccountWindow::ProposePorts() {
 }
 
 bool CreateAccountWindow::Done() {
+  if (std::string problem = oauth_->Problem(ChosenKey(pop3_security_), ChosenKey(smtp_security_)); !problem.empty()) {
+    ReportError(problem);
+    return false;
+  }
   switch (CreateAccountFromForm(Form())) {
     case CreateAccountOutcome::kCreated:
+      if (!oauth_->Store(RecordText(account_name_->text()))) {
+        ReportError(ErrorWhile("Cannot write " + AppAccountsFileForReport(), "storing the sign-in"));
+      }
       accept();
       return true;
     case CreateAccountOutcome::kDuplicateName:

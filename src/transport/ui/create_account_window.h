@@ -2,7 +2,8 @@
 // POP3 login, on a second page the servers, their ports and whether mail
 // stays on the server, on a third how the connections are secured and the
 // SMTP server authenticated (choosing a mode proposes its usual port); below
-// the pages whether the new account becomes the default. "&Done" (enabled while the name is not empty) hands the form to
+// the pages whether the new account becomes the default. "Find settings" on
+// the first page fills the servers from the e-mail address. "&Done" (enabled while the name is not empty) hands the form to
 // CreateAccountFromForm; a name already taken, in any letter case, is
 // refused and the window stays open. "&Cancel" writes nothing.
 #pragma once
@@ -18,6 +19,9 @@ class QPushButton;
 
 namespace tw {
 
+class OAuthControls;
+class FindSettings;
+
 class CreateAccountWindow : public QDialog {
   Q_OBJECT
  public:
@@ -26,16 +30,19 @@ class CreateAccountWindow : public QDialog {
   // What "&Done" does; true when the account was written and the window accepted.
   bool Done();
   QPushButton* DoneButton() const { return done_; }
+  FindSettings* Finder() const { return find_settings_; }
 
  private:
   NewAccountForm Form() const;
   void ProposePorts();
+  void FollowAuthentication(bool oauth);
 
   QLineEdit* account_name_;
   QLineEdit* your_name_;
   QLineEdit* email_;
   QLineEdit* user_id_;
   QLineEdit* password_;
+  OAuthControls* oauth_;
   QLineEdit* pop3_server_;
   QLineEdit* pop3_port_;
   QLineEdit* smtp_server_;
@@ -47,6 +54,7 @@ class CreateAccountWindow : public QDialog {
   QLineEdit* smtp_user_;
   QCheckBox* make_default_;
   QPushButton* done_;
+  FindSettings* find_settings_;
 };
 
 // Opens the window modally; true when an account was created.
