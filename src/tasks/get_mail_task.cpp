@@ -167,8 +167,8 @@ GetMailTask::LoadOutcome GetMailTask::LoadAccount() {
     if (client->Host.empty()) return LoadOutcome::kMissingInformation;
     client->UserId = account_.UserID;
     if (client->UserId.empty()) return LoadOutcome::kMissingInformation;
-    client->UserPasswd = account_.Password;
-    if (client->UserPasswd.empty()) {
+    // An account that signs in with OAuth has no password to ask for.
+    if (client->UserPasswd.empty() && !client->TokenSource) {
       std::string typed;
       switch (CurrentPrompt().AskPop3Password(kPop3PromptCaption, "Password for " + Quoted(name), kPop3PromptText,
                                               typed)) {

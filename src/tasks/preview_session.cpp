@@ -93,7 +93,7 @@ bool PreviewSession::FetchHeaders(const std::string& account) {
   AccountRecord record = ReadAccount(account);
   // A stored password that cannot be read is no missing information: the
   // client set-up below says why it cannot be used.
-  bool no_password = record.Password.empty() && record.PasswordProblem.empty();
+  bool no_password = !record.UsesOAuth() && record.Password.empty() && record.PasswordProblem.empty();
   if (record.POP3Server.empty() || record.UserID.empty() || no_password) {
     // No password prompt here: a preview is no reason to ask for one.
     ReportError(account + kPreviewMissingInfoText);

@@ -1,5 +1,7 @@
 #include "transport/account_clients.h"
 
+#include "transport/oauth_tokens.h"
+
 namespace tw {
 namespace {
 
@@ -15,24 +17,31 @@ bool PasswordReadable(const AccountRecord& account, const std::string& problem, 
   return false;
 }
 
+AccessTokenSource TokensFor(const AccountRecord& account, const AccessTokenSource& tokens) {
+  return tokens ? tokens : MakeAccessTokenSource(account);
+}
+
 }  // namespace
 
-bool ConfigurePop3Client(const AccountRecord& account, TPimPOP& pop, std::string& error) {
+bool ConfigurePop3Client(const AccountRecord& account, TPimPOP& pop, std::string& error,
+                         const AccessTokenSource& tokens) {
   ConnectionSecurity security = ConnectionSecurity::kNone;
   if (!account.Pop3SecurityMode(security)) {
     error = UnreadableSetting(account, "POP3Security", account.POP3Security);
     return false;
   }
-  if (!PasswordReadable(account, account.PasswordProblem, error)) return false;
+  if (!account.UsesOAuth() && !PasswordReadable(account, account.PasswordProblem, error)) return false;
   pop.Host = account.POP3Server;
   pop.Port = std::to_string(account.Pop3PortNumber());
   pop.UserId = account.UserID;
-  pop.UserPasswd = account.Password;
+  pop.UserPasswd = account.UsesOAuth() ? "" : account.Password;
+  pop.TokenSource = account.UsesOAuth() ? TokensFor(account, tokens) : nullptr;
   pop.Security = security;
   return true;
 }
 
-bool ConfigureSmtpClient(const AccountRecord& account, TPimSMTP& smtp, std::string& error) {
+bool ConfigureSmtpClient(const AccountRecord& account, TPimSMTP& smtp, std::string& error,
+                         const AccessTokenSource& tokens) {
   ConnectionSecurity security = ConnectionSecurity::kNone;
   AuthSetting auth = AuthSetting::kNone;
   if (!account.SmtpSecurityMode(security)) {
@@ -43,7 +52,7 @@ bool ConfigureSmtpClient(const AccountRecord& account, TPimSMTP& smtp, std::stri
     error = UnreadableSetting(account, "SMTPAuth", account.SMTPAuth);
     return false;
   }
-  if (auth != AuthSetting::kNone) {
+  if (auth != AuthSetting::kNone && !account.UsesOAuth()) {
     // An SMTP password that cannot be read is not "none stored": falling
     // back to the POP3 password would send the server the wrong one.
     const bool own_password = !account.SMTPPassword.empty() || !account.SMTPPasswordProblem.empty();
@@ -55,7 +64,8 @@ bool ConfigureSmtpClient(const AccountRecord& account, TPimSMTP& smtp, std::stri
   smtp.Security = security;
   smtp.Auth = auth;
   smtp.AuthUser = account.SmtpUserName();
-  smtp.AuthPassword = account.SmtpPasswordToUse();
+  smtp.AuthPassword = account.UsesOAuth() ? "" : account.SmtpPasswordToUse();
+  smtp.TokenSource = account.UsesOAuth() ? TokensFor(account, tokens) : nullptr;
   smtp.AllowAuthOverPlain = account.SMTPAuthOverPlain;
   return true;
 }

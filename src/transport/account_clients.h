@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "transport/access_token_source.h"
 #include "transport/account_store.h"
 #include "transport/pim_pop.h"
 #include "transport/pim_smtp.h"
@@ -18,7 +19,13 @@ namespace tw {
 // than guessed to want clear text. False too when the password the client
 // would use is stored but cannot be read (its key file damaged); the error
 // says so and names the key file.
-bool ConfigurePop3Client(const AccountRecord& account, TPimPOP& pop, std::string& error);
-bool ConfigureSmtpClient(const AccountRecord& account, TPimSMTP& smtp, std::string& error);
+//
+// An account that signs in with OAuth 2.0 gets no password but a source of
+// access tokens: `tokens` when given (tests bring their own), else the
+// account's own (MakeAccessTokenSource).
+bool ConfigurePop3Client(const AccountRecord& account, TPimPOP& pop, std::string& error,
+                         const AccessTokenSource& tokens = nullptr);
+bool ConfigureSmtpClient(const AccountRecord& account, TPimSMTP& smtp, std::string& error,
+                         const AccessTokenSource& tokens = nullptr);
 
 }  // namespace tw

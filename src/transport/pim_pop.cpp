@@ -27,6 +27,9 @@ constexpr size_t kUidlSlackLines = 1000;
 // "n identifier": a number, a blank, at most 70 characters (RFC 1939), CR LF.
 constexpr uint64_t kMaxUidlLineBytes = 84;
 constexpr uint64_t kOverrunSlackBytes = 1 << 20;
+// The longest AUTH line with its initial response (RFC 5034 4); a longer
+// response, as an access token makes, goes after the server's challenge.
+constexpr size_t kMaxAuthLineBytes = 255;
 
 std::string NumberText(uint32_t n) { return std::to_string(n); }
 
@@ -76,7 +79,11 @@ TPimPOP::~TPimPOP() = default;
 
 void TPimPOP::ConnectionFailed(int code, const std::string& text) {
   reply_text_ = text;
-  ReportPopError(code);
+  if (!quiet_drop_) return ReportPopError(code);
+  failed_ = true;
+  sent_ahead_.clear();
+  connection_.Close();
+  connected_ = false;
 }
 
 void TPimPOP::ReportPopError(int code) {
@@ -116,7 +123,11 @@ void TPimPOP::SendCommand(const std::string& text) {
   connection_.Send(text, shown ? shown : text, StreamTimeoutMs);
 }
 
-bool TPimPOP::ReadReply() {
+void TPimPOP::SendMasked(const std::string& text, const std::string& shown) {
+  connection_.Send(text, shown, StreamTimeoutMs);
+}
+
+bool TPimPOP::ReadReply(bool continuation) {
   timed_out_ = false;
   std::string line;
   switch (connection_.ReadLine(line, Clock::now() + std::chrono::milliseconds(ReplyTimeoutMs))) {
@@ -134,6 +145,12 @@ bool TPimPOP::ReadReply() {
   reply_status_ = Trim(std::string_view(status_line).substr(0, 4));
   reply_text_ = status_line.size() > 4 ? Trim(std::string_view(status_line).substr(4)) : "";
   FireReceived(line);
+  if (continuation && (status_line == "+" || status_line.starts_with("+ "))) {
+    reply_status_ = "+";
+    reply_text_ = Trim(std::string_view(status_line).substr(1));
+    failed_ = false;
+    return true;
+  }
   if (reply_status_ != "+OK" && reply_status_ != "-ERR") {
     reply_text_ = kReplyNotProtocolText;
     ReportPopError(kPop3ErrorBadReply);
@@ -245,13 +262,12 @@ bool TPimPOP::RequestStls() {
   return true;
 }
 
-bool TPimPOP::OffersSaslPlain() const {
+std::vector<std::string> TPimPOP::SaslMechanisms() const {
   for (const std::string& capability : capabilities_) {
     std::vector<std::string> words = SplitAtBlanks(UpperCase(capability));
-    if (!words.empty() && words[0] == "SASL" && std::find(words.begin() + 1, words.end(), "PLAIN") != words.end())
-      return true;
+    if (!words.empty() && words[0] == "SASL") return {words.begin() + 1, words.end()};
   }
-  return false;
+  return {};
 }
 
 bool TPimPOP::LoginWithAuthPlain() {
@@ -265,9 +281,86 @@ bool TPimPOP::LoginWithAuthPlain() {
   return true;
 }
 
+bool TPimPOP::LoginWithToken() {
+  if (!connection_.Secured()) {
+    ReportSecurityError(kPop3TokenNeedsTlsText);
+    return false;
+  }
+  std::optional<OAuthMechanism> mechanism = TokenMechanism ? TokenMechanism : ChooseOAuthMechanism(SaslMechanisms());
+  if (!mechanism) {
+    ReportSecurityError(kPop3NoOAuthMechanismText);
+    return false;
+  }
+  TokenLoginResult result = LogInWithToken(TokenSource, [&](const std::string& token, bool retry) {
+    return ExchangeToken(*mechanism, token, retry);
+  });
+  switch (result.outcome) {
+    case TokenLoginOutcome::kLoggedIn:
+      logged_in_ = true;
+      return true;
+    case TokenLoginOutcome::kNoToken:
+      reply_text_ = result.error;
+      ReportPopError(kPop3ErrorLogin);
+      return false;
+    case TokenLoginOutcome::kRefused:
+      ReportPopError(kPop3ErrorLogin);
+      return false;
+    case TokenLoginOutcome::kEnded:
+      break;
+  }
+  return false;
+}
+
+TokenExchange TPimPOP::ExchangeToken(OAuthMechanism mechanism, const std::string& token, bool retry) {
+  const int port = PortOrDefault(Port, 110);
+  const std::string response =
+      SaslBase64(OAuthInitialResponse(mechanism, SingleLineArgument(UserId), token, Host, port));
+  if (!SendAuth(mechanism, response, retry)) return TokenExchange::kEnded;
+  if (reply_status_ != "+") return failed_ ? TokenExchange::kRefused : TokenExchange::kAccepted;
+  // A challenge after the token is the server's reason for refusing it; the
+  // answer fetches the refusal itself.
+  std::string challenge = SaslDecodeBase64(reply_text_);
+  SendMasked(SaslBase64(OAuthErrorChallengeAnswer(mechanism)) + kLineEnd, kPop3MaskedCredentials);
+  if (!ReadReply()) return TokenExchange::kEnded;
+  if (!failed_) return TokenExchange::kAccepted;
+  return FreshTokenMayHelp(challenge) ? TokenExchange::kTokenRefused : TokenExchange::kRefused;
+}
+
+bool TPimPOP::SendAuth(OAuthMechanism mechanism, const std::string& response, bool closed_is_quiet) {
+  const std::string command = "AUTH " + OAuthMechanismName(mechanism);
+  quiet_drop_ = closed_is_quiet;
+  bool read = false;
+  try {
+    if (command.size() + 1 + response.size() + 2 <= kMaxAuthLineBytes) {
+      SendMasked(command + " " + response + kLineEnd, command + " " + kPop3MaskedCredentials);
+      read = ReadReply(true);
+    } else {
+      SendCommand(command + kLineEnd);
+      read = ReadReply(true);
+      // A refusal here came before the token went out: the mechanism's.
+      if (read && reply_status_ == "+") {
+        SendMasked(response + kLineEnd, kPop3MaskedCredentials);
+        read = ReadReply(true);
+      }
+    }
+  } catch (const TcpSocketError&) {
+    quiet_drop_ = false;
+    if (!closed_is_quiet) throw;
+    // A server may hang up after a refusal: the fresh token gets a new
+    // connection, once.
+    Connect();
+    return connected_ && SendAuth(mechanism, response, false);
+  }
+  quiet_drop_ = false;
+  return read;
+}
+
 bool TPimPOP::Login() {
   RequireConnection("Invalid Op. Not connected.");
-  if (connection_.Secured() && OffersSaslPlain()) return LoginWithAuthPlain();
+  if (TokenSource) return LoginWithToken();
+  const std::vector<std::string> mechanisms = SaslMechanisms();
+  if (connection_.Secured() && std::find(mechanisms.begin(), mechanisms.end(), "PLAIN") != mechanisms.end())
+    return LoginWithAuthPlain();
   SendCommand("USER " + SingleLineArgument(UserId) + kLineEnd);
   if (!ReadReply()) return false;
   if (!failed_) {

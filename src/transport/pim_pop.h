@@ -29,6 +29,12 @@
 // clear-text session stays exactly as it always was. A certificate that does
 // not verify is put to CurrentCertificateTrust().
 //
+// With a TokenSource the client logs in with an OAuth 2.0 access token
+// instead of the password: AUTH OAUTHBEARER or XOAUTH2, only through TLS
+// (without it the token is never asked for, let alone sent). A refusal that
+// a fresh token may cure is tried once more with a token the source
+// refreshes, over a new connection when the server closed this one.
+//
 // Message numbers are 32-bit: a mailbox kept on the server for years may hold
 // more than 65,535 messages. User-interface thread only.
 #pragma once
@@ -38,14 +44,18 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "mime/pim_msg.h"
+#include "transport/access_token_source.h"
 #include "platform/tcp_socket.h"
 #include "transport/connection_security.h"
 #include "transport/line_connection.h"
 #include "transport/mail_client_events.h"
+#include "transport/sasl_mechanisms.h"
+#include "transport/token_login.h"
 
 namespace tw {
 
@@ -75,6 +85,13 @@ inline constexpr const char* kPop3UidlListTooLongText =
 // never leaves the client except towards the server.
 inline constexpr const char* kPop3MaskedPassCommand = "PASS <PASSWORD>\r\n";
 inline constexpr const char* kPop3MaskedAuthPlainCommand = "AUTH PLAIN <CREDENTIALS>\r\n";
+// What it shows for every line of an AUTH exchange after the command.
+inline constexpr const char* kPop3MaskedCredentials = "<CREDENTIALS>\r\n";
+inline constexpr const char* kPop3TokenNeedsTlsText =
+    "Tidewing does not send the access token over a connection that is not encrypted: choose STLS or TLS for "
+    "this server.";
+inline constexpr const char* kPop3NoOAuthMechanismText =
+    "The server offers no OAuth 2.0 sign-in (SASL OAUTHBEARER or XOAUTH2).";
 
 // One entry of the server's identifier list.
 struct Pop3Uidl {
@@ -102,6 +119,10 @@ class TPimPOP : public MailClientEvents<TPimPOP> {
   uint16_t RetrieveProgressStep = 10;
   bool GetUIDLsOnRetrieve = false;
   ConnectionSecurity Security = ConnectionSecurity::kNone;
+  // Set: Login signs in with an access token of this source, not UserPasswd.
+  AccessTokenSource TokenSource;
+  // The mechanism the token goes with; none: ChooseOAuthMechanism's choice.
+  std::optional<OAuthMechanism> TokenMechanism;
 
   // How long one reply may keep the client waiting, and how long one write
   // or the opening of the connection may take.
@@ -180,9 +201,13 @@ class TPimPOP : public MailClientEvents<TPimPOP> {
  private:
   void ConnectionFailed(int code, const std::string& text) override;
   void SendCommand(const std::string& text);
+  // Sends `text` while the log is told `shown`.
+  void SendMasked(const std::string& text, const std::string& shown);
   // Reads one status line. False (the error reported) after a time-out, a
-  // line too long to be one, or a line that is neither "+OK" nor "-ERR".
-  bool ReadReply();
+  // line too long to be one, or a line that is neither "+OK" nor "-ERR"
+  // (nor, where `continuation` allows it, an AUTH challenge "+ ...", whose
+  // status is then "+" and its text the challenge).
+  bool ReadReply(bool continuation = false);
   // The data of a multi-line reply into `collector`, at most `max_bytes`,
   // with progress events against `size` when `progress` is set; false when
   // the error is reported (`too_long_text` for data over its caps) and the
@@ -219,13 +244,24 @@ class TPimPOP : public MailClientEvents<TPimPOP> {
   bool Secure(const std::string& host, int port);
   bool AskCapabilities();
   bool RequestStls();
-  bool OffersSaslPlain() const;
+  // The mechanisms of the SASL capability.
+  std::vector<std::string> SaslMechanisms() const;
   bool LoginWithAuthPlain();
+  bool LoginWithToken();
+  TokenExchange ExchangeToken(OAuthMechanism mechanism, const std::string& token, bool retry);
+  // Sends AUTH with `response` (on its line where it fits, else after the
+  // server's empty challenge) and reads the reply to it; false when the
+  // session ended (reported). With `closed_is_quiet`, a connection the
+  // server closed meanwhile is no error: a new one is made and AUTH sent
+  // over it.
+  bool SendAuth(OAuthMechanism mechanism, const std::string& response, bool closed_is_quiet);
   void ReportSecurityError(const std::string& text);
 
   LineConnection connection_{*this};
   bool logged_in_ = false;
   bool failed_ = false;
+  // Set while a broken connection ends only the connection, unreported.
+  bool quiet_drop_ = false;
   bool timed_out_ = false;
   std::string reply_status_;
   std::string reply_text_;

@@ -26,6 +26,9 @@ constexpr size_t kReplyTextLength = 64;
 // DATA goes out in large writes: one send per line costs a round trip each.
 constexpr size_t kDataBufferBytes = 64 * 1024;
 constexpr const char* kLineEnd = "\r\n";
+// The longest AUTH line with its initial response (RFC 4954 4); a longer
+// response goes after the server's empty challenge.
+constexpr size_t kMaxAuthLineBytes = 12288;
 
 uint16_t PercentForEvent(int64_t percent) { return static_cast<uint16_t>(std::clamp<int64_t>(percent, 0, 65535)); }
 
@@ -65,6 +68,11 @@ void TPimSMTP::ConnectionFailed(int code, const std::string& text) {
   // that cannot be secured is told all the same: the user must learn why
   // (an untrusted certificate, a server that is no TLS server).
   reply_text_ = text;
+  if (quiet_drop_) {
+    connection_.Close();
+    connected_ = false;
+    return;
+  }
   bool tls_failure = code == kSocketErrorTls || code == kSocketErrorCertificate;
   if (!reply_received_ && !tls_failure) return;
   ReportSmtpError(code);
@@ -169,6 +177,14 @@ bool TPimSMTP::Command(const std::string& command, const char* expected) {
 }
 
 void TPimSMTP::Connect() {
+  try {
+    if (OpenSession() && (Auth != AuthSetting::kNone || TokenSource)) Authenticate();
+  } catch (const TcpSocketError&) {
+    failed_ = true;
+  }
+}
+
+bool TPimSMTP::OpenSession() {
   int port = PortOrDefault(Port, 25);
   reply_received_ = false;
   pipelining_ = false;
@@ -176,25 +192,20 @@ void TPimSMTP::Connect() {
   TcpSocket& socket = connection_.NewSocket();
   failed_ = false;
   if (OnConnecting) OnConnecting(*this, socket);
-  try {
-    if (!connection_.Open(Host, port, IsDottedAddress(Host), ConnectTimeoutMs) ||
-        (Security == ConnectionSecurity::kTls &&
-         !connection_.StartTls(Host, ConnectTimeoutMs, CertificateHandlerFor(Host, port)))) {
-      failed_ = true;
-      return;
-    }
-    Await(kGreeting);
-    if (!ReadReply()) return;
-    if (!Expect("220")) {
-      ReportSmtpError();
-      return;
-    }
-    if (!Greet()) return;
-    if (Security == ConnectionSecurity::kStartTls && (!StartTls(port) || !Greet())) return;
-    if (Auth != AuthSetting::kNone) Authenticate();
-  } catch (const TcpSocketError&) {
+  if (!connection_.Open(Host, port, IsDottedAddress(Host), ConnectTimeoutMs) ||
+      (Security == ConnectionSecurity::kTls &&
+       !connection_.StartTls(Host, ConnectTimeoutMs, CertificateHandlerFor(Host, port)))) {
     failed_ = true;
+    return false;
   }
+  Await(kGreeting);
+  if (!ReadReply()) return false;
+  if (!Expect("220")) {
+    ReportSmtpError();
+    return false;
+  }
+  if (!Greet()) return false;
+  return Security != ConnectionSecurity::kStartTls || (StartTls(port) && Greet());
 }
 
 bool TPimSMTP::Greet() {
@@ -239,11 +250,7 @@ bool TPimSMTP::StartTls(int port) {
   return true;
 }
 
-bool TPimSMTP::Authenticate() {
-  if (!connection_.Secured() && !AllowAuthOverPlain) {
-    ReportSecurityError(kSmtpAuthNeedsTlsText);
-    return false;
-  }
+std::vector<std::string> TPimSMTP::OfferedMechanisms() const {
   std::vector<std::string> offered;
   for (const std::string& extension : extensions_) {
     std::vector<std::string> words = SplitAtBlanks(UpperCase(extension));
@@ -253,8 +260,17 @@ bool TPimSMTP::Authenticate() {
     else continue;
     offered.insert(offered.end(), words.begin(), words.end());
   }
+  return offered;
+}
+
+bool TPimSMTP::Authenticate() {
+  if (TokenSource) return AuthenticateWithToken();
+  if (!connection_.Secured() && !AllowAuthOverPlain) {
+    ReportSecurityError(kSmtpAuthNeedsTlsText);
+    return false;
+  }
   const bool clear_text = !connection_.Secured();
-  std::optional<SaslMechanism> mechanism = ChooseMechanism(Auth, offered, clear_text);
+  std::optional<SaslMechanism> mechanism = ChooseMechanism(Auth, OfferedMechanisms(), clear_text);
   if (!mechanism) {
     ReportSecurityError(kSmtpNoAuthMechanismText);
     return false;
@@ -266,6 +282,82 @@ bool TPimSMTP::Authenticate() {
   if (RunMechanism(*mechanism)) return true;
   if (connected_) ReportSmtpError();
   return false;
+}
+
+bool TPimSMTP::AuthenticateWithToken() {
+  if (!connection_.Secured()) {
+    ReportSecurityError(kSmtpTokenNeedsTlsText);
+    return false;
+  }
+  std::optional<OAuthMechanism> mechanism = TokenMechanism ? TokenMechanism : ChooseOAuthMechanism(OfferedMechanisms());
+  if (!mechanism) {
+    ReportSecurityError(kSmtpNoOAuthMechanismText);
+    return false;
+  }
+  TokenLoginResult result = LogInWithToken(TokenSource, [&](const std::string& token, bool retry) {
+    return ExchangeToken(*mechanism, token, retry);
+  });
+  switch (result.outcome) {
+    case TokenLoginOutcome::kLoggedIn:
+      return true;
+    case TokenLoginOutcome::kNoToken:
+      ReportSecurityError(result.error);
+      return false;
+    case TokenLoginOutcome::kRefused:
+      ReportSmtpError();
+      return false;
+    case TokenLoginOutcome::kEnded:
+      break;
+  }
+  return false;
+}
+
+TokenExchange TPimSMTP::ExchangeToken(OAuthMechanism mechanism, const std::string& token, bool retry) {
+  const std::string response =
+      SaslBase64(OAuthInitialResponse(mechanism, AuthUser, token, Host, PortOrDefault(Port, 25)));
+  failed_ = false;  // the first try's refusal is not the outcome
+  if (!SendAuth(mechanism, response, retry)) return TokenExchange::kEnded;
+  std::string challenge;
+  if (reply_code_ == "334") {
+    // A challenge after the token is the server's reason for refusing it;
+    // the answer fetches the refusal itself.
+    challenge = DecodedChallenge();
+    SendMasked(SaslBase64(OAuthErrorChallengeAnswer(mechanism)) + kLineEnd, kSmtpMaskedCredentials);
+    if (!ReadReply()) return TokenExchange::kEnded;
+  }
+  if (Expect("235")) return TokenExchange::kAccepted;
+  // 535, or Microsoft's 535 5.7.3 and the like; a 4xx is a passing trouble
+  // of the server's that a new token does not cure.
+  const bool about_credentials = reply_code_ == "535" || (reply_code_[0] == '5' && reply_text_.starts_with("5.7."));
+  return about_credentials && FreshTokenMayHelp(challenge) ? TokenExchange::kTokenRefused : TokenExchange::kRefused;
+}
+
+bool TPimSMTP::SendAuth(OAuthMechanism mechanism, const std::string& response, bool closed_is_quiet) {
+  const std::string command = "AUTH " + OAuthMechanismName(mechanism);
+  quiet_drop_ = closed_is_quiet;
+  bool read = false;
+  try {
+    if (command.size() + 1 + response.size() + 2 <= kMaxAuthLineBytes) {
+      SendMasked(command + " " + response + kLineEnd, command + " " + kSmtpMaskedCredentials);
+      read = ReadReply();
+    } else {
+      SendCommand(command + kLineEnd);
+      read = ReadReply();
+      // A refusal here came before the token went out: the mechanism's.
+      if (read && reply_code_ == "334") {
+        SendMasked(response + kLineEnd, kSmtpMaskedCredentials);
+        read = ReadReply();
+      }
+    }
+  } catch (const TcpSocketError&) {
+    quiet_drop_ = false;
+    if (!closed_is_quiet) throw;
+    // A server may hang up after a refusal: the fresh token gets a new
+    // connection, once.
+    return OpenSession() && SendAuth(mechanism, response, false);
+  }
+  quiet_drop_ = false;
+  return read;
 }
 
 bool TPimSMTP::RunMechanism(SaslMechanism mechanism) {

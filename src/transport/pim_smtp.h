@@ -23,6 +23,14 @@
 // communication log never shows what an AUTH exchange sends. A clear-text
 // account without authentication goes no further than EHLO.
 //
+// With a TokenSource the client authenticates with an OAuth 2.0 access
+// token instead (AUTH OAUTHBEARER or XOAUTH2), only through TLS whatever
+// AllowAuthOverPlain says. A refusal that a fresh token may cure (535, or a
+// 5.7.x reply, after a challenge that blames the token or none) is tried
+// once more with a token the source refreshes: a new AUTH on the same
+// connection, or a new connection when the server closed it. A temporary
+// refusal (4xx) is reported as it is.
+//
 // Every reply is bounded by TimeOut as a whole, however its bytes trickle
 // in, and by a count of lines and bytes that fits the command it answers (an
 // EHLO list is longer than a reply to RCPT, but never endless); a server
@@ -51,15 +59,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "mime/pim_msg.h"
+#include "transport/access_token_source.h"
 #include "platform/tcp_socket.h"
 #include "transport/connection_security.h"
 #include "transport/line_connection.h"
 #include "transport/sasl_mechanisms.h"
 #include "transport/mail_client_events.h"
+#include "transport/token_login.h"
 
 namespace tw {
 
@@ -80,6 +91,11 @@ inline constexpr const char* kSmtpNoAuthMechanismText =
 inline constexpr const char* kSmtpUnreadableChallengeText = "The server's authentication challenge cannot be read.";
 inline constexpr const char* kSmtpWrongServerSignatureText =
     "The server's SCRAM-SHA-256 signature is wrong: the server does not know the password, so it is not trusted.";
+inline constexpr const char* kSmtpTokenNeedsTlsText =
+    "Tidewing does not send the access token over a connection that is not encrypted: choose STARTTLS or TLS "
+    "for this server.";
+inline constexpr const char* kSmtpNoOAuthMechanismText =
+    "The server offers no OAuth 2.0 sign-in (AUTH OAUTHBEARER or XOAUTH2).";
 // What the communication log shows for everything an AUTH exchange sends.
 inline constexpr const char* kSmtpMaskedCredentials = "<CREDENTIALS>";
 
@@ -167,6 +183,11 @@ class TPimSMTP : public MailClientEvents<TPimSMTP> {
   std::string AuthUser;
   std::string AuthPassword;
   bool AllowAuthOverPlain = false;
+  // Set: the client authenticates with an access token of this source,
+  // whatever Auth says, and never with AuthPassword.
+  AccessTokenSource TokenSource;
+  // The mechanism the token goes with; none: ChooseOAuthMechanism's choice.
+  std::optional<OAuthMechanism> TokenMechanism;
 
   // Connects, reads the greeting (220) and sends HELO (250); with security
   // or authentication asked for, EHLO, STARTTLS and AUTH as above.
@@ -206,10 +227,23 @@ class TPimSMTP : public MailClientEvents<TPimSMTP> {
   SmtpReplyLimit AwaitedLimit() const;
   // False, reported, when the reply so far is over its limit.
   bool WithinLimit(size_t lines, size_t bytes);
+  // Opens the connection, reads the greeting, greets and secures it as the
+  // account asks: everything of Connect before AUTH. False when it ended.
+  bool OpenSession();
   // EHLO, or HELO when the server refuses it; false when the session ended.
   bool Greet();
   bool StartTls(int port);
+  // The mechanisms the last EHLO listed for AUTH.
+  std::vector<std::string> OfferedMechanisms() const;
   bool Authenticate();
+  bool AuthenticateWithToken();
+  TokenExchange ExchangeToken(OAuthMechanism mechanism, const std::string& token, bool retry);
+  // Sends AUTH with `response` (on its line where it fits, else after the
+  // server's empty challenge) and reads the reply to it; false when the
+  // session ended (reported). With `closed_is_quiet`, a connection the
+  // server closed meanwhile is no error: a new one is made and AUTH sent
+  // over it.
+  bool SendAuth(OAuthMechanism mechanism, const std::string& response, bool closed_is_quiet);
   bool RunMechanism(SaslMechanism mechanism);
   bool ScramExchange();
   // The last reply line's text after its code, whole and base64-decoded.
@@ -248,6 +282,8 @@ class TPimSMTP : public MailClientEvents<TPimSMTP> {
   bool failed_ = false;
   // Set while a failure ends only the connection, not the operation.
   bool quiet_failure_ = false;
+  // Set while a broken connection ends only the connection, unreported.
+  bool quiet_drop_ = false;
   bool reply_received_ = false;
   std::string awaited_;
   std::string reply_code_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "mime/base64_streams.h"
 #include "mime/text_helpers.h"
 #include "platform/ini_file.h"
@@ -167,6 +169,47 @@ bool ScramSha256::ServerSignatureMatches(const std::string& server_final) const 
   std::optional<std::string> signature = Attribute(server_final, 'v');
   if (!signature || expected_server_signature_.empty()) return false;
   return SaslDecodeBase64(*signature) == expected_server_signature_;
+}
+
+std::string OAuthMechanismName(OAuthMechanism mechanism) {
+  return mechanism == OAuthMechanism::kOAuthBearer ? "OAUTHBEARER" : "XOAUTH2";
+}
+
+std::optional<OAuthMechanism> ChooseOAuthMechanism(const std::vector<std::string>& offered) {
+  if (offered.empty()) return OAuthMechanism::kXoauth2;
+  for (OAuthMechanism mechanism : {OAuthMechanism::kOAuthBearer, OAuthMechanism::kXoauth2}) {
+    for (const std::string& name : offered) {
+      if (UpperCase(name) == OAuthMechanismName(mechanism)) return mechanism;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string OAuthInitialResponse(OAuthMechanism mechanism, const std::string& user, const std::string& token,
+                                 const std::string& host, int port) {
+  const std::string bearer = "auth=Bearer " + token + "\x01\x01";
+  if (mechanism == OAuthMechanism::kXoauth2) return "user=" + user + "\x01" + bearer;
+  // The GS2 header escapes the user name as SCRAM's does.
+  return "n,a=" + EscapedUserName(user) + ",\x01host=" + host + "\x01port=" + std::to_string(port) + "\x01" + bearer;
+}
+
+std::string OAuthErrorChallengeAnswer(OAuthMechanism mechanism) {
+  return mechanism == OAuthMechanism::kOAuthBearer ? "\x01" : "";
+}
+
+std::optional<std::string> OAuthChallengeStatus(const std::string& challenge) {
+  nlohmann::json object = nlohmann::json::parse(challenge, nullptr, false);
+  if (!object.is_object()) return std::nullopt;
+  auto status = object.find("status");
+  if (status == object.end()) return std::nullopt;
+  if (status->is_string()) return status->get<std::string>();
+  if (status->is_number_integer()) return std::to_string(status->get<int64_t>());
+  return std::nullopt;
+}
+
+bool FreshTokenMayHelp(const std::string& challenge) {
+  std::optional<std::string> status = OAuthChallengeStatus(challenge);
+  return !status || *status == "invalid_token" || *status == "401";
 }
 
 }  // namespace tw

@@ -2,7 +2,10 @@
 // (RFC 4616), LOGIN, CRAM-MD5 (RFC 2195) and SCRAM-SHA-256 (RFC 5802, RFC
 // 7677), which also proves that the server knows the password; which
 // mechanism an account asks for; and the choice among those a server lists,
-// strongest first. Messages here are raw bytes: the clients base64 them.
+// strongest first. For an OAuth 2.0 access token: OAUTHBEARER (RFC 7628)
+// and XOAUTH2 (Google's and Microsoft's older form of the same), and the
+// error challenge a server sends before it refuses a token. Messages here
+// are raw bytes: the clients base64 them.
 // User names and passwords are taken as bytes (no SASLprep): an ASCII
 // password works everywhere, others as the server stores them.
 #pragma once
@@ -69,5 +72,35 @@ class ScramSha256 {
   std::string client_first_bare_;
   std::string expected_server_signature_;
 };
+
+// The mechanisms that carry an OAuth 2.0 access token.
+enum class OAuthMechanism { kOAuthBearer, kXoauth2 };
+
+// "OAUTHBEARER", "XOAUTH2".
+std::string OAuthMechanismName(OAuthMechanism mechanism);
+// OAUTHBEARER when the server lists it, the standard one; else XOAUTH2,
+// which Microsoft's servers list alone. A server that lists mechanisms but
+// neither of these gets nothing; one that lists none at all gets XOAUTH2,
+// which every provider that signs in with OAuth takes.
+std::optional<OAuthMechanism> ChooseOAuthMechanism(const std::vector<std::string>& offered);
+
+// The client's one message. OAUTHBEARER names the server it talks to
+// (`host`, `port`), so that a token cannot be replayed elsewhere unnoticed.
+std::string OAuthInitialResponse(OAuthMechanism mechanism, const std::string& user, const std::string& token,
+                                 const std::string& host, int port);
+// What the client answers to the server's error challenge to receive the
+// final failure reply: "\x01" for OAUTHBEARER (RFC 7628 3.2.3), nothing for
+// XOAUTH2.
+std::string OAuthErrorChallengeAnswer(OAuthMechanism mechanism);
+
+// The "status" of a server's error challenge (base64-decoded JSON such as
+// {"status":"invalid_token","scope":"..."}; XOAUTH2 servers write HTTP codes
+// such as "401"); nothing when the challenge is no such object.
+std::optional<std::string> OAuthChallengeStatus(const std::string& challenge);
+// True when a refused login may succeed with a fresh token: the server gave
+// no challenge or one that cannot be read (Microsoft's servers just refuse),
+// or its status says the token is invalid or has expired. Another status
+// (a missing scope, a malformed request) is not cured by a refresh.
+bool FreshTokenMayHelp(const std::string& challenge);
 
 }  // namespace tw

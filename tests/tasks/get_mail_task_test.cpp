@@ -14,7 +14,10 @@
 #include "tasks/get_mail_fixture.h"
 #include "tasks/scripted_mailbox.h"
 #include "tasks/popuidl_file.h"
+#include "transport/certificate_trust.h"
+#include "transport/oauth_tokens.h"
 #include "transport/scripted_server.h"
+#include "transport/test_certificates.h"
 
 namespace tw {
 namespace {
@@ -358,6 +361,42 @@ TEST_F(GetMailTaskTest, ATypedPasswordIsUsedForThisTaskAndNeverLogged) {
   EXPECT_TRUE(observer_.Logged("PASS <PASSWORD>"));
   EXPECT_FALSE(ReadAccount("Ask").Password.size());
   InstallPrompt(&prompt_);
+}
+
+TEST_F(GetMailTaskTest, AnAccountThatSignsInWithOAuthIsNeverAskedForAPasswordAndToldWhyItFailed) {
+  TypedPasswordPrompt prompt;
+  InstallPrompt(&prompt);
+  testing::TestCertificate certificate = testing::SelfSignedCertificate({"IP:127.0.0.1"});
+  FingerprintCertificateTrust trust(certificate.sha256_fingerprint);
+  InstallCertificateTrust(&trust);
+  ScriptedServer server([&](ScriptedConnection& c) {
+    if (!c.StartTls(certificate)) return;
+    c.Send("+OK ready\r\n");
+    c.ReadLine();
+    c.Send("+OK\r\nSASL PLAIN XOAUTH2\r\n.\r\n");
+    c.WaitForClose();
+  });
+  SetOption("OAuthProvider Local", "TokenEndpoint", "https://127.0.0.1:1/token");
+  SetOption("OAuthProvider Local", "ClientId", "tidewing-test");
+  AddAccount({.name = "Work", .port = std::to_string(server.Port()), .password = ""});
+  AccountRecord account = ReadAccount("Work");
+  account.POP3Security = "tls";
+  account.Authentication = "oauth2";
+  account.OAuthProviderName = "Local";
+  ASSERT_TRUE(WriteAccountProperties(account));
+  ASSERT_TRUE(WriteAccountSignIn(account));
+  RunTask();
+  std::vector<std::string> lines = server.ReceivedLines();
+  InstallCertificateTrust(nullptr);
+  InstallPrompt(&prompt_);
+  EXPECT_TRUE(prompt.asked.empty());
+  // Never signed in: the account's source has no token, and what the user
+  // reads tells how to sign in.
+  ASSERT_FALSE(observer_.errors.empty());
+  EXPECT_EQ(observer_.errors.front(),
+            "(Work) Error #" + std::to_string(kPop3ErrorLogin) + ": " + SignInAgainText(ReadAccount("Work")));
+  EXPECT_EQ(lines, std::vector<std::string>{"CAPA"});
+  EXPECT_EQ(observer_.states.at(0), TaskRowState::kFailed);
 }
 
 TEST_F(GetMailTaskTest, ErrorRowsGoToErrorsLogWhenAsked) {

@@ -105,5 +105,44 @@ TEST(AccountClientsTest, AStoredPasswordThatCannotBeReadRefusesTheAccount) {
   }
 }
 
+TEST(AccountClientsTest, AnOAuthAccountsClientsGetATokenSourceAndNoPassword) {
+  AccountRecord account = SecureAccount();
+  account.Authentication = "OAuth2";
+  account.SMTPAuth = "none";
+  // A password that cannot be read is no reason to refuse an account that
+  // never sends one.
+  account.PasswordProblem = "the key file is damaged";
+  int asked = 0;
+  AccessTokenSource tokens = [&](bool) {
+    ++asked;
+    return AccessTokenResult{"token", "", false};
+  };
+  TPimPOP pop;
+  TPimSMTP smtp;
+  std::string error;
+  ASSERT_TRUE(ConfigurePop3Client(account, pop, error, tokens)) << error;
+  ASSERT_TRUE(ConfigureSmtpClient(account, smtp, error, tokens)) << error;
+  EXPECT_EQ(pop.UserPasswd, "");
+  EXPECT_EQ(smtp.AuthPassword, "");
+  ASSERT_TRUE(pop.TokenSource);
+  ASSERT_TRUE(smtp.TokenSource);
+  EXPECT_EQ(pop.TokenSource(false).token, "token");
+  EXPECT_EQ(smtp.TokenSource(true).token, "token");
+  EXPECT_EQ(asked, 2);
+
+  // Without a source of the caller's, the account's own.
+  TPimPOP own;
+  ASSERT_TRUE(ConfigurePop3Client(account, own, error)) << error;
+  EXPECT_TRUE(own.TokenSource);
+
+  // A password account never gets one, even when handed one.
+  account.Authentication = "password";
+  account.PasswordProblem.clear();
+  TPimPOP password_pop;
+  ASSERT_TRUE(ConfigurePop3Client(account, password_pop, error, tokens));
+  EXPECT_FALSE(password_pop.TokenSource);
+  EXPECT_EQ(password_pop.UserPasswd, "pop-pw");
+}
+
 }  // namespace
 }  // namespace tw

@@ -917,5 +917,117 @@ TEST_F(SecurePopTest, RefusedAuthPlainIsALoginError) {
   EXPECT_FALSE(client.Connected());
 }
 
+// Numbered tokens ("token-1", "token-2"), and what the client asked for.
+struct NumberedTokens {
+  std::vector<bool> asked;
+  AccessTokenSource Source() {
+    return [this](bool force_refresh) {
+      asked.push_back(force_refresh);
+      return AccessTokenResult{"token-" + std::to_string(asked.size()), "", false};
+    };
+  }
+};
+
+// What a client that logs in as alice sends with AUTH for `token`.
+std::string TokenAuthLine(OAuthMechanism mechanism, const std::string& token, int port) {
+  return "AUTH " + OAuthMechanismName(mechanism) + " " +
+         SaslBase64(OAuthInitialResponse(mechanism, "alice", token, "127.0.0.1", port));
+}
+
+// Greets through TLS and lists the SASL mechanisms `sasl`.
+void GreetSecurely(ScriptedConnection& connection, const testing::TestCertificate& certificate,
+                   const std::string& sasl) {
+  if (!connection.StartTls(certificate)) return;
+  connection.Send("+OK ready\r\n");
+  AnswerCapa(connection, {"USER", "SASL " + sasl});
+}
+
+TEST_F(SecurePopTest, GarbledErrorChallengeIsAnsweredAndOneFreshTokenTried) {
+  ScriptedServer server([this](ScriptedConnection& connection) {
+    GreetSecurely(connection, certificate, "PLAIN XOAUTH2");
+    connection.ReadLine();
+    connection.Send("+ %%% no base64 {\r\n");
+    connection.ReadLine();
+    connection.Send("-ERR [AUTH] Authentication failed.\r\n");
+    connection.ReadLine();
+    connection.Send("+OK logged in\r\n");
+    connection.AnswerQuit("+OK bye\r\n");
+  });
+  NumberedTokens tokens;
+  Attach(server.Port());
+  client.Security = ConnectionSecurity::kTls;
+  client.TokenSource = tokens.Source();
+  client.Connect();
+  ASSERT_TRUE(client.Login());
+  client.Quit();
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(tokens.asked, (std::vector<bool>{false, true}));
+  // The answer to XOAUTH2's challenge is an empty line.
+  EXPECT_EQ(server.ReceivedLines(),
+            (std::vector<std::string>{"CAPA", TokenAuthLine(OAuthMechanism::kXoauth2, "token-1", server.Port()), "",
+                                      TokenAuthLine(OAuthMechanism::kXoauth2, "token-2", server.Port()), "QUIT"}));
+  EXPECT_EQ(sent, (std::vector<std::string>{"CAPA\r\n", "AUTH XOAUTH2 <CREDENTIALS>\r\n", "<CREDENTIALS>\r\n",
+                                            "AUTH XOAUTH2 <CREDENTIALS>\r\n", "QUIT\r\n"}));
+}
+
+TEST_F(SecurePopTest, ServerThatHangsUpAfterTheRefusalGetsTheFreshTokenOverANewConnection) {
+  const std::string invalid_token = SaslBase64(R"({"status":"invalid_token"})");
+  ScriptedServer server(std::vector<ScriptedServer::Script>{
+      [&](ScriptedConnection& connection) {
+        GreetSecurely(connection, certificate, "OAUTHBEARER XOAUTH2");
+        connection.ReadLine();
+        connection.Send("+ " + invalid_token + "\r\n");
+        connection.ReadLine();
+        connection.Send("-ERR [AUTH] Authentication failed.\r\n");
+        connection.Close();
+      },
+      [&](ScriptedConnection& connection) {
+        GreetSecurely(connection, certificate, "OAUTHBEARER XOAUTH2");
+        connection.ReadLine();
+        connection.Send("+OK logged in\r\n");
+        connection.AnswerQuit("+OK bye\r\n");
+      }});
+  NumberedTokens tokens;
+  Attach(server.Port());
+  client.Security = ConnectionSecurity::kTls;
+  client.TokenSource = tokens.Source();
+  client.Connect();
+  ASSERT_TRUE(client.Login()) << (errors.empty() ? "" : errors[0].text);
+  EXPECT_TRUE(client.Connected());
+  client.Quit();
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(tokens.asked, (std::vector<bool>{false, true}));
+  const int port = server.Port();
+  // OAUTHBEARER answers its error challenge with one 0x01 byte.
+  EXPECT_EQ(server.ReceivedLines(),
+            (std::vector<std::string>{"CAPA", TokenAuthLine(OAuthMechanism::kOAuthBearer, "token-1", port),
+                                      SaslBase64("\x01"), "CAPA",
+                                      TokenAuthLine(OAuthMechanism::kOAuthBearer, "token-2", port), "QUIT"}));
+}
+
+TEST_F(SecurePopTest, TokenTooLongForTheAuthLineFollowsTheServersChallenge) {
+  const std::string token(300, 'T');
+  ScriptedServer server([this](ScriptedConnection& connection) {
+    GreetSecurely(connection, certificate, "XOAUTH2");
+    connection.ReadLine();
+    connection.Send("+ \r\n");
+    connection.ReadLine();
+    connection.Send("+OK logged in\r\n");
+    connection.AnswerQuit("+OK bye\r\n");
+  });
+  Attach(server.Port());
+  client.Security = ConnectionSecurity::kTls;
+  client.TokenSource = [&](bool) { return AccessTokenResult{token, "", false}; };
+  client.Connect();
+  ASSERT_TRUE(client.Login());
+  client.Quit();
+  EXPECT_EQ(server.ReceivedLines(),
+            (std::vector<std::string>{
+                "CAPA", "AUTH XOAUTH2",
+                SaslBase64(OAuthInitialResponse(OAuthMechanism::kXoauth2, "alice", token, "127.0.0.1", server.Port())),
+                "QUIT"}));
+  EXPECT_EQ(sent, (std::vector<std::string>{"CAPA\r\n", "AUTH XOAUTH2\r\n", "<CREDENTIALS>\r\n", "QUIT\r\n"}));
+}
+
 }  // namespace
 }  // namespace tw

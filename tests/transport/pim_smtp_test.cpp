@@ -10,6 +10,7 @@
 
 #include "mime/mime_error.h"
 #include "platform/message_digests.h"
+#include "platform/system_shell.h"
 #include "platform/tls_stream.h"
 #include "transport/certificate_trust.h"
 #include "transport/scripted_server.h"
@@ -960,6 +961,103 @@ TEST_F(SecureSmtpTest, ServerThatBreaksTheStartTlsHandshakeFailsWithinTheTimeout
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, kSocketErrorTls);
     EXPECT_EQ(errors[0].text.rfind(c.text, 0), 0u) << errors[0].text;
+  }
+}
+
+// The start of an SMTPS server that lists AUTH XOAUTH2: TLS, the greeting,
+// the reply to EHLO.
+void GreetForTokens(ScriptedConnection& connection, const testing::TestCertificate& certificate) {
+  if (!connection.StartTls(certificate)) return;
+  connection.Send("220 test ESMTP\r\n");
+  connection.ReadLine();
+  connection.Send("250-test.example\r\n250 AUTH XOAUTH2\r\n");
+}
+
+class TokenSmtpTest : public SecureSmtpTest {
+ protected:
+  void PrepareForTokens(TPimSMTP& smtp, int port) {
+    Prepare(smtp, port, AuthSetting::kNone);
+    smtp.Security = ConnectionSecurity::kTls;
+    smtp.AuthPassword.clear();
+    smtp.TokenSource = [this](bool force_refresh) {
+      asked.push_back(force_refresh);
+      return AccessTokenResult{"token-" + std::to_string(asked.size()), "", false};
+    };
+  }
+  std::string AuthLine(const std::string& token, int port) const {
+    return "AUTH XOAUTH2 " + SaslBase64(OAuthInitialResponse(OAuthMechanism::kXoauth2, "alice", token, "127.0.0.1", port));
+  }
+
+  std::vector<bool> asked;
+};
+
+TEST_F(TokenSmtpTest, ServerThatHangsUpAfterTheRefusalGetsTheFreshTokenOverANewConnection) {
+  ScriptedServer server(std::vector<ScriptedServer::Script>{
+      [this](ScriptedConnection& connection) {
+        GreetForTokens(connection, certificate);
+        connection.ReadLine();
+        connection.Send("334 " + SaslBase64(R"({"status":"401","schemes":"bearer"})") + "\r\n");
+        connection.ReadLine();
+        connection.Send("535 5.7.8 Username and Password not accepted\r\n");
+        connection.Close();
+      },
+      [this](ScriptedConnection& connection) {
+        GreetForTokens(connection, certificate);
+        connection.ReadLine();
+        connection.Send("235 2.7.0 Accepted\r\n");
+        connection.AnswerQuit("221 bye\r\n");
+      }});
+  PrepareForTokens(client, server.Port());
+  client.Connect();
+  ASSERT_TRUE(client.Connected()) << (errors.empty() ? "" : errors[0].text);
+  EXPECT_FALSE(client.Failed());
+  client.Quit();
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+  const std::string ehlo = "EHLO " + LocalHostName();
+  EXPECT_EQ(server.ReceivedLines(), (std::vector<std::string>{ehlo, AuthLine("token-1", server.Port()), "", ehlo,
+                                                              AuthLine("token-2", server.Port()), "QUIT"}));
+  // The fresh token went out once on the closed connection: that is how
+  // the client learns that it is closed.
+  EXPECT_EQ(sent, (std::vector<std::string>{ehlo + "\r\n", "AUTH XOAUTH2 <CREDENTIALS>\r\n", "<CREDENTIALS>\r\n",
+                                            "AUTH XOAUTH2 <CREDENTIALS>\r\n", ehlo + "\r\n",
+                                            "AUTH XOAUTH2 <CREDENTIALS>\r\n", "QUIT\r\n"}));
+}
+
+TEST_F(TokenSmtpTest, RefusalsAFreshTokenCannotCureAreReportedAtOnce) {
+  struct Case {
+    const char* name;
+    std::string challenge;  // "" for none
+    std::string refusal;
+    int code;
+  };
+  const Case cases[] = {
+      {"temporary", "", "454 4.7.0 Temporary authentication failure", 454},
+      {"a missing scope", R"({"status":"insufficient_scope","scope":"mail"})", "535 5.7.8 Not accepted", 535},
+      {"no credentials problem", "", "504 5.5.4 Unrecognized authentication type", 504},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    asked.clear();
+    ScriptedServer server([&](ScriptedConnection& connection) {
+      GreetForTokens(connection, certificate);
+      connection.ReadLine();
+      if (!c.challenge.empty()) {
+        connection.Send("334 " + SaslBase64(c.challenge) + "\r\n");
+        connection.ReadLine();
+      }
+      connection.Send(c.refusal + "\r\n");
+      connection.WaitForClose();
+    });
+    TPimSMTP smtp;
+    PrepareForTokens(smtp, server.Port());
+    smtp.Connect();
+    EXPECT_FALSE(smtp.Connected());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, c.code);
+    EXPECT_EQ(errors[0].text, c.refusal.substr(4));
+    EXPECT_EQ(asked, std::vector<bool>{false});
   }
 }
 

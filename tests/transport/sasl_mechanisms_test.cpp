@@ -1,5 +1,6 @@
 // The SASL mechanisms against the examples of their RFCs, SCRAM's checks of
-// what the server sends, and the choice of a mechanism from a server's list.
+// what the server sends, the choice of a mechanism from a server's list, and
+// the OAuth mechanisms' messages and the error challenges they meet.
 #include "transport/sasl_mechanisms.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,84 @@ TEST(SaslMechanismsTest, SettingNamesReadBackAndOthersAreRefused) {
   EXPECT_EQ(read, AuthSetting::kScramSha256);
   EXPECT_FALSE(ParseAuthSetting("digest-md5", read));
   EXPECT_EQ(read, AuthSetting::kScramSha256);
+}
+
+TEST(SaslMechanismsTest, OAuthMessagesCarryTheTokenAsTheirSpecificationsSay) {
+  struct Case {
+    OAuthMechanism mechanism;
+    std::string user;
+    std::string message;
+    std::string answer_to_error;
+  };
+  const Case cases[] = {
+      // Google's XOAUTH2 example.
+      {OAuthMechanism::kXoauth2, "someuser@example.com",
+       std::string("user=someuser@example.com\x01" "auth=Bearer ya29.vF9dft4qmTc2Nvb3RlckBhdHRhdmlzdGEuY29tCg\x01\x01"), ""},
+      // RFC 7628 3.2.1, with the port of the server the client talks to.
+      {OAuthMechanism::kOAuthBearer, "user@example.com",
+       std::string("n,a=user@example.com,\x01host=server.example.com\x01port=143\x01"
+                   "auth=Bearer ya29.vF9dft4qmTc2Nvb3RlckBhdHRhdmlzdGEuY29tCg\x01\x01"),
+       "\x01"},
+      // The GS2 header escapes "," and "=" in the user name.
+      {OAuthMechanism::kOAuthBearer, "a,b=c",
+       std::string("n,a=a=2Cb=3Dc,\x01host=server.example.com\x01port=143\x01"
+                   "auth=Bearer ya29.vF9dft4qmTc2Nvb3RlckBhdHRhdmlzdGEuY29tCg\x01\x01"),
+       "\x01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(OAuthMechanismName(c.mechanism) + " " + c.user);
+    EXPECT_EQ(OAuthInitialResponse(c.mechanism, c.user, "ya29.vF9dft4qmTc2Nvb3RlckBhdHRhdmlzdGEuY29tCg",
+                                   "server.example.com", 143),
+              c.message);
+    EXPECT_EQ(OAuthErrorChallengeAnswer(c.mechanism), c.answer_to_error);
+  }
+  // The base64 form Google documents for its example.
+  EXPECT_EQ(SaslBase64(cases[0].message),
+            "dXNlcj1zb21ldXNlckBleGFtcGxlLmNvbQFhdXRoPUJlYXJlciB5YTI5LnZGOWRmdDRxbVRjMk52YjNSbGNrQmhkSFJo"
+            "ZG1semRHRXVZMjl0Q2cBAQ==");
+}
+
+TEST(SaslMechanismsTest, ChoosesOAuthBearerWhenListedElseXoauth2) {
+  using Offered = std::vector<std::string>;
+  const std::pair<Offered, std::optional<OAuthMechanism>> cases[] = {
+      {{"PLAIN", "XOAUTH2", "OAUTHBEARER"}, OAuthMechanism::kOAuthBearer},
+      {{"oauthbearer"}, OAuthMechanism::kOAuthBearer},
+      {{"LOGIN", "XOAUTH2"}, OAuthMechanism::kXoauth2},
+      {{"PLAIN", "LOGIN"}, std::nullopt},
+      // A server that lists nothing may still take it.
+      {{}, OAuthMechanism::kXoauth2},
+  };
+  for (const auto& [offered, chosen] : cases) EXPECT_EQ(ChooseOAuthMechanism(offered), chosen);
+}
+
+TEST(SaslMechanismsTest, ErrorChallengeSaysWhetherAFreshTokenMayHelp) {
+  struct Case {
+    std::string challenge;
+    std::optional<std::string> status;
+    bool fresh_token_may_help;
+  };
+  const Case cases[] = {
+      // Dovecot's answers, RFC 7628's and Google's.
+      {R"({"status":"invalid_token"})", "invalid_token", true},
+      {R"({"status":"401","schemes":"bearer","scope":"mail"})", "401", true},
+      {R"({"status":"invalid_token","scope":"example_scope","openid-configuration":"https://e/.well-known"})",
+       "invalid_token", true},
+      {R"({"status":401})", "401", true},
+      // A missing scope or a bad request is not cured by a fresh token.
+      {R"({"status":"insufficient_scope","scope":"mail"})", "insufficient_scope", false},
+      {R"({"status":"400"})", "400", false},
+      // Nothing to read: the refusal may well be the token's.
+      {"", std::nullopt, true},
+      {"garbled \x01\xff", std::nullopt, true},
+      {R"({"scope":"mail"})", std::nullopt, true},
+      {R"(["status","invalid_scope"])", std::nullopt, true},
+      {R"({"status":{"nested":true}})", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.challenge);
+    EXPECT_EQ(OAuthChallengeStatus(c.challenge), c.status);
+    EXPECT_EQ(FreshTokenMayHelp(c.challenge), c.fresh_token_may_help);
+  }
 }
 
 }  // namespace
