@@ -118,6 +118,12 @@ TEST_F(FindSettingsTest, ThePropertiesWindowSavesWhatWasFound) {
   ASSERT_EQ(CreateAccountFromForm(form), CreateAccountOutcome::kCreated);
   AccountPropertiesWindow window("Old");
   Click(window);
+  // Found for a provider's address: OAuth 2.0, which saves only once signed
+  // in. The user keeps the password instead (an app password).
+  auto* authentication = window.findChild<QComboBox*>("cmbAuthentication");
+  EXPECT_EQ(authentication->currentText(), "OAuth 2.0");
+  EXPECT_FALSE(window.Save());
+  authentication->setCurrentIndex(authentication->findText("Password"));
   ASSERT_TRUE(window.Save());
   AccountRecord saved = ReadAccount("Old");
   EXPECT_EQ(saved.POP3Server, "pop.gmail.com");
