@@ -53,6 +53,9 @@ FindSettings::FindSettings(QWidget* page, QFormLayout* form, const AccountServer
   report_ = new QLabel(page);
   report_->setObjectName("lblFoundSettings");
   report_->setWordWrap(true);
+  // Room for the longest report, so that the window need not grow.
+  report_->setMinimumHeight(report_->fontMetrics().lineSpacing() * 4);
+  report_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   form->addRow("", button_);
   form->addRow("", report_);
   connect(button_, &QPushButton::clicked, this, [this] { Run(); });

@@ -40,7 +40,7 @@ OAuthControls::OAuthControls(QWidget* page, const AccountRecord& account, std::f
     provider_->setCurrentIndex(index < 0 ? provider_->count() - 1 : index);
   }
   auto* form = static_cast<QFormLayout*>(page->layout());
-  form->addRow("OAuth provider:", provider_);
+  form->addRow("OAuth &provider:", provider_);
   auto* row = new QHBoxLayout;
   sign_in_ = new QPushButton("S&ign in...", page);
   sign_in_->setObjectName("btnSignIn");
