@@ -184,7 +184,7 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
        [](TfrmMain& w, bool) { w.OpenPreviewMail(); }},
       {"findMessage", "&Find message...", "Ctrl+Shift+F", kAlways, {InMenu("&Tools")},
        [](TfrmMain& w, bool) { w.OpenFindWindow(); }},
-      {"manageAccounts", "Manage accounts", "Ctrl+L", kAlways, {InMenu("&Tools", kSeparated)},
+      {"manageAccounts", "Manage accounts", "Ctrl+L", kAlways, {InMenu("&Tools", kSeparated), On(kTray, kSeparated)},
        [](TfrmMain& w, bool) { w.ShowAccounts(); }},
       {"manageSignatures", "Manage signatures", "", kAlways, {InMenu("&Tools")},
        [](TfrmMain& w, bool) { ShowSignaturesWindow(&w); }},
