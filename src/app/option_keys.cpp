@@ -29,7 +29,9 @@ const std::vector<OptionKey>& OptionKeys() {
       Bool("Options", "CheckForMailOnStartup", false),
       Bool("Options", "StartInTray", false),
       Bool("Options", "MinToTray", false),
-      Bool("Options", "VerifyMail", false),
+      // The main window checks periodically when the key is missing; the
+      // options window shows the same.
+      Bool("Options", "VerifyMail", true),
       Integer("Options", "VerifyMailInterval", 5, 1, 60),
       Bool("Options", "MarkMsgRead", true),
       Integer("Options", "MarkMsgReadTimeout", 3, 1, 60),

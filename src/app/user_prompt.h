@@ -45,6 +45,11 @@ class UserPrompt {
   virtual bool AskPassword(const std::string& caption, const std::string& text, std::string& password) = 0;
   // A yes/no question (with Cancel when `with_cancel`).
   virtual PromptAnswer AskYesNo(const std::string& caption, const std::string& text, bool with_cancel) = 0;
+  // A yes/no question whose Yes destroys something: No is the default
+  // button, so that a hasty Enter keeps what is there.
+  virtual PromptAnswer AskYesNoDefaultNo(const std::string& caption, const std::string& text) {
+    return AskYesNo(caption, text, false);
+  }
   // A yes/no question with a "Don't ask me this again" box; `dont_ask_again`
   // comes back set when the user ticked it.
   virtual PromptAnswer AskYesNoWithOptOut(const std::string& caption, const std::string& text,

@@ -168,7 +168,7 @@ bool FolderCommands::DeleteMailbox(FolderNode& node) {
   if (!CanDeleteMailbox(node)) return false;
   if (RefuseWhileBusy(node.info.path, "deleting a mailbox.", true)) return false;
   std::string question = "Are you certain you wish to permanently erase '" + node.caption + "'?";
-  if (!IsYes(CurrentPrompt().AskYesNo("Delete confirmation", question, false))) return false;
+  if (!IsYes(CurrentPrompt().AskYesNoDefaultNo("Delete confirmation", question))) return false;
   if (!tree_.MapHasPath(node.info.path)) {
     ReportError(QuoteForReport(node.caption) + " was not found in the node list!");
     return false;
@@ -190,9 +190,8 @@ bool FolderCommands::CanDeleteFolder(const FolderNode& node) { return node.IsFol
 bool FolderCommands::DeleteFolder(FolderNode& node) {
   if (!CanDeleteFolder(node)) return false;
   if (RefuseWhileBusy(node.info.path, "deleting a folder.", true)) return false;
-  if (!IsYes(CurrentPrompt().AskYesNo(
-          "DELETE confirmation", "Are you certain you wish to PERMANENTLY DELETE the folder and all its mailboxes?",
-          false)))
+  if (!IsYes(CurrentPrompt().AskYesNoDefaultNo(
+          "DELETE confirmation", "Are you certain you wish to PERMANENTLY DELETE the folder and all its mailboxes?")))
     return false;
   for (const auto& child : node.Children()) {
     if (child->IsFolder()) {

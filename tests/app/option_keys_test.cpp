@@ -19,7 +19,7 @@ TEST(OptionKeysTest, MissingKeysReadAsTheWindowsDefaults) {
     const char* expected;  // the value as text
   } cases[] = {
       {"Options", "TrashPrompt", OptionKind::kBool, "1"},
-      {"Options", "VerifyMail", OptionKind::kBool, "0"},
+      {"Options", "VerifyMail", OptionKind::kBool, "1"},
       {"Options", "FetchSizeLimit", OptionKind::kInteger, "500"},
       {"Replying", "ForwardPrefix", OptionKind::kText, "FW:"},
       {"Colours", "HeaderPaneBackground", OptionKind::kInteger, "-2147483633"},

@@ -61,7 +61,8 @@ TEST_F(OptionsWindowTest, OkClampsQuotesAndProtects) {
 
 TEST_F(OptionsWindowTest, MissingKeysShowWindowDefaultsAndOkWritesThem) {
   OptionsWindow window;
-  EXPECT_FALSE(Control<QCheckBox>(window, "chkVerifyMail")->isChecked());
+  // What the main window does without the key: check every five minutes.
+  EXPECT_TRUE(Control<QCheckBox>(window, "chkVerifyMail")->isChecked());
   EXPECT_TRUE(Control<QCheckBox>(window, "chkTrashPrompt")->isChecked());
   EXPECT_EQ(Control<QLineEdit>(window, "edtReplyPrefix")->text(), "Re:");
   EXPECT_FALSE(Control<QLineEdit>(window, "edtAdvanced_Browser")->isEnabled());
@@ -69,7 +70,7 @@ TEST_F(OptionsWindowTest, MissingKeysShowWindowDefaultsAndOkWritesThem) {
   EXPECT_TRUE(Control<QLineEdit>(window, "edtAdvanced_Browser")->isEnabled());
   window.SaveAndClose();
   IniFile options = OptionsFile();
-  EXPECT_EQ(options.ReadString("Options", "VerifyMail", ""), "0");
+  EXPECT_EQ(options.ReadString("Options", "VerifyMail", ""), "1");
   EXPECT_EQ(options.ReadString("Options", "TrashPrompt", ""), "1");
   EXPECT_EQ(options.ReadString("Options", "VerifyMailInterval", ""), "5");
   EXPECT_EQ(options.ReadString("Options", "Advanced_UseCostumBrowser", ""), "1");

@@ -297,9 +297,10 @@ TEST_F(MainWindowTest, MinimizeToTrayIsRefusedWithoutATrayIconOrATrayAndMinimisi
     const char* what;
     bool icon_disabled;
     SystemTrayProbe tray;
+    const char* error;
   } cases[] = {
-      {"tray icon disabled by the options", true, [] { return true; }},
-      {"no system tray on the desktop", false, [] { return false; }},
+      {"tray icon disabled by the options", true, [] { return true; }, "The tray icon is disabled, enable it first!"},
+      {"no system tray on the desktop", false, [] { return false; }, kNoSystemTrayText},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -310,7 +311,7 @@ TEST_F(MainWindowTest, MinimizeToTrayIsRefusedWithoutATrayIconOrATrayAndMinimisi
     errors_.errors.clear();
     OpenWindow();
     window_->MinimizeToTray();
-    EXPECT_THAT(errors_.errors, ElementsAre("The tray icon is disabled, enable it first!"));
+    EXPECT_THAT(errors_.errors, ElementsAre(c.error));
     EXPECT_TRUE(window_->isVisible());
     // Minimising leaves the window minimised on the taskbar, not hidden.
     window_->showMinimized();

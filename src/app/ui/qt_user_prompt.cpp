@@ -36,6 +36,11 @@ PromptAnswer QtUserPrompt::AskYesNo(const std::string& caption, const std::strin
   return ToAnswer(QMessageBox::question(QApplication::activeWindow(), StoredText(caption), StoredText(text), buttons));
 }
 
+PromptAnswer QtUserPrompt::AskYesNoDefaultNo(const std::string& caption, const std::string& text) {
+  return ToAnswer(QMessageBox::question(QApplication::activeWindow(), StoredText(caption), StoredText(text),
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No));
+}
+
 PromptAnswer QtUserPrompt::AskYesNoWithOptOut(const std::string& caption, const std::string& text,
                                               const std::string& opt_out_text, bool& dont_ask_again) {
   QMessageBox box(QMessageBox::Question, StoredText(caption), StoredText(text), QMessageBox::Yes | QMessageBox::No,

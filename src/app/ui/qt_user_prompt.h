@@ -12,6 +12,7 @@ class QtUserPrompt : public UserPrompt {
  public:
   bool AskPassword(const std::string& caption, const std::string& text, std::string& password) override;
   PromptAnswer AskYesNo(const std::string& caption, const std::string& text, bool with_cancel) override;
+  PromptAnswer AskYesNoDefaultNo(const std::string& caption, const std::string& text) override;
   PromptAnswer AskYesNoWithOptOut(const std::string& caption, const std::string& text,
                                   const std::string& opt_out_text, bool& dont_ask_again) override;
   CertificateAnswer AskCertificate(const CertificateQuestion& question) override;

@@ -10,6 +10,10 @@ namespace tw {
 // the program runs, so ask at the moment of use).
 bool SystemTrayPresent();
 
+// What "Minimize to tray" says on a desktop without a tray.
+inline constexpr const char* kNoSystemTrayText =
+    "This desktop has no system tray, so Tidewing cannot be minimized to it.";
+
 using SystemTrayProbe = bool (*)();
 // Replaces how presence is found; nullptr restores the desktop's answer.
 void SetSystemTrayProbe(SystemTrayProbe probe);

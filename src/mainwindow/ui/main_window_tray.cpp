@@ -52,8 +52,12 @@ bool TfrmMain::TrayHoldsWindow() const { return tray_shown_ && SystemTrayPresent
 
 void TfrmMain::MinimizeToTray() {
   // Without a tray on the desktop a hidden window could not be brought back.
-  if (!TrayHoldsWindow()) {
+  if (!tray_shown_) {
     ReportError("The tray icon is disabled, enable it first!");
+    return;
+  }
+  if (!SystemTrayPresent()) {
+    ReportError(kNoSystemTrayText);
     return;
   }
   hide();

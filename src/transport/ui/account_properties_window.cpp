@@ -84,7 +84,7 @@ void AccountPropertiesWindow::FillServerPage(const AccountRecord& account) {
   auto* form = new QFormLayout(page);
   pop3_server_ = AddField(page, "POP3 Server", "edtPOP3Server", account.POP3Server);
   smtp_server_ = AddField(page, "SMTP Server", "edtSMTPServer", account.SMTPServer);
-  form->addRow(new QLabel("&Connect as:", page));
+  form->addRow(new QLabel("Connect as:", page));
   user_id_ = AddField(page, "User name", "edtUserID", account.UserID);
   password_ = AddField(page, "Password", "edtPassword", account.Password);
   password_->setEchoMode(QLineEdit::Password);
