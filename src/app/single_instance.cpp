@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/percent_encoding.h"
+#include "platform/percent_encoding.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/runtime_folder.h"

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "app/error_report.h"
-#include "app/percent_encoding.h"
+#include "platform/percent_encoding.h"
 
 namespace tw {
 namespace {

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string_view>
 
-#include "app/percent_encoding.h"
+#include "platform/percent_encoding.h"
 #include "platform/file_system.h"
 #include "store/message_stored_form.h"
 

@@ -1,6 +1,6 @@
 #include "tasks/sent_journal.h"
 
-#include "app/percent_encoding.h"
+#include "platform/percent_encoding.h"
 #include "platform/file_system.h"
 
 namespace tw {

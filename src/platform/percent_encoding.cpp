@@ -1,4 +1,4 @@
-#include "app/percent_encoding.h"
+#include "platform/percent_encoding.h"
 
 namespace tw {
 namespace {
