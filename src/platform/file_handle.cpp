@@ -34,6 +34,7 @@ bool FileHandle::Open(const std::string& path, Mode mode) {
   // which for a working copy of hundreds of megabytes is pure waste. Only a
   // file that holds something is cut to nothing.
   if (mode == Mode::kCreate) flags |= O_RDWR | O_CREAT;
+  if (mode == Mode::kCreateNew) flags |= O_RDWR | O_CREAT | O_EXCL;
   do {
     fd_ = ::open(path.c_str(), flags, 0600);
   } while (fd_ < 0 && errno == EINTR);
@@ -108,6 +109,10 @@ bool FileHandle::Seek(int64_t offset) { return ::lseek(fd_, static_cast<off_t>(o
 int64_t FileHandle::Position() const { return ::lseek(fd_, 0, SEEK_CUR); }
 
 bool FileHandle::Sync() { return ::fsync(fd_) == 0; }
+
+bool FileHandle::SetPermissions(unsigned permissions) {
+  return ::fchmod(fd_, static_cast<mode_t>(permissions)) == 0;
+}
 
 bool FileHandle::TryLockExclusive() {
   int result = 0;

@@ -13,7 +13,8 @@ namespace tw {
 
 class FileHandle {
  public:
-  enum class Mode { kRead, kReadWrite, kCreate };
+  // kCreate empties an existing file; kCreateNew fails (EEXIST) on one.
+  enum class Mode { kRead, kReadWrite, kCreate, kCreateNew };
 
   FileHandle() = default;
   ~FileHandle();
@@ -40,6 +41,8 @@ class FileHandle {
   bool Seek(int64_t offset);
   int64_t Position() const;
   bool Sync();
+  // Sets the permission bits exactly (not through the umask).
+  bool SetPermissions(unsigned permissions);
   // Takes an advisory exclusive lock without waiting; false when another
   // open file holds one. The lock ends when the handle closes. The engine
   // holds it on every working file it uses, so that a clean-up of leftovers
