@@ -19,15 +19,6 @@ bool ReportNameProblem(const std::string& name) {
 
 void ReportWriteFailure(const std::string& activity) { ReportError(ErrorWhile(LastSystemError(), activity)); }
 
-// The line without its line end and surrounding blanks, as the INI reader
-// sees it.
-std::string TrimmedLine(const std::string& line) {
-  size_t begin = line.find_first_not_of(" \t\r");
-  if (begin == std::string::npos) return "";
-  size_t end = line.find_last_not_of(" \t\r");
-  return line.substr(begin, end - begin + 1);
-}
-
 }  // namespace
 
 std::vector<std::string> ContactNames(const std::string& group) {
@@ -104,28 +95,12 @@ bool RenameContact(const std::string& old_name, const std::string& new_name, con
     ReportError("A contact named " + new_name + " already exists in this group.");
     return false;
   }
-  std::string contents;
-  if (!ReadWholeFile(path, contents)) return false;
-  // The file is edited as text: only the heading line changes, so keys the
-  // program does not know and their order stay exactly as they were.
-  std::string heading = "[" + *old_section + "]";
-  size_t start = 0;
-  while (start < contents.size()) {
-    size_t end = contents.find('\n', start);
-    if (end == std::string::npos) end = contents.size();
-    std::string line = contents.substr(start, end - start);
-    if (TrimmedLine(line) == heading) {
-      size_t bracket = start + line.find('[');
-      size_t length = TrimmedLine(line).size();
-      contents.replace(bracket, length, "[" + new_name + "]");
-      if (!WriteFileAtomically(path, contents)) {
-        ReportWriteFailure("renaming the contact " + old_name);
-        return false;
-      }
-      return true;
-    }
-    start = end + 1;
+  switch (IniFile(path).RenameSection(*old_section, new_name)) {
+    case IniFile::RenameOutcome::kRenamed: return true;
+    case IniFile::RenameOutcome::kNoSuchSection: return false;
+    case IniFile::RenameOutcome::kWriteFailed: break;
   }
+  ReportWriteFailure("renaming the contact " + old_name);
   return false;
 }
 

@@ -27,44 +27,14 @@ std::string SignaturePath(const std::string& name) {
   return IsPlainSignatureFileName(file_name) ? SignaturesFolder() + file_name : "";
 }
 
-// The name a section header line "[name]" carries, as the settings reader
-// sees it; nothing for any other line.
-std::optional<std::string> HeaderName(const std::string& line) {
-  std::string trimmed = Trim(line);
-  if (trimmed.empty() || trimmed[0] != '[') return std::nullopt;
-  size_t close = trimmed.find(']');
-  if (close == std::string::npos) return std::nullopt;
-  return Trim(trimmed.substr(1, close - 1));
-}
-
-// Replaces the header line of the section `old_name` with one for
-// `new_name` in the index file's text, leaving every other byte as it was,
-// so the section keeps its keys and its place. Returns what went wrong, or "".
-std::string RenameSectionInText(const std::string& old_name, const std::string& new_name) {
-  const std::string& path = AppLocations().signatures_file;
-  std::string text;
-  if (!ReadWholeFile(path, text)) return LastSystemError();
-  std::string renamed;
-  size_t start = 0;
-  bool found = false;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    size_t next = end == std::string::npos ? text.size() : end + 1;
-    std::string line = text.substr(start, next - start);
-    std::optional<std::string> header = HeaderName(line);
-    if (header && IniFile::NamesEqual(*header, old_name)) {
-      // The settings reader joins sections of one name, so every header of
-      // it is renamed.
-      size_t content_end = line.find_last_not_of("\r\n");
-      std::string line_end = content_end == std::string::npos ? line : line.substr(content_end + 1);
-      line = "[" + new_name + "]" + line_end;
-      found = true;
-    }
-    renamed += line;
-    start = next;
+// Renames the section in the index file; what went wrong, or "".
+std::string RenameIndexSection(const std::string& old_name, const std::string& new_name) {
+  switch (IndexFile().RenameSection(old_name, new_name)) {
+    case IniFile::RenameOutcome::kRenamed: return "";
+    case IniFile::RenameOutcome::kNoSuchSection: return "No such signature";
+    case IniFile::RenameOutcome::kWriteFailed: return LastSystemError();
   }
-  if (!found) return "No such signature";
-  return WriteFileAtomically(path, renamed) ? "" : LastSystemError();
+  return "";
 }
 
 bool Refuse(const std::string& problem) {
@@ -138,7 +108,7 @@ bool RenameSignature(const std::string& old_name, const std::string& typed_name)
   if (new_name == old_name) return true;
   std::string problem = SignatureNameProblem(new_name, old_name);
   if (!problem.empty()) return Refuse(problem);
-  std::string failure = RenameSectionInText(old_name, new_name);
+  std::string failure = RenameIndexSection(old_name, new_name);
   if (!failure.empty()) {
     ReportError(ErrorWhile(failure, "renaming the signature '" + old_name + "'"));
     return false;

@@ -252,6 +252,33 @@ bool IniFile::EraseSection(const std::string& section) {
   return before == document.sections.size() || Save(path_, document);
 }
 
+IniFile::RenameOutcome IniFile::RenameSection(const std::string& old_name, const std::string& new_name) {
+  std::string contents;
+  if (!ReadWholeFile(path_, contents)) return RenameOutcome::kNoSuchSection;
+  std::string renamed;
+  renamed.reserve(contents.size() + new_name.size());
+  bool found = false;
+  size_t start = 0;
+  while (start < contents.size()) {
+    size_t end = contents.find('\n', start);
+    size_t next = end == std::string::npos ? contents.size() : end + 1;
+    std::string line = contents.substr(start, next - start);
+    start = next;
+    // The header as Parse reads it: blanks around, the name up to ']'.
+    std::string header = Trim(line);
+    size_t close = header.find(']');
+    if (!header.empty() && header[0] == '[' && close != std::string::npos &&
+        NamesEqual(Trim(header.substr(1, close - 1)), old_name)) {
+      size_t content_end = line.find_last_not_of("\r\n");
+      line = "[" + OneLine(new_name) + "]" + line.substr(content_end + 1);
+      found = true;
+    }
+    renamed += line;
+  }
+  if (!found) return RenameOutcome::kNoSuchSection;
+  return WriteFileAtomically(path_, renamed) ? RenameOutcome::kRenamed : RenameOutcome::kWriteFailed;
+}
+
 bool IniFile::DeleteKey(const std::string& section, const std::string& key) {
   Document document = Parse(path_);
   Section* found = document.Find(section);

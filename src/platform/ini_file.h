@@ -57,6 +57,12 @@ class IniFile {
   // Key names of a section in file order.
   std::vector<std::string> ReadSection(const std::string& section) const;
   bool EraseSection(const std::string& section);
+  enum class RenameOutcome { kRenamed, kNoSuchSection, kWriteFailed };
+  // Gives the section a new name in place: only its header lines change (all
+  // of them, as the readers join sections of one name), so its keys, keys the
+  // program does not know, comments and the order stay exactly as they were.
+  // Whether the new name is taken is for the caller to decide.
+  RenameOutcome RenameSection(const std::string& old_name, const std::string& new_name);
   bool DeleteKey(const std::string& section, const std::string& key);
 
   // Case-insensitive ASCII comparison used for section and key names.

@@ -131,15 +131,8 @@ bool DeleteAccount(const std::string& name) {
 RenameAccountOutcome RenameAccount(const std::string& old_name, const std::string& new_name) {
   if (!IsUsableAccountName(new_name)) return RenameAccountOutcome::kUnusableName;
   if (NameHeldByAnother(old_name, new_name)) return RenameAccountOutcome::kNameTaken;
-  const std::string& path = AppLocations().accounts_file;
-  std::string contents;
-  if (!ReadWholeFile(path, contents)) return RenameAccountOutcome::kWriteFailed;
-  std::vector<std::string> lines = SplitIntoLines(contents);
-  const std::string old_line = "[" + old_name + "]";
-  for (std::string& line : lines) {
-    if (line == old_line) line = "[" + new_name + "]";
-  }
-  if (!WriteFileAtomically(path, JoinLinesWithCrLf(lines))) return RenameAccountOutcome::kWriteFailed;
+  if (AccountsFile().RenameSection(old_name, new_name) == IniFile::RenameOutcome::kWriteFailed)
+    return RenameAccountOutcome::kWriteFailed;
   if (new_name != old_name) MoveAccountSecrets(old_name, new_name);
   if (GetDefaultAccount() == old_name) SetDefaultAccount(new_name);
   return RenameAccountOutcome::kRenamed;

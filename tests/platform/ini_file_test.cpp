@@ -54,6 +54,36 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"OutOfRangeIntegerGivesDefault", "[A]\nB=99999999999\n", "A", "B", "99999999999", 77, false}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
+TEST(IniFileTest, RenameSectionChangesOnlyItsHeaderLines) {
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* old_name;
+    const char* new_name;
+    IniFile::RenameOutcome outcome;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"keys, comments and line ends stay", "; kept\r\n[Work]\r\nKey=1\r\nOdd line\r\n\r\n[Home]\r\nKey=2\r\n", "Work",
+       "Office", IniFile::RenameOutcome::kRenamed, "; kept\r\n[Office]\r\nKey=1\r\nOdd line\r\n\r\n[Home]\r\nKey=2\r\n"},
+      {"matched as the readers match it", "  [ work ]  \nKey=1\n", "WORK", "Office", IniFile::RenameOutcome::kRenamed,
+       "[Office]\nKey=1\n"},
+      {"every header of the name, since readers join them", "[A]\nx=1\n[B]\n[a]\ny=2", "a", "C",
+       IniFile::RenameOutcome::kRenamed, "[C]\nx=1\n[B]\n[C]\ny=2"},
+      {"a prefix is another section", "[Workshop]\nx=1\n", "Work", "Office", IniFile::RenameOutcome::kNoSuchSection,
+       "[Workshop]\nx=1\n"},
+      {"a new name cannot add lines", "[A]\nx=1\n", "A", "B\n[Evil]", IniFile::RenameOutcome::kRenamed,
+       "[B [Evil]]\nx=1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    WriteTestFile(folder.File("a.ini"), c.before);
+    EXPECT_EQ(IniFile(folder.File("a.ini")).RenameSection(c.old_name, c.new_name), c.outcome);
+    EXPECT_EQ(ReadTestFile(folder.File("a.ini")), c.after);
+  }
+}
+
 TEST(IniFileTest, MissingFileReadsAsDefaults) {
   TempFolder folder;
   IniFile ini(folder.File("none.ini"));
