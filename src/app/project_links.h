@@ -18,8 +18,4 @@ inline std::string ProjectReleasesPage() { return std::string(kProjectHomePage) 
 // The address for mail to the developers.
 inline constexpr const char* kProjectMailAddress = "tidewing@users.noreply.github.com";
 
-// The version as the About window shows it, and its release date.
-inline constexpr const char* kProgramVersion = "v3.57";
-inline constexpr const char* kProgramReleaseDate = "2026-12-15";
-
 }  // namespace tw

@@ -1,6 +1,7 @@
 // tidewing-cli: the headless face of the Tidewing core.
 #include <iostream>
 
+#include "app/program_version.h"
 #include "cli/cli_command.h"
 #include "cli/home_lock_check.h"
 #include "platform/home_folder.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kVersion = "3.5.0";
 
 void PrintHelp(std::ostream& out) {
   out << "Usage: tidewing-cli [--home DIR] [--json] COMMAND [ARGS...]\n\n"
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (tw::cli::TakeFlag(args, "--version")) {
-      std::cout << "tidewing-cli " << kVersion << "\n";
+      std::cout << "tidewing-cli " << TIDEWING_VERSION << "\n";
       return 0;
     }
     context.json = tw::cli::TakeFlag(args, "--json");

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/program_version.h"
 #include "store/data_main.h"
 #include "store/tw3_message.h"
 
 namespace tw {
 
-inline constexpr const char* kMailerVersionHeader = "X-Mailer-Version: v3.57";
+inline constexpr const char* kMailerVersionHeader = "X-Mailer-Version: v" TIDEWING_VERSION;
 inline constexpr const char* kComposeOwnerTag = "MsgCompWindow";
 
 // What the composition window holds: the four header fields as typed, the

@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "app/program_version.h"
+
 namespace tw {
 
-inline constexpr const char* kProductTitle = "Corvane Tidewing v3.57";
+inline constexpr const char* kProductTitle = "Corvane Tidewing v" TIDEWING_VERSION;
 // The application title: the tray tooltip and the caption of message boxes.
 inline constexpr const char* kApplicationTitle = "Tidewing";
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/options.h"
+#include "app/program_version.h"
 #include "app/project_links.h"
 #include "app/ui/stored_text.h"
 
