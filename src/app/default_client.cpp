@@ -7,44 +7,12 @@
 #include "app/user_prompt.h"
 #include "platform/file_system.h"
 #include "platform/program_run.h"
+#include "platform/xdg_base_folders.h"
 
 namespace tw {
 namespace {
 
 constexpr const char* kDefaultsSection = "[Default Applications]";
-
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-// An XDG base folder: the variable when it holds an absolute path, else the
-// fallback under $HOME.
-std::string BaseFolder(const char* variable, const char* under_home) {
-  std::string value = Environment(variable);
-  if (!value.empty() && value[0] == '/') return WithoutTrailingSlash(value);
-  return Environment("HOME") + under_home;
-}
-
-std::vector<std::string> BaseFolderList(const char* variable, const char* fallback) {
-  std::string value = Environment(variable);
-  if (value.empty()) value = fallback;
-  std::vector<std::string> folders;
-  size_t start = 0;
-  while (start <= value.size()) {
-    size_t end = value.find(':', start);
-    if (end == std::string::npos) end = value.size();
-    std::string folder = value.substr(start, end - start);
-    if (!folder.empty() && folder[0] == '/') folders.push_back(WithoutTrailingSlash(folder));
-    start = end + 1;
-  }
-  return folders;
-}
-
-std::string DataHome() { return BaseFolder("XDG_DATA_HOME", "/.local/share"); }
-std::string ConfigHome() { return BaseFolder("XDG_CONFIG_HOME", "/.config"); }
-std::vector<std::string> DataDirs() { return BaseFolderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share"); }
-std::vector<std::string> ConfigDirs() { return BaseFolderList("XDG_CONFIG_DIRS", "/etc/xdg"); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -92,14 +60,14 @@ std::string ExecArgument(const std::string& argument) {
 }
 
 bool InstalledSystemWide(const char* desktop_file) {
-  for (const std::string& folder : DataDirs())
+  for (const std::string& folder : XdgDataDirs())
     if (FileExists(folder + "/applications/" + desktop_file)) return true;
   return false;
 }
 
 bool InstallDesktopFiles(const std::string& program_path, std::string& error) {
   if (InstalledSystemWide(kDesktopFileName)) return true;
-  std::string folder = DataHome() + "/applications";
+  std::string folder = XdgDataHome() + "/applications";
   if (!CreateDirectories(folder)) {
     error = "cannot create " + folder + ": " + LastSystemError();
     return false;
@@ -120,7 +88,7 @@ bool InstallDesktopFiles(const std::string& program_path, std::string& error) {
 
 // Without xdg-mime: the user's own mimeapps.list, which every desktop reads first.
 bool WriteUserDefault(std::string& error) {
-  std::string folder = ConfigHome();
+  std::string folder = XdgConfigHome();
   std::string path = folder + "/mimeapps.list";
   std::string text;
   if (FileExists(path) && !ReadWholeFile(path, text)) {
@@ -140,7 +108,8 @@ bool WriteUserDefault(std::string& error) {
 std::vector<std::string> MimeAppsListFiles() {
   // Desktop-specific lists come before the general one in each folder.
   std::vector<std::string> desktops;
-  std::string current = Environment("XDG_CURRENT_DESKTOP");
+  const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+  std::string current = desktop ? desktop : "";
   size_t start = 0;
   while (start < current.size()) {
     size_t end = current.find(':', start);
@@ -151,10 +120,10 @@ std::vector<std::string> MimeAppsListFiles() {
     if (!name.empty()) desktops.push_back(name);
     start = end + 1;
   }
-  std::vector<std::string> folders{ConfigHome()};
-  for (const std::string& folder : ConfigDirs()) folders.push_back(folder);
-  folders.push_back(DataHome() + "/applications");
-  for (const std::string& folder : DataDirs()) folders.push_back(folder + "/applications");
+  std::vector<std::string> folders{XdgConfigHome()};
+  for (const std::string& folder : XdgConfigDirs()) folders.push_back(folder);
+  folders.push_back(XdgDataHome() + "/applications");
+  for (const std::string& folder : XdgDataDirs()) folders.push_back(folder + "/applications");
   std::vector<std::string> files;
   for (const std::string& folder : folders) {
     for (const std::string& desktop : desktops) files.push_back(folder + "/" + desktop + "-mimeapps.list");

@@ -3,16 +3,14 @@
 #include <cstdlib>
 
 #include "platform/file_system.h"
+#include "platform/xdg_base_folders.h"
 
 namespace tw {
 
 std::string DefaultHomeFolder() {
   const char* home = std::getenv("TIDEWING_HOME");
   if (home && *home) return WithoutTrailingSlash(ExpandPath(home));
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && *config) return WithoutTrailingSlash(config) + "/tidewing";
-  const char* user_home = std::getenv("HOME");
-  return std::string(user_home && *user_home ? user_home : "/tmp") + "/.config/tidewing";
+  return XdgConfigHome() + "/tidewing";
 }
 
 std::string ExpandAppDir(const std::string& text, const std::string& app_dir) {

@@ -8,6 +8,7 @@
 
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "platform/xdg_base_folders.h"
 
 namespace tw {
 namespace {
@@ -15,13 +16,6 @@ namespace {
 constexpr size_t kKeySize = 32;
 constexpr size_t kNonceSize = 12;
 constexpr size_t kTagSize = 16;
-
-std::string DataHome() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg) return WithoutTrailingSlash(xdg);
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : "/tmp") + "/.local/share";
-}
 
 enum class KeyState { kLoaded, kMissing, kUnreadable, kDamaged };
 
@@ -126,7 +120,7 @@ bool LooksScrambled(const std::string& text) {
 
 }  // namespace
 
-std::string SecretKeyPath() { return DataHome() + "/tidewing/secret.key"; }
+std::string SecretKeyPath() { return XdgDataHome() + "/tidewing/secret.key"; }
 
 std::optional<std::string> ProtectPassword(const std::string& password, std::string* problem) {
   if (password.empty()) return std::string();
