@@ -27,7 +27,7 @@
 #include "mainwindow/ui/folder_tree_model.h"
 #include "mainwindow/ui/folder_tree_view.h"
 #include "mainwindow/ui/message_view.h"
-#include "mainwindow/ui/name_prompt_dialog.h"
+#include "app/ui/name_prompt_dialog.h"
 #include "platform/system_shell.h"
 
 namespace tw {

@@ -3,27 +3,20 @@
 // the dialog stays open).
 #pragma once
 
-#include <QDialog>
 #include <string>
 
-class QLineEdit;
-class QPushButton;
+#include "app/ui/name_prompt_dialog.h"
 
 namespace tw {
 
-class AddGroupDialog : public QDialog {
+class AddGroupDialog : public NamePromptDialog {
   Q_OBJECT
  public:
   explicit AddGroupDialog(QWidget* parent = nullptr);
-  QLineEdit* NameField() const { return name_; }
-  QPushButton* OkButton() const { return ok_; }
+  QLineEdit* NameField() const { return Entry(); }
   std::string GroupName() const;
 
   void accept() override;
-
- private:
-  QLineEdit* name_ = nullptr;
-  QPushButton* ok_ = nullptr;
 };
 
 // Shows the dialog and, on OK, creates the group (CreateGroup). True when a

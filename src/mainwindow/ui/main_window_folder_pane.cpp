@@ -13,7 +13,7 @@
 #include "mainwindow/ui/folder_tree_view.h"
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/message_list_model.h"
-#include "mainwindow/ui/name_prompt_dialog.h"
+#include "app/ui/name_prompt_dialog.h"
 #include "mainwindow/ui/window_images.h"
 
 namespace tw {

@@ -1,4 +1,4 @@
-#include "mainwindow/ui/name_prompt_dialog.h"
+#include "app/ui/name_prompt_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

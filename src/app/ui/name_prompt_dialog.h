@@ -1,5 +1,6 @@
-// The small windows that ask for the name of a new folder or mailbox: a title,
-// a line of text and an entry; OK is enabled only while the entry holds text.
+// The small windows that ask for a name (a new folder, mailbox or contact
+// group): a title, a line of text and an entry; OK is enabled only while the
+// entry holds text. A subclass checks the name in accept().
 #pragma once
 
 #include <QDialog>
