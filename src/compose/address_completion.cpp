@@ -3,6 +3,7 @@
 #include "addressbook/contact_groups.h"
 #include "app/locations.h"
 #include "mime/text_helpers.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 
 namespace tw {
@@ -15,6 +16,16 @@ void AddAddress(CompletionList& list, const std::string& name, const std::string
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Which files, and how far each had been written: a change to any of them,
+// or another set of files, gives another stamp. Taken before reading, so a
+// change made while the list is read makes the list outdated, never missed.
+std::string FilesStamp(const std::vector<std::string>& files) {
+  std::string stamp;
+  for (const std::string& file : files)
+    stamp += file + '\n' + std::to_string(FileSize(file)) + ' ' + std::to_string(FileModificationTime(file)) + '\n';
+  return stamp;
+}
 
 }  // namespace
 
@@ -39,12 +50,15 @@ std::vector<std::string> AddressBookFiles() {
 }
 
 AddressListLoader::AddressListLoader(std::vector<std::string> contact_files)
-    : thread_([this, files = std::move(contact_files)] {
+    : files_stamp_(FilesStamp(contact_files)),
+      thread_([this, files = std::move(contact_files)] {
         list_ = std::make_shared<const CompletionList>(BuildCompletionList(files));
         ready_.store(true, std::memory_order_release);
       }) {}
 
 AddressListLoader::~AddressListLoader() { Wait(); }
+
+bool AddressListLoader::Outdated() const { return FilesStamp(AddressBookFiles()) != files_stamp_; }
 
 void AddressListLoader::Wait() {
   if (thread_.joinable()) thread_.join();

@@ -4,7 +4,9 @@
 // the email, then "name <email>", then the same for the secondary address;
 // duplicates stay) and publishes it as an immutable list once complete. The
 // completion rule then takes the text after the field's last "," and
-// completes it with the first list entry that begins with it.
+// completes it with the first list entry that begins with it. A list that no
+// longer matches the address books (a contact added, changed or removed, a
+// group created or deleted since) is outdated and is read again.
 #pragma once
 
 #include <atomic>
@@ -36,12 +38,16 @@ class AddressListLoader {
   AddressListLoader& operator=(const AddressListLoader&) = delete;
 
   bool Ready() const { return ready_.load(std::memory_order_acquire); }
+  // Whether the address books now differ from the files this list was read
+  // from (reads the group list, so user-interface thread).
+  bool Outdated() const;
   // nullptr until Ready().
   std::shared_ptr<const CompletionList> List() const;
   // Blocks until the list is published (for closing and tests).
   void Wait();
 
  private:
+  std::string files_stamp_;  // taken before the files are read
   std::shared_ptr<const CompletionList> list_;
   std::atomic<bool> ready_{false};
   std::thread thread_;

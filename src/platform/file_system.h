@@ -19,6 +19,9 @@ bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // Size in bytes, or -1 when the file cannot be examined.
 int64_t FileSize(const std::string& path);
+// When the file's contents last changed, in nanoseconds since the epoch; -1
+// when the file cannot be examined. Only for noticing that a file changed.
+int64_t FileModificationTime(const std::string& path);
 bool IsReadOnly(const std::string& path);
 
 // Creates one directory level (0700); false when it could not be created (it

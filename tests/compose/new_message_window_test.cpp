@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -234,6 +235,23 @@ TEST_F(NewMessageWindowTest, CompletionOffersTheNamedFormAndTheBareAddress) {
   EXPECT_EQ(window->SubjectField()->text(), "An");
 }
 
+// The list was read when the window opened; a contact added afterwards (in
+// the address book, or by "Add sender") completes as soon as the user types.
+TEST_F(NewMessageWindowTest, CompletionOffersAContactAddedWhileTheWindowIsOpen) {
+  CreateDirectories(AppLocations().contacts_folder);
+  LoadContactGroups();
+  TfrmNewMessage* window = Open("");
+  window->Loader()->Wait();
+  ASSERT_TRUE(AddContact("Zoe Quinn", "zoe@example.org", kMainGroupName));
+  QLineEdit* to = window->ToField();
+  to->setFocus();
+  to->setText("Zoe Q");
+  Release(to, Qt::Key_Q, "Q");
+  window->Loader()->Wait();
+  window->CompleteFocusedField();
+  EXPECT_EQ(to->text().toStdString(), "Zoe Quinn <zoe@example.org>");
+}
+
 TEST_F(NewMessageWindowTest, CompletionTimerStartsOnlyForTypingKeys) {
   TfrmNewMessage* window = Open("");
   QLineEdit* to = window->ToField();
@@ -328,6 +346,87 @@ TEST_F(NewMessageWindowTest, TheRecoveryTimerWritesACopyOnlyWithChanges) {
   EXPECT_EQ(KeysInFile(unfinished_).size(), 1u);
   ASSERT_TRUE(window->Save());  // the saved message replaces the copy
   EXPECT_EQ(KeysInFile(unfinished_), Keys{window->SaveInfo().key});
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+// The menus show the usual keys, and the keys do what the menus say.
+TEST_F(NewMessageWindowTest, CommandsCarryTheirShortcutsAndCtrlSSavesADraft) {
+  TfrmNewMessage* window = Open();
+  struct Case {
+    const char* action;
+    QKeySequence keys;
+  };
+  const Case cases[] = {
+      {"sendNow", QKeySequence(Qt::CTRL | Qt::Key_Return)},
+      {"save", QKeySequence::Save},
+      {"undo", QKeySequence::Undo},
+      {"redo", QKeySequence::Redo},
+      {"cut", QKeySequence::Cut},
+      {"copy", QKeySequence::Copy},
+      {"paste", QKeySequence::Paste},
+      {"selectAll", QKeySequence::SelectAll},
+      {"find", QKeySequence::Find},
+      {"findNext", QKeySequence::FindNext},
+      {"selectRecipients", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.action);
+    QAction* action = window->Action(QString::fromLatin1(test.action));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->shortcut(), test.keys);
+  }
+
+  window->Body()->setPlainText("a draft");
+  // Window shortcuts reach the active window only.
+  QApplication::setActiveWindow(window);
+  window->Body()->setFocus();
+  QTest::keyClick(window->Body(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(window->SaveInfo().stored);
+  EXPECT_EQ(KeysInFile(unfinished_).size(), 1u);
+  EXPECT_FALSE(window->Modified());
+}
+
+// "Select recipients..." opens the same chooser as a click on the label, for
+// the CC or BCC field when that has the focus, else for To.
+TEST_F(NewMessageWindowTest, SelectRecipientsOpensTheChooserForTheFocusedAddressField) {
+  TfrmNewMessage* window = Open();
+  std::vector<QLineEdit*> browsed;
+  QObject::connect(window, &TfrmNewMessage::BrowsingContacts, window, [&](QLineEdit* field) {
+    browsed.push_back(field);
+    // Answer the chooser with Cancel as soon as it shows.
+    QTimer::singleShot(0, [] {
+      if (QWidget* chooser = QApplication::activeModalWidget()) chooser->close();
+    });
+  });
+  const std::pair<QWidget*, QLineEdit*> cases[] = {{window->Body(), window->ToField()},
+                                                   {window->CCField(), window->CCField()},
+                                                   {window->BCCField(), window->BCCField()}};
+  for (const auto& [focused, field] : cases) {
+    focused->setFocus();
+    window->Action(QStringLiteral("selectRecipients"))->trigger();
+    ASSERT_FALSE(browsed.empty());
+    EXPECT_EQ(browsed.back(), field);
+  }
+  EXPECT_EQ(browsed.size(), 3u);
+  EXPECT_EQ(window->ToField()->text(), "ann@example.org");  // cancelled: nothing appended
+}
+
+TEST_F(NewMessageWindowTest, FindSelectsTheNextOccurrenceAndWrapsAround) {
+  TfrmNewMessage* window = Open();
+  window->Body()->setPlainText("one two\none three");
+  EXPECT_TRUE(window->FindInBody("one"));
+  EXPECT_EQ(window->Body()->textCursor().selectionStart(), 0);
+  EXPECT_TRUE(window->FindInBody("one"));
+  EXPECT_EQ(window->Body()->textCursor().selectionStart(), 8);
+  EXPECT_TRUE(window->FindInBody("one"));  // wrapped to the top
+  EXPECT_EQ(window->Body()->textCursor().selectionStart(), 0);
+  EXPECT_FALSE(window->FindInBody("four"));
+  EXPECT_EQ(window->Body()->textCursor().selectionStart(), 0);  // the caret stays
 }
 
 }  // namespace

@@ -65,29 +65,29 @@ class MainWindowCommandsTest : public testing::MainWindowFixture {
   }
 };
 
-const std::vector<std::string> kWritingCommands = {"&Reply [Ctrl+R]", "Reply &quoted [Ctrl+Q]", "Reply &all",
+const std::vector<std::string> kWritingCommands = {"&Reply [Ctrl+R]", "Reply &quoted [Ctrl+Q]", "Reply a&ll",
                                                    "&Forward [Ctrl+F]", "&Edit message as new [Ctrl+S]",
                                                    "Redirect to... [Ctrl+Shift+R]"};
 const std::vector<std::string> kMessageCommands = {
-    "Mark as &read [Alt+R]", "Mark as &unread [Alt+U]", "&Delete [Del]", "&Copy message to...",
+    "Mar&k as read [Alt+R]", "Mark as &unread [Alt+U]", "&Delete [Del]", "&Copy message to...",
     "&Move message to...",   "---", "&Add sender to address book [Ctrl+B]", "View full screen",
     "&Select all [Ctrl+A]"};
-const std::vector<std::string> kRuleCommands = {"---", "&Block sender", "&Create an incoming rule [Ctrl+K]",
+const std::vector<std::string> kRuleCommands = {"---", "&Block sender", "Create an &incoming rule [Ctrl+K]",
                                                 "Create an outgoing rule"};
 std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& then) {
   first.insert(first.end(), then.begin(), then.end());
   return first;
 }
 const std::vector<std::string> kMessageMenuPrinting = {
-    "---", "&Properties [Alt+Return]", "&Save message as...", "---", "Print [Ctrl+P]", "Print pre&view...",
+    "---", "&Properties [Alt+Return]", "Sa&ve message as...", "---", "Print [Ctrl+P]", "Print previe&w...",
     "Print &to PDF..."};
-const std::vector<std::string> kListMenuPrinting = {"---", "&Properties [Alt+Return]", "&Save message as...",
+const std::vector<std::string> kListMenuPrinting = {"---", "&Properties [Alt+Return]", "Sa&ve message as...",
                                                     "Print [Ctrl+P]"};
 const std::vector<std::string> kContactPaneCommands = {"Add contact", "Send mail to group", "---",
                                                        "Hide Contact Pane", "Open Address Book"};
 const std::vector<std::string> kMailboxCommands = {
-    "&New mailbox", "&Rename", "&Delete", "Empty", "Compress mailbox", "Password-protect this mailbox",
-    "&Remove password protection"};
+    "New &mailbox", "&Rename", "&Delete", "Empty", "Compress mailbox", "Password-protect this mailbox",
+    "Remove &password protection"};
 
 TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
   OpenWindow();
@@ -134,14 +134,14 @@ TEST_F(MainWindowCommandsTest, MenusToolbarAndTrayShowEveryCommandInItsPlace) {
        {"&Visit Home Page", "&Tech support list", "&Be notified of updates", "---", "&About..."}},
       {"toolbar", [this] { return window_->findChild<QToolBar*>("mainToolbar")->actions(); },
        {"&New message [Ctrl+N]", "&Reply [Ctrl+R]", "&Forward [Ctrl+F]", "Send unsent messages [Ctrl+E]",
-        "Check for new mail [Ctrl+M]", "---", "&Delete [Del]", "&Move message to...", "Mark as &read [Alt+R]", "---",
+        "Check for new mail [Ctrl+M]", "---", "&Delete [Del]", "&Move message to...", "Mar&k as read [Alt+R]", "---",
         "Empty Trash", "---", "Address Book [Ctrl+Shift+B]"}},
       {"tray", [this] { return window_->TrayIcon()->contextMenu()->actions(); },
        {"&New message [Ctrl+N]", "Contacts >", "&Receive new mail >", "---", "Manage accounts [Ctrl+L]", "&Show", "---",
-        "&Send unsent mail", "---", "&Close"}},
+        "Send &unsent mail", "---", "&Close"}},
       {"message list menu", context(CommandSurface::kListMenu),
        Joined(Joined(kWritingCommands, kMessageCommands), Joined(kListMenuPrinting, kRuleCommands))},
-      {"folder menu", context(CommandSurface::kFolderMenu), {"&New folder", "&New mailbox", "&Rename", "&Delete"}},
+      {"folder menu", context(CommandSurface::kFolderMenu), {"&New folder", "New &mailbox", "&Rename", "&Delete"}},
       {"mailbox menu", context(CommandSurface::kMailboxMenu), kMailboxCommands},
       {"view menu", context(CommandSurface::kViewMenu),
        {"&Copy selection [Ctrl+C]", "&Launch as hyperlink", "---", "&Manually add wordwrapping", "Scan for links",

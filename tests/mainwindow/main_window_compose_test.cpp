@@ -3,6 +3,8 @@
 // click replies, or continues editing in Unfinished; closing the main window
 // asks every composition window first and stops when one refuses.
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -55,6 +57,32 @@ TEST_F(MainWindowComposeTest, RepliesAndForwardsStartFromTheFocusedMessage) {
     EXPECT_FALSE(opened->Modified());
     delete opened;
   }
+}
+
+// A new window opens over the main window, not wherever the window system
+// puts it; a stored size too large for the screen is cut to the screen.
+TEST_F(MainWindowComposeTest, TheCompositionWindowOpensCentredOnTheMainWindow) {
+  OptionsFile().WriteValues({{"MsgComp", "Width", "400"}, {"MsgComp", "Height", "300"}});
+  OpenWindow();
+  // Well inside the offscreen platform's screen, so that centring needs no correction.
+  window_->setGeometry(60, 40, 640, 500);
+  window_->Action(QStringLiteral("newMessage"))->trigger();
+  TfrmNewMessage* opened = Opened();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->size(), QSize(400, 300));
+  EXPECT_EQ(opened->geometry().center(), window_->geometry().center());
+  delete opened;
+
+  QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  OptionsFile().WriteValues({{"MsgComp", "Width", std::to_string(screen.width() + 500)},
+                             {"MsgComp", "Height", std::to_string(screen.height() + 500)}});
+  window_->Action(QStringLiteral("newMessage"))->trigger();
+  opened = Opened();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(screen.contains(opened->geometry().topLeft()));
+  EXPECT_LE(opened->width(), screen.width());
+  EXPECT_LE(opened->height(), screen.height());
+  delete opened;
 }
 
 TEST_F(MainWindowComposeTest, DoubleClickContinuesEditingInUnfinishedAndRepliesElsewhere) {

@@ -1,6 +1,7 @@
 #include "addressbook/ui/address_book_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDataStream>
 #include <QDrag>
@@ -38,6 +39,7 @@
 #include "app/ui/qt_user_prompt.h"
 #include "app/user_prompt.h"
 #include "app/ui/stored_text.h"
+#include "app/ui/window_size.h"
 
 namespace tw {
 namespace {
@@ -48,7 +50,7 @@ constexpr const char* kColumnSection = "AddrBook.ContactList";
 // The saved names of the Name, Email and Home Page columns.
 constexpr const char* kColumnNames[] = {"dxTreeListColumn1", "dxTreeListColumn2", "dxTreeListColumn4"};
 constexpr int kDefaultColumnWidths[] = {180, 200, 200};
-constexpr int kDefaultLeft = 120, kDefaultTop = 90, kDefaultWidth = 760, kDefaultHeight = 500;
+constexpr int kDefaultWidth = 760, kDefaultHeight = 500;
 constexpr int kNameColumn = 0, kEmailColumn = 1, kHomePageColumn = 2;
 
 QPointer<TfrmAddressBook>& OpenWindow() {
@@ -279,8 +281,17 @@ void TfrmAddressBook::BuildCommands() {
   file->addActions({import, export_});
   file->addSeparator();
   file->addAction(close_window);
+  copy_menu_ = new QMenu(QStringLiteral("Copy to group"), this);
+  move_menu_ = new QMenu(QStringLiteral("Move to group"), this);
+  copy_menu_->setObjectName(QStringLiteral("copyToGroup"));
+  move_menu_->setObjectName(QStringLiteral("moveToGroup"));
+  connect(copy_menu_, &QMenu::aboutToShow, this, [this] { FillGroupChoiceMenu(false); });
+  connect(move_menu_, &QMenu::aboutToShow, this, [this] { FillGroupChoiceMenu(true); });
   QMenu* contact = menuBar()->addMenu(QStringLiteral("&Contact"));
   contact->addActions({new_contact, properties, remove, send_mail, visit});
+  contact->addSeparator();
+  contact->addMenu(copy_menu_);
+  contact->addMenu(move_menu_);
   QMenu* group = menuBar()->addMenu(QStringLiteral("&Group"));
   group->addActions({new_group, rename_group, delete_group, group_mail});
 
@@ -306,6 +317,9 @@ void TfrmAddressBook::BuildCommands() {
     if (contacts_->currentItem() == nullptr) return;
     QMenu menu;
     menu.addActions({properties, send_mail, visit, remove});
+    menu.addSeparator();
+    menu.addMenu(copy_menu_);
+    menu.addMenu(move_menu_);
     menu.addSeparator();
     menu.addAction(new_contact);
     menu.exec(contacts_->viewport()->mapToGlobal(position));
@@ -409,6 +423,8 @@ void TfrmAddressBook::UpdateCommands() {
   Action("deleteContact")->setEnabled(focused);
   Action("sendMail")->setEnabled(focused && (several || !item->text(kEmailColumn).isEmpty()));
   Action("visitHomePage")->setEnabled(focused && !item->text(kHomePageColumn).isEmpty());
+  copy_menu_->setEnabled(focused);
+  move_menu_->setEnabled(focused);
 }
 
 // --- Contact commands --------------------------------------------------------------
@@ -525,6 +541,28 @@ void TfrmAddressBook::DropSelectedContactsOn(const std::string& target, bool cop
   ReloadContacts(target);
 }
 
+void TfrmAddressBook::CopySelectedContactsTo(const std::string& target, bool move) {
+  std::string source = ShownGroup();
+  std::vector<std::string> names = SelectedNames();
+  if (names.empty() || IniFile::NamesEqual(source, target)) return;
+  CopyContactsToGroup(names, source, target, move);
+  ReloadContacts(source);
+}
+
+void TfrmAddressBook::FillGroupChoiceMenu(bool move) {
+  QMenu* menu = GroupChoiceMenu(move);
+  menu->clear();
+  std::string shown = ShownGroup();
+  for (const std::string& group : ContactGroups()) {
+    if (IniFile::NamesEqual(group, shown)) continue;
+    // A group name is the user's text, never a mnemonic.
+    QString caption = StoredText(group).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    connect(menu->addAction(caption), &QAction::triggered, this,
+            [this, group, move] { CopySelectedContactsTo(group, move); });
+  }
+  if (menu->isEmpty()) menu->addAction(QStringLiteral("No other group"))->setEnabled(false);
+}
+
 // --- vCard files ----------------------------------------------------------------------
 
 void TfrmAddressBook::ImportVCardCommand() {
@@ -574,10 +612,9 @@ void TfrmAddressBook::ExportVCardTo(const std::string& path) {
 
 void TfrmAddressBook::LoadLayout() {
   IniFile options = OptionsFile();
-  setGeometry(options.ReadInteger(kWindowSection, "Left", kDefaultLeft),
-              options.ReadInteger(kWindowSection, "Top", kDefaultTop),
-              std::max(300, options.ReadInteger(kWindowSection, "Width", kDefaultWidth)),
-              std::max(200, options.ReadInteger(kWindowSection, "Height", kDefaultHeight)));
+  // Not owned by any window, it first opens over the one it was asked from.
+  RestoreWindowGeometry(*this, kWindowSection, QSize(kDefaultWidth, kDefaultHeight), QSize(300, 200),
+                        QApplication::activeWindow());
   std::vector<ColumnState> columns;
   for (int column = 0; column < 3; ++column) {
     ColumnState state;
@@ -613,11 +650,7 @@ void TfrmAddressBook::SaveLayout() {
     columns.push_back(state);
   }
   WriteColumnLayout(options, kColumnSection, columns);
-  QRect window = normalGeometry().isValid() ? normalGeometry() : geometry();
-  options.WriteValues({{kWindowSection, "Left", std::to_string(window.left())},
-                       {kWindowSection, "Top", std::to_string(window.top())},
-                       {kWindowSection, "Height", std::to_string(window.height())},
-                       {kWindowSection, "Width", std::to_string(window.width())}});
+  SaveWindowGeometry(*this, kWindowSection);
 }
 
 void TfrmAddressBook::closeEvent(QCloseEvent* event) {

@@ -15,6 +15,7 @@
 
 class QAction;
 class QMimeData;
+class QMenu;
 class QPlainTextEdit;
 
 namespace tw {
@@ -82,6 +83,13 @@ class TfrmAddressBook : public QMainWindow, public AddressBookWindowView {
   void ExportVCardTo(const std::string& path);
   // The drop of the dragged (selected) contacts onto `target`.
   void DropSelectedContactsOn(const std::string& target, bool copy);
+  // "Copy to group" and "Move to group": the selected contacts of the shown
+  // group, as a drop onto `target` would handle them.
+  void CopySelectedContactsTo(const std::string& target, bool move);
+  // The "Copy to group" or "Move to group" sub-menu: one item per group
+  // other than the shown one (rebuilt each time it opens).
+  QMenu* GroupChoiceMenu(bool move) const { return move ? move_menu_ : copy_menu_; }
+  void FillGroupChoiceMenu(bool move);
 
   GroupDropTree* GroupTree() const { return groups_; }
   ContactDragList* ContactList() const { return contacts_; }
@@ -118,6 +126,8 @@ class TfrmAddressBook : public QMainWindow, public AddressBookWindowView {
   ContactDragList* contacts_ = nullptr;
   QPlainTextEdit* home_box_ = nullptr;
   QPlainTextEdit* contact_info_box_ = nullptr;
+  QMenu* copy_menu_ = nullptr;
+  QMenu* move_menu_ = nullptr;
   bool reload_on_group_change_ = true;
   bool filling_ = false;  // item changes while filling are not edits
 };

@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "app/ui/qt_user_prompt.h"
 #include "app/ui/stored_text.h"
+#include "app/ui/window_size.h"
 
 namespace tw {
 namespace {
@@ -151,9 +152,9 @@ std::string BrowseContactsDialog::ChosenAddresses() const {
 
 void BrowseContactsDialog::RestoreSizes() {
   IniFile options = OptionsFile();
-  int width = std::max(300, options.ReadInteger(kSection, "Width", kDefaultWidth));
-  int height = std::max(200, options.ReadInteger(kSection, "Height", kDefaultHeight));
-  resize(width, height);
+  RestoreWindowSize(*this, kSection, QSize(kDefaultWidth, kDefaultHeight), QSize(300, 200));
+  int width = this->width();
+  int height = this->height();
   int left = std::max(40, options.ReadInteger(kSection, "LeftPaneWidth", kDefaultLeftPane));
   int top = std::max(40, options.ReadInteger(kSection, "TopPaneHeight", kDefaultTopPane));
   left_right_->setSizes({left, std::max(100, width - left)});

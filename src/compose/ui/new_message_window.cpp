@@ -11,6 +11,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,7 @@
 #include "app/ui/debug_log.h"
 #include "app/ui/qt_user_prompt.h"
 #include "app/ui/stored_text.h"
+#include "app/ui/window_size.h"
 #include "compose/address_completion.h"
 #include "compose/draft_recovery.h"
 #include "compose/quoting.h"
@@ -223,10 +225,10 @@ void TfrmNewMessage::BuildAttachmentPane() {
 }
 
 void TfrmNewMessage::BuildCommands() {
-  auto add = [this](const char* name, const char* text, auto handler, const char* shortcut = "") {
+  auto add = [this](const char* name, const char* text, auto handler, const QKeySequence& shortcut = {}) {
     auto* action = new QAction(QString::fromLatin1(text), this);
     action->setObjectName(QString::fromLatin1(name));
-    if (*shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+    action->setShortcut(shortcut);
     connect(action, &QAction::triggered, this, handler);
     return action;
   };
@@ -249,35 +251,41 @@ void TfrmNewMessage::BuildCommands() {
   };
 
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  QAction* send_now = add("sendNow", "Send Now", [this] { SendNowCommand(); });
+  QAction* send_now = add("sendNow", "Send Now", [this] { SendNowCommand(); }, QKeySequence(Qt::CTRL | Qt::Key_Return));
   send_now->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
   QAction* send_later = add("sendLater", "Send Later", [this] { SendLaterCommand(); });
   send_later->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-  QAction* save = add("save", "Save", [this] { Save(); });
+  QAction* save = add("save", "Save", [this] { Save(); }, QKeySequence::Save);
   save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
   file->addActions({send_now, send_later, save, add("finishLater", "&Finish later", [this] { FinishLater(); })});
   file->addSeparator();
   file->addAction(add("close", "Close", [this] { close(); }));
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-  QAction* undo = add("undo", "Undo", on_focused(&QLineEdit::undo, &QPlainTextEdit::undo));
-  QAction* cut = add("cut", "Cut", on_focused(&QLineEdit::cut, &QPlainTextEdit::cut));
-  QAction* copy = add("copy", "Copy", on_focused(&QLineEdit::copy, &QPlainTextEdit::copy));
-  QAction* paste = add("paste", "Paste", on_focused(&QLineEdit::paste, &QPlainTextEdit::paste));
+  // The text fields know these keys themselves; the menu shows them and
+  // carries them out wherever else the focus is.
+  QAction* undo = add("undo", "Undo", on_focused(&QLineEdit::undo, &QPlainTextEdit::undo), QKeySequence::Undo);
+  QAction* redo = add("redo", "Redo", on_focused(&QLineEdit::redo, &QPlainTextEdit::redo), QKeySequence::Redo);
+  QAction* cut = add("cut", "Cut", on_focused(&QLineEdit::cut, &QPlainTextEdit::cut), QKeySequence::Cut);
+  QAction* copy = add("copy", "Copy", on_focused(&QLineEdit::copy, &QPlainTextEdit::copy), QKeySequence::Copy);
+  QAction* paste = add("paste", "Paste", on_focused(&QLineEdit::paste, &QPlainTextEdit::paste), QKeySequence::Paste);
   QAction* paste_quoted = add("pasteQuoted", "Paste &Quoted", [this] { PasteQuoted(); });
   QAction* erase = add("deleteSelection", "&Delete", [this] { body_->textCursor().removeSelectedText(); });
-  QAction* select_all =
-      add("selectAll", "&Select all", on_focused(&QLineEdit::selectAll, &QPlainTextEdit::selectAll));
-  edit->addAction(undo);
+  QAction* select_all = add("selectAll", "&Select all",
+                            on_focused(&QLineEdit::selectAll, &QPlainTextEdit::selectAll), QKeySequence::SelectAll);
+  edit->addActions({undo, redo});
   edit->addSeparator();
   edit->addActions({cut, copy, paste, paste_quoted, erase});
   edit->addSeparator();
   edit->addAction(select_all);
+  edit->addSeparator();
+  edit->addAction(add("find", "&Find...", [this] { FindCommand(); }, QKeySequence::Find));
+  edit->addAction(add("findNext", "Find &next", [this] { FindNextCommand(); }, QKeySequence::FindNext));
   connect(body_, &QWidget::customContextMenuRequested, this,
-          [this, undo, cut, copy, paste, paste_quoted, erase, select_all](const QPoint& position) {
+          [this, undo, redo, cut, copy, paste, paste_quoted, erase, select_all](const QPoint& position) {
             body_->setFocus();
             QMenu menu(this);
-            menu.addAction(undo);
+            menu.addActions({undo, redo});
             menu.addSeparator();
             menu.addActions({cut, copy, paste, paste_quoted, erase});
             menu.addSeparator();
@@ -322,6 +330,9 @@ void TfrmNewMessage::BuildCommands() {
   insert->addAction(choose_signature);
 
   QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+  tools->addAction(add("selectRecipients", "Select &recipients...", [this] { SelectRecipients(); },
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)));
+  tools->addSeparator();
   tools->addAction(checkable("autoComplete", "Auto-Complete addresses", [this](bool on) { SetAutoComplete(on); }));
   tools->addSeparator();
   tools->addAction(add("manageSignatures", "&Manage signatures", [this] { ShowSignaturesWindow(this); }));
@@ -421,7 +432,7 @@ void TfrmNewMessage::ApplyFontAndSize() {
   } else {
     body_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   }
-  resize(options.ReadInteger(kSection, "Width", 640), options.ReadInteger(kSection, "Height", 480));
+  RestoreWindowSize(*this, kSection, QSize(640, 480), QSize(320, 240));
 }
 
 void TfrmNewMessage::ApplyVisibility() {
@@ -582,9 +593,7 @@ void TfrmNewMessage::closeEvent(QCloseEvent* event) {
   completion_timer_->stop();
   recovery_->Close();
   loader_.reset();  // waits for the loader thread
-  IniFile options = OptionsFile();
-  options.WriteInteger(kSection, "Width", width());
-  options.WriteInteger(kSection, "Height", height());
+  SaveWindowSize(*this, kSection);
   event->accept();
 }
 
@@ -701,7 +710,17 @@ void TfrmNewMessage::SetAutoComplete(bool on) {
 
 void TfrmNewMessage::StartCompletionTimer(int key) {
   completion_timer_->stop();
-  if (auto_complete_ && !KeyLeavesCompletionAlone(key)) completion_timer_->start();
+  if (!auto_complete_ || KeyLeavesCompletionAlone(key)) return;
+  RefreshAddressList();
+  completion_timer_->start();
+}
+
+// Contacts added while the window is open (address book, "Add sender")
+// complete too: the list is read again once the address books changed,
+// ready long before the completion timer fires.
+void TfrmNewMessage::RefreshAddressList() {
+  if (loader_ && loader_->Ready() && loader_->Outdated())
+    loader_ = std::make_unique<AddressListLoader>(AddressBookFiles());
 }
 
 void TfrmNewMessage::CompleteFocusedField() {
@@ -723,10 +742,45 @@ void TfrmNewMessage::AppendAddresses(QLineEdit* field, const std::string& addres
   field->setText(text.isEmpty() ? StoredText(addresses) : text + QLatin1Char(',') + StoredText(addresses));
 }
 
+void TfrmNewMessage::SelectRecipients() {
+  QWidget* focused = focusWidget();
+  BrowseContactsFor(focused == cc_ || focused == bcc_ ? static_cast<QLineEdit*>(focused) : to_);
+}
+
 void TfrmNewMessage::BrowseContactsFor(QLineEdit* field) {
   emit BrowsingContacts(field);
   std::string addresses;
   if (BrowseContacts(addresses, this)) AppendAddresses(field, addresses);
+}
+
+// --- Finding in the body -------------------------------------------------------
+
+bool TfrmNewMessage::FindInBody(const QString& text) {
+  if (text.isEmpty()) return false;
+  if (body_->find(text)) return true;
+  // Once more from the top, so the search wraps around the body.
+  QTextCursor kept = body_->textCursor();
+  body_->moveCursor(QTextCursor::Start);
+  if (body_->find(text)) return true;
+  body_->setTextCursor(kept);
+  return false;
+}
+
+void TfrmNewMessage::FindCommand() {
+  bool ok = false;
+  QString text = QInputDialog::getText(this, QStringLiteral("Find"), QStringLiteral("Find what:"), QLineEdit::Normal,
+                                       find_text_, &ok);
+  if (!ok || text.isEmpty()) return;
+  find_text_ = text;
+  FindNextCommand();
+}
+
+void TfrmNewMessage::FindNextCommand() {
+  if (find_text_.isEmpty()) {
+    FindCommand();
+    return;
+  }
+  if (!FindInBody(find_text_)) CurrentPrompt().Inform("Find", "Cannot find \"" + RecordText(find_text_) + "\".");
 }
 
 // --- Events --------------------------------------------------------------------
@@ -773,9 +827,11 @@ bool TfrmNewMessage::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Opening and closing all ---------------------------------------------------
 
-TfrmNewMessage* OpenCompositionWindow(TDataMain& data, SendTaskRegistry* send_tasks, const CompositionStart& start) {
+TfrmNewMessage* OpenCompositionWindow(TDataMain& data, SendTaskRegistry* send_tasks, const CompositionStart& start,
+                                      const QWidget* opened_from) {
   auto* window = new TfrmNewMessage(data, send_tasks);
   window->Fill(start);
+  CentreOnParent(*window, opened_from);
   qCInfo(lcWindows).nospace() << "composition window opened: To " << StoredText(start.to) << ", CC "
                               << StoredText(start.cc) << ", BCC " << StoredText(start.bcc) << ", Subject "
                               << StoredText(start.subject);

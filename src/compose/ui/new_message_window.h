@@ -72,6 +72,14 @@ class TfrmNewMessage : public QMainWindow {
   void SetAutoComplete(bool on);
   // Appends chosen addresses to a field, after a "," when it holds text.
   void AppendAddresses(QLineEdit* field, const std::string& addresses);
+  // "Select recipients...": "Browse contacts" for the focused CC or BCC
+  // field, else for To.
+  void SelectRecipients();
+  // Selects the next occurrence of `text` in the body after the caret,
+  // wrapping to the top; false (caret kept) when there is none.
+  bool FindInBody(const QString& text);
+  void FindCommand();      // "&Find..."
+  void FindNextCommand();  // "Find &next"
   // The completion timer's shot; public so tests need not wait 250 ms.
   void CompleteFocusedField();
   // The draft-recovery timer's tick.
@@ -130,6 +138,7 @@ class TfrmNewMessage : public QMainWindow {
   void SetBodyText(const QString& text);
   void ToggleOverwrite();
   void StartCompletionTimer(int key);
+  void RefreshAddressList();
 
   TDataMain& data_;
   SendTaskRegistry* send_tasks_;
@@ -138,6 +147,7 @@ class TfrmNewMessage : public QMainWindow {
   bool filling_ = false;
   bool closing_without_asking_ = false;
   bool auto_complete_ = true;
+  QString find_text_;
   std::vector<std::string> attachment_paths_;
   std::vector<std::string> account_sections_;  // row i is section i
   std::unique_ptr<AddressListLoader> loader_;
@@ -161,8 +171,11 @@ class TfrmNewMessage : public QMainWindow {
   QTimer* recovery_timer_ = nullptr;
 };
 
-// Opens a composition window showing `start`; it lives until it is closed.
-TfrmNewMessage* OpenCompositionWindow(TDataMain& data, SendTaskRegistry* send_tasks, const CompositionStart& start);
+// Opens a composition window showing `start`, centred on the window it was
+// opened from (when given); it lives until it is closed, whatever becomes of
+// that window.
+TfrmNewMessage* OpenCompositionWindow(TDataMain& data, SendTaskRegistry* send_tasks, const CompositionStart& start,
+                                      const QWidget* opened_from = nullptr);
 
 // Asks every open composition window to close, as the main window does
 // before the program ends; false as soon as one refuses.

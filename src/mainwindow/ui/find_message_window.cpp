@@ -266,18 +266,12 @@ void TfrmFindMessage::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmFindMessage::RestoreSizes() {
-  RestoreWindowSize(*this, kFindWindowSection, QSize(kDefaultWidth, kDefaultHeight), QSize(320, 240));
-  IniFile options = OptionsFile();
-  if (options.ValueExists(kFindWindowSection, "Left") && options.ValueExists(kFindWindowSection, "Top"))
-    move(options.ReadInteger(kFindWindowSection, "Left", 0), options.ReadInteger(kFindWindowSection, "Top", 0));
+  RestoreWindowGeometry(*this, kFindWindowSection, QSize(kDefaultWidth, kDefaultHeight), QSize(320, 240),
+                        parentWidget());
 }
 
 void TfrmFindMessage::SaveSizes() const {
-  IniFile options = OptionsFile();
-  options.WriteValues({{kFindWindowSection, "Height", std::to_string(height())},
-                       {kFindWindowSection, "Width", std::to_string(width())},
-                       {kFindWindowSection, "Left", std::to_string(x())},
-                       {kFindWindowSection, "Top", std::to_string(y())}});
+  SaveWindowGeometry(*this, kFindWindowSection);
 }
 
 }  // namespace tw

@@ -67,7 +67,7 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
        [](const QStyle& style) { return style.standardIcon(QStyle::SP_ArrowBack); }},
       {"replyQuoted", "Reply &quoted", "Ctrl+Q", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
        [](TfrmMain& w, bool) { w.ReplyToFocused(true); }},
-      {"replyAll", "Reply &all", "", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
+      {"replyAll", "Reply a&ll", "", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
        [](TfrmMain& w, bool) { w.ReplyAllToFocused(); }},
       {"forward", "&Forward", "Ctrl+F", kFocusedMessage, {InMenu("&Message"), On(kListMenu), OnToolBar(0)},
        [](TfrmMain& w, bool) { w.ForwardFocused(); }, false,
@@ -82,9 +82,9 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
        [](TfrmMain& w, bool) { w.RedirectFocused(); }},
 
       // Message commands.
-      {"sendNow", "&Send now", "", kUnsentMessage, {InMenu("&Message"), On(kListMenu)},
+      {"sendNow", "Send n&ow", "", kUnsentMessage, {InMenu("&Message"), On(kListMenu)},
        [](TfrmMain& w, bool) { w.SendSelectedNow(); }, false, nullptr, kUnsentNode},
-      {"markRead", "Mark as &read", "Alt+R", kFocusedMessage, {InMenu("&Message"), On(kListMenu), OnToolBar(3)},
+      {"markRead", "Mar&k as read", "Alt+R", kFocusedMessage, {InMenu("&Message"), On(kListMenu), OnToolBar(3)},
        [](TfrmMain& w, bool) { w.MarkSelected(true); }, false,
        [](const QStyle&) { return WindowImage(kPlainReadImage); }},
       {"markUnread", "Mark as &unread", "Alt+U", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
@@ -110,11 +110,11 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
       {"messageProperties", "&Properties", "Alt+Return", kFocusedMessage,
        {InMenu("&Message", kSeparated), On(kListMenu, kSeparated)},
        [](TfrmMain& w, bool) { w.ShowFocusedProperties(); }},
-      {"saveMessageAs", "&Save message as...", "", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
+      {"saveMessageAs", "Sa&ve message as...", "", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
        [](TfrmMain& w, bool) { w.SaveFocusedAs(); }},
       {"print", "Print", "Ctrl+P", kFocusedMessage, {InMenu("&Message", kSeparated), On(kListMenu)},
        [](TfrmMain& w, bool) { w.PrintFocused(); }},
-      {"printPreview", "Print pre&view...", "", kFocusedMessage, {InMenu("&Message")},
+      {"printPreview", "Print previe&w...", "", kFocusedMessage, {InMenu("&Message")},
        [](TfrmMain& w, bool) { w.PrintPreviewFocused(); }},
       {"printToPdf", "Print &to PDF...", "", kFocusedMessage, {InMenu("&Message")},
        [](TfrmMain& w, bool) { w.PrintFocusedToPdf(); }},
@@ -130,7 +130,7 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
       // The folder tree.
       {"newFolder", "&New folder", "", kAlways, {InMenu("&File/Folders"), On(kFolderMenu)},
        [](TfrmMain& w, bool) { w.NewFolder(); }},
-      {"newMailbox", "&New mailbox", "", kAlways, {InMenu("&File/&Mailboxes"), On(kMailboxMenu), On(kFolderMenu)},
+      {"newMailbox", "New &mailbox", "", kAlways, {InMenu("&File/&Mailboxes"), On(kMailboxMenu), On(kFolderMenu)},
        [](TfrmMain& w, bool) { w.NewMailbox(); }},
       {"renameFolder", "&Rename", "", kFolderNode, {InMenu("&File/Folders"), On(kFolderMenu)},
        [](TfrmMain& w, bool) { w.StartRenaming(); }},
@@ -146,7 +146,7 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
        [](TfrmMain& w, bool) { w.commands_.CompressCurrentMailbox(); }},
       {"protectMailbox", "Password-protect this mailbox", "", kMailboxNode,
        {InMenu("&File/&Mailboxes"), On(kMailboxMenu)}, [](TfrmMain& w, bool) { w.commands_.ProtectCurrentMailbox(); }},
-      {"removeProtection", "&Remove password protection", "", kMailboxNode,
+      {"removeProtection", "Remove &password protection", "", kMailboxNode,
        {InMenu("&File/&Mailboxes"), On(kMailboxMenu)}, [](TfrmMain& w, bool) { w.commands_.RemoveProtection(); }},
       {"emptyTrash", "Empty Trash", "", kAlways, {InMenu("&File"), OnToolBar(4, kSeparated)},
        [](TfrmMain& w, bool) { w.EmptyTrashCommand(); }, false,
@@ -195,7 +195,7 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
       // Rules: made from the focused message, and the two rules windows.
       {"blockSender", "&Block sender", "", kFocusedMessage, {InMenu("&Message", kSeparated), On(kListMenu, kSeparated)},
        [](TfrmMain& w, bool) { w.BlockFocusedSender(); }},
-      {"createIncomingRule", "&Create an incoming rule", "Ctrl+K", kFocusedMessage,
+      {"createIncomingRule", "Create an &incoming rule", "Ctrl+K", kFocusedMessage,
        {InMenu("&Message"), On(kListMenu)}, [](TfrmMain& w, bool) { w.CreateIncomingRuleFromFocused(); }},
       {"createOutgoingRule", "Create an outgoing rule", "", kFocusedMessage, {InMenu("&Message"), On(kListMenu)},
        [](TfrmMain& w, bool) { w.CreateOutgoingRuleFromFocused(); }},
@@ -245,7 +245,7 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
 
       // The tray icon's menu.
       {"trayShow", "&Show", "", kAlways, {On(kTray)}, [](TfrmMain& w, bool) { w.ShowFromTray(); }},
-      {"traySendUnsent", "&Send unsent mail", "", kAlways, {On(kTray, kSeparated)},
+      {"traySendUnsent", "Send &unsent mail", "", kAlways, {On(kTray, kSeparated)},
        [](TfrmMain& w, bool) { w.SendUnsentMessages(); }},
       {"trayClose", "&Close", "", kAlways, {On(kTray, kSeparated)}, [](TfrmMain& w, bool) { w.close(); }},
   };

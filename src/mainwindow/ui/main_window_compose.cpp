@@ -8,7 +8,7 @@
 
 namespace tw {
 
-void TfrmMain::OpenComposition(const CompositionStart& start) { OpenCompositionWindow(data_, send_tasks_, start); }
+void TfrmMain::OpenComposition(const CompositionStart& start) { OpenCompositionWindow(data_, send_tasks_, start, this); }
 
 void TfrmMain::NewMessage() { OpenComposition(ComposeMessage(data_, ComposeInputs{})); }
 

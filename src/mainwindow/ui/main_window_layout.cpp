@@ -17,6 +17,7 @@
 #include "app/error_report.h"
 #include "app/options.h"
 #include "app/ui/option_colours.h"
+#include "app/ui/window_size.h"
 #include "mainwindow/ui/contact_pane.h"
 #include "mainwindow/ui/folder_tree_model.h"
 #include "mainwindow/ui/folder_tree_view.h"
@@ -85,7 +86,8 @@ QRect TfrmMain::RestoreWindowGeometry(const IniFile& options) {
                options.ReadInteger(kPositions, "Top", kDefaultTop),
                std::max(300, options.ReadInteger(kPositions, "Width", kDefaultWidth)),
                std::max(200, options.ReadInteger(kPositions, "Height", kDefaultHeight)));
-  setGeometry(window);
+  PlaceOnScreen(*this, window);
+  window = geometry();
   if (options.ReadBool(kPositions, kMaximizedKey, false)) setWindowState(windowState() | Qt::WindowMaximized);
   return window;
 }

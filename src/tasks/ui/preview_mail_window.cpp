@@ -274,7 +274,7 @@ TfrmPreviewMail* OpenPreviewMail(PreviewMailLinks links, QWidget* parent) {
     return nullptr;
   }
   auto* window = new TfrmPreviewMail(std::move(links), parent);
-  if (parent) window->move(parent->geometry().center() - window->rect().center());
+  CentreOnParent(*window, parent);
   window->show();
   return window;
 }

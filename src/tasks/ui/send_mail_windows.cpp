@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/options.h"
+#include "app/ui/window_size.h"
 
 namespace tw {
 
@@ -30,6 +31,8 @@ std::vector<TfrmSendMail*> SendMailWindows::Windows() const {
 
 SendTaskObserver* SendMailWindows::CreateWindow(TSendMailTask& task) {
   auto* window = new TfrmSendMail(registry_, task, host_);
+  // A window of its own, placed over the window whose send it shows.
+  CentreOnParent(*window, qobject_cast<QWidget*>(parent()));
   windows_.emplace_back(window);
   connect(window, &TfrmSendMail::Finished, this, &SendMailWindows::Dispose);
   return window;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDropEvent>
+#include <QMenu>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -149,6 +150,40 @@ TEST_F(AddressBookWindowTest, DraggingContactsMovesThemAndControlCopies) {
     window->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(RemoveFile(GroupPath("Friends")));
+  }
+}
+
+// The contact's menu does what dragging does: "Copy to group" adds the
+// selected contacts to the chosen group, "Move to group" also takes them out
+// of the shown one. The menus list every group but the shown one.
+TEST_F(AddressBookWindowTest, CopyAndMoveToGroupFromTheContactMenu) {
+  struct Case {
+    bool move;
+    std::vector<std::string> left_in_contacts;
+  };
+  for (const Case& c : std::vector<Case>{{false, {"ann|ann@example.org", "Bob|", "Cy|cy@example.org"}},
+                                         {true, {"Cy|cy@example.org"}}}) {
+    SCOPED_TRACE(c.move ? "move" : "copy");
+    WriteGroups({{kMainGroupName, kThreeContacts}, {"Friends", ""}, {"Work", ""}});
+    TfrmAddressBook* window = Open();
+    SelectGroup(window, kMainGroupName);
+    SelectContacts(window, {"ann", "Bob"});
+    QMenu* menu = window->GroupChoiceMenu(c.move);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isEnabled());
+    emit menu->aboutToShow();
+    QStringList groups;
+    for (QAction* item : menu->actions()) groups << item->text();
+    EXPECT_EQ(groups, (QStringList{"Friends", "Work"}));
+    menu->actions().value(0)->trigger();
+    EXPECT_EQ(window->ShownGroup(), kMainGroupName);
+    EXPECT_EQ(Rows(window), c.left_in_contacts);
+    SelectGroup(window, "Friends");
+    EXPECT_EQ(Rows(window), (std::vector<std::string>{"ann|ann@example.org", "Bob|"}));
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(RemoveFile(GroupPath("Friends")));
+    ASSERT_TRUE(RemoveFile(GroupPath("Work")));
   }
 }
 
