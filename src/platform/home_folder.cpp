@@ -6,14 +6,27 @@
 
 namespace tw {
 
+namespace {
+
+// $variable when set, else the user's home folder followed by `fallback`.
+std::string XdgFolder(const char* variable, const char* fallback) {
+  const char* value = std::getenv(variable);
+  if (value && *value) return WithoutTrailingSlash(value);
+  const char* user_home = std::getenv("HOME");
+  return std::string(user_home && *user_home ? user_home : "/tmp") + fallback;
+}
+
+}  // namespace
+
 std::string DefaultHomeFolder() {
   const char* home = std::getenv("TIDEWING_HOME");
   if (home && *home) return WithoutTrailingSlash(ExpandPath(home));
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && *config) return WithoutTrailingSlash(config) + "/tidewing";
-  const char* user_home = std::getenv("HOME");
-  return std::string(user_home && *user_home ? user_home : "/tmp") + "/.config/tidewing";
+  return StandardHomeFolder();
 }
+
+std::string StandardHomeFolder() { return XdgFolder("XDG_CONFIG_HOME", "/.config") + "/tidewing"; }
+
+std::string ProposedDataFolder() { return XdgFolder("XDG_DATA_HOME", "/.local/share") + "/Corvane Tidewing"; }
 
 std::string ExpandAppDir(const std::string& text, const std::string& app_dir) {
   static const std::string kToken = "$APPDIR";
