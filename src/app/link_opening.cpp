@@ -3,7 +3,9 @@
 #include <array>
 #include <cctype>
 
+#include "app/desktop_opening.h"
 #include "app/error_report.h"
+#include "app/user_prompt.h"
 #include "platform/system_shell.h"
 
 namespace tw {
@@ -71,9 +73,13 @@ void LaunchLink(const LinkLaunch& launch, const std::string& link) {
   } else if (launch.handler == LinkHandler::kMailto && InstalledMailtoHook()) {
     InstalledMailtoHook()(link);
   } else if (launch.handler == LinkHandler::kBrowser) {
-    StartProgram(launch.program, launch.arguments);
+    StartProgramThen(launch.program, launch.arguments, [program = launch.program, link](bool started) {
+      if (!started)
+        CurrentPrompt().Warn(kNotOpenedCaption,
+                             NotOpenedText("the link", link, "the browser \"" + program + "\" did not start"));
+    });
   } else {
-    OpenWithDesktop(link);  // the opener tests may have replaced
+    OpenOnDesktopOrSay(link, "the link");  // the opener tests may have replaced
   }
 }
 

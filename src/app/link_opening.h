@@ -43,7 +43,8 @@ using MailtoHook = std::function<void(const std::string& link)>;
 void InstallMailtoHook(MailtoHook hook);
 
 // Carries out a plan: starts the program, hands a mailto link to the hook,
-// or reports the refusal through ReportError.
+// or reports the refusal through ReportError. A link that nothing could
+// open is put to the user with its address (app/desktop_opening.h).
 void LaunchLink(const LinkLaunch& launch, const std::string& link);
 
 }  // namespace tw

@@ -1,5 +1,6 @@
 #include "app/locations.h"
 
+#include "app/data_folders.h"
 #include "platform/file_system.h"
 #include "platform/home_folder.h"
 #include "platform/ini_file.h"
@@ -66,27 +67,7 @@ bool ApplyFirstRunFolder(const std::string& folder, std::string& error_text) {
     error_text = "The path does not lead to a valid folder!";
     return false;
   }
-  std::string base = WithTrailingSlash(trimmed);
-  IniFile options(AppLocations().options_file);
-  Locations locations = AppLocations();
-  struct Item {
-    const char* key;
-    const char* name;
-    std::string* target;
-  } items[] = {{"Mail", "Mail/", &locations.mail_folder},
-               {"Attachments", "Attachments/", &locations.attachments_folder},
-               {"Signatures", "Signatures/", &locations.signatures_folder},
-               {"Contacts", "Contacts/", &locations.contacts_folder}};
-  for (const Item& item : items) {
-    *item.target = base + item.name;
-    if (!options.WriteString("Locations", item.key, *item.target)) {
-      error_text = "'" + options.Path() + "' could not be written.";
-      return false;
-    }
-    CreateDirectory(*item.target);
-  }
-  SetAppLocations(locations);
-  return true;
+  return WriteDataFolders(DataFoldersUnder(trimmed), error_text);
 }
 
 }  // namespace tw

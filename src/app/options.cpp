@@ -21,6 +21,7 @@ FontRecord ReadFont(const IniFile& file, const std::string& section) {
   font.italic = file.ReadBool(section, "FontItalic", false);
   font.underline = file.ReadBool(section, "FontUnderline", false);
   font.strike_out = file.ReadBool(section, "FontStrikeOut", false);
+  font.from_defaults = !file.SectionExists(section);
   return font;
 }
 

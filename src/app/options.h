@@ -19,6 +19,9 @@ struct FontRecord {
   int color = 0;
   int charset = 1;
   bool bold = false, italic = false, underline = false, strike_out = false;
+  // The options file holds no record of this font: the values above are only
+  // the readers' defaults, and the windows use the desktop's font instead.
+  bool from_defaults = false;
   // "Name 8pt"
   std::string Describe() const;
 };

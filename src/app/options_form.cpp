@@ -99,8 +99,10 @@ OptionsApplied SaveOptionsForm(IniFile& options, const OptionsForm& form) {
   // 6. Fonts.
   OptionsApplied applied;
   for (const char* section : kFontSections) {
+    // A font never stored stays unstored, so that the windows keep the
+    // desktop's font; writing the readers' defaults would turn it into 8 points.
     auto font = form.fonts.find(section);
-    if (font != form.fonts.end()) WriteFont(options, section, font->second);
+    if (font != form.fonts.end() && !font->second.from_defaults) WriteFont(options, section, font->second);
     auto changed = form.font_changed.find(section);
     if (changed != form.font_changed.end() && changed->second && std::string(section) != "PrintingFont")
       applied.fonts_changed = true;

@@ -16,6 +16,7 @@
 #include "app/options.h"
 #include "app/single_instance.h"
 #include "cli/cli_command.h"
+#include "cli/init_hint.h"
 #include "cli/home_lock_check.h"
 #include "cli/printing_error_sink.h"
 #include "platform/event_loop.h"
@@ -200,7 +201,9 @@ int GetMailCommand(CliContext& context) {
   }
   const Locations& locations = AppLocations();
   if (locations.mail_folder.empty() || !DirectoryExists(locations.mail_folder))
-    throw CliError{"no mail folder: [Locations] Mail is not set in " + locations.options_file + " or does not exist", 1};
+    throw CliError{"no mail folder: [Locations] Mail is not set in " + locations.options_file +
+                       " or does not exist; " + InitHint(context),
+                   1};
   // Left by a run that was killed: nobody can use them any more.
   ClearCrashLeftovers(locations);
   if (!account.empty() && !AccountExists(account)) throw CliError{"no account named '" + account + "'", 1};

@@ -26,7 +26,7 @@ void PrintHelp(std::ostream& out) {
          "  --version    the version\n\nCommands:\n";
   for (const auto& command : tw::cli::CliCommands())
     out << "  " << command.usage << "\n      " << command.summary << "\n";
-  out << "\nCommands that write (move, copy, empty, accounts add, compose, redirect, contacts import, import,\n"
+  out << "\nCommands that write (init, move, copy, empty, accounts add, compose, redirect, contacts import, import,\n"
          "export, and qdb put, delete, pack, compress, set-password, remove-password) hold the home folder's lock while they run, and refuse\n"
          "while Tidewing runs on the same home folder; get-mail and send hand their request to the running\n"
          "Tidewing instead. Reading commands keep working. Without --home, the qdb writing commands lock the\n"

@@ -11,6 +11,7 @@
 #include "app/locations.h"
 #include "cli/account_sign_in.h"
 #include "cli/cli_command.h"
+#include "cli/init_hint.h"
 #include "cli/found_account_settings.h"
 #include "cli/home_lock_check.h"
 #include "platform/file_system.h"
@@ -167,6 +168,9 @@ int AddAccountCommand(CliContext& context) {
       throw CliError{"cannot write " + AppLocations().accounts_file, 1};
   }
   if (oauth) StoreSignIn(form.account_name, oauth->name, refresh_token);
+  // The account is kept either way; the hint goes to standard error so that
+  // the JSON on standard output stays whole.
+  if (AppLocations().mail_folder.empty()) *context.err << "tidewing-cli: " << InitHint(context) << "\n";
   if (found.Found()) {
     FinishFoundAccount(context, form.account_name, found);
   } else if (context.json) {

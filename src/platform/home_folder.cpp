@@ -10,8 +10,12 @@ namespace tw {
 std::string DefaultHomeFolder() {
   const char* home = std::getenv("TIDEWING_HOME");
   if (home && *home) return WithoutTrailingSlash(ExpandPath(home));
-  return XdgConfigHome() + "/tidewing";
+  return StandardHomeFolder();
 }
+
+std::string StandardHomeFolder() { return XdgConfigHome() + "/tidewing"; }
+
+std::string ProposedDataFolder() { return XdgDataHome() + "/Corvane Tidewing"; }
 
 std::string ExpandAppDir(const std::string& text, const std::string& app_dir) {
   static const std::string kToken = "$APPDIR";

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
+#include "platform/event_loop.h"
 #include "platform/file_system.h"
 
 extern char** environ;
@@ -53,10 +56,10 @@ void ReapWhenDone(pid_t pid) {
 }
 
 // The program runs in a session of its own with its standard streams on
-// /dev/null, and this process does not wait for it.
-bool SpawnDetached(const std::string& program, const std::vector<std::string>& arguments) {
+// /dev/null. -1 when it cannot start; otherwise its caller reaps it.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments) {
   std::string executable;
-  if (!FindInPath(program, executable)) return false;
+  if (program.empty() || !FindInPath(program, executable)) return -1;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -73,9 +76,38 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
   int result = posix_spawn(&pid, executable.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  if (result != 0) return false;
+  return result == 0 ? pid : -1;
+}
+
+// This process does not wait for the program.
+bool SpawnDetached(const std::string& program, const std::vector<std::string>& arguments) {
+  pid_t pid = Spawn(program, arguments);
+  if (pid < 0) return false;
   ReapWhenDone(pid);
   return true;
+}
+
+constexpr int kPollMs = 50;
+
+struct StartWatch {
+  pid_t pid;
+  std::chrono::steady_clock::time_point deadline;
+  StartOutcome outcome;
+};
+
+void PollStart(const std::shared_ptr<StartWatch>& watch) {
+  int status = 0;
+  pid_t ended = ::waitpid(watch->pid, &status, WNOHANG);
+  if (ended == watch->pid) {
+    watch->outcome(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  } else if (ended < 0 && errno != EINTR) {
+    watch->outcome(true);  // reaped elsewhere: nothing says it failed
+  } else if (std::chrono::steady_clock::now() >= watch->deadline) {
+    ReapWhenDone(watch->pid);
+    watch->outcome(true);
+  } else {
+    CurrentEventLoop().SingleShot(kPollMs, [watch] { PollStart(watch); });
+  }
 }
 
 }  // namespace
@@ -94,9 +126,32 @@ std::string SetDesktopOpener(const std::string& program) {
   return previous;
 }
 
-bool LaunchWebBrowser() {
-  return SpawnDetached("x-www-browser", {}) || SpawnDetached("sensible-browser", {}) ||
-         SpawnDetached(DesktopOpener(), {"about:blank"});
+void StartProgramThen(const std::string& program, const std::vector<std::string>& arguments, StartOutcome outcome,
+                      int patience_ms) {
+  pid_t pid = Spawn(program, arguments);
+  if (pid < 0) {
+    outcome(false);
+    return;
+  }
+  auto watch = std::make_shared<StartWatch>(
+      StartWatch{pid, std::chrono::steady_clock::now() + std::chrono::milliseconds(patience_ms), std::move(outcome)});
+  CurrentEventLoop().SingleShot(kPollMs, [watch] { PollStart(watch); });
+}
+
+void OpenWithDesktopThen(const std::string& target, StartOutcome outcome, int patience_ms) {
+  if (target.empty()) {
+    outcome(false);
+    return;
+  }
+  StartProgramThen(DesktopOpener(), {target}, std::move(outcome), patience_ms);
+}
+
+void LaunchWebBrowserThen(StartOutcome outcome, int patience_ms) {
+  std::string found;
+  for (const char* browser : {"x-www-browser", "sensible-browser"}) {
+    if (FindInPath(browser, found)) return StartProgramThen(browser, {}, std::move(outcome), patience_ms);
+  }
+  StartProgramThen(DesktopOpener(), {"about:blank"}, std::move(outcome), patience_ms);
 }
 
 bool PlayWaveFile(const std::string& path) {

@@ -253,4 +253,8 @@ std::string SmtpPortForSecurity(const std::string& port_text, ConnectionSecurity
   return PortForSecurity(port_text, {25, 465, 587}, UsualSmtpPort(security));
 }
 
+std::string NewAccountSmtpPortForSecurity(const std::string& port_text, ConnectionSecurity security) {
+  return PortForSecurity(port_text, {25, 465, 587}, SubmissionSmtpPort(security));
+}
+
 }  // namespace tw

@@ -147,5 +147,7 @@ bool WriteAccountSecurity(const AccountRecord& account);
 // the protocol; a port the user chose stays.
 std::string Pop3PortForSecurity(const std::string& port_text, ConnectionSecurity security);
 std::string SmtpPortForSecurity(const std::string& port_text, ConnectionSecurity security);
+// The same for a new account, whose sending port is the submission port.
+std::string NewAccountSmtpPortForSecurity(const std::string& port_text, ConnectionSecurity security);
 
 }  // namespace tw

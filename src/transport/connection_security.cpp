@@ -40,4 +40,6 @@ int UsualSmtpPort(ConnectionSecurity security) {
   return 25;
 }
 
+int SubmissionSmtpPort(ConnectionSecurity security) { return security == ConnectionSecurity::kTls ? 465 : 587; }
+
 }  // namespace tw

@@ -19,5 +19,9 @@ bool ParseSecurity(const std::string& text, ConnectionSecurity& security);
 // The usual ports: POP3 110 / 110 / 995, SMTP 25 / 587 / 465.
 int UsualPop3Port(ConnectionSecurity security);
 int UsualSmtpPort(ConnectionSecurity security);
+// The port a new account proposes for sending: mail submission, 465 with TLS
+// and 587 otherwise. Port 25 is where servers relay among themselves, and
+// many networks block it for clients.
+int SubmissionSmtpPort(ConnectionSecurity security);
 
 }  // namespace tw

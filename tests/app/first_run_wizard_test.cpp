@@ -29,6 +29,9 @@ TEST_F(FirstRunWizardTest, NextNeedsTextAndCreatesTheFolders) {
   EXPECT_EQ(wizard.FolderBox()->text().toStdString(), home_.Path() + "/store/");
   EXPECT_TRUE(DirectoryExists(home_.Path() + "/store/Attachments"));
   EXPECT_EQ(AppLocations().mail_folder, home_.Path() + "/store/Mail/");
+  // The mailboxes every window expects are there from the first start.
+  EXPECT_TRUE(FileExists(home_.Path() + "/store/Mail/Inbox.twm"));
+  EXPECT_TRUE(FileExists(home_.Path() + "/store/Mail/Trash.twm"));
   EXPECT_TRUE(errors_.errors.empty());
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontDatabase>
 
 #include "support/qt_app.h"
+#include "support/temp_folder.h"
 
 namespace tw {
 namespace {
@@ -12,6 +14,7 @@ namespace {
 class OptionFontTest : public ::testing::Test {
  protected:
   void SetUp() override { testing::EnsureQtApplication(); }
+  testing::TempFolder temp_;
 };
 
 TEST_F(OptionFontTest, AFontThisSystemLacksBecomesTheDesktopFontOfItsRoleAtTheStoredSize) {
@@ -41,6 +44,20 @@ TEST_F(OptionFontTest, AFontThisSystemLacksBecomesTheDesktopFontOfItsRoleAtTheSt
     EXPECT_EQ(font.pointSize(), c.size) << c.name;
     EXPECT_TRUE(font.bold()) << c.name;
   }
+}
+
+TEST_F(OptionFontTest, AFontNeverStoredIsTheApplicationsFontAtItsSize) {
+  IniFile options(temp_.File("options.ini"));
+  FontRecord unstored = ReadFont(options, "MainWindowFont");
+  EXPECT_TRUE(unstored.from_defaults);
+  QFont font = FontFromRecord(unstored);
+  EXPECT_EQ(font.family(), QApplication::font().family());
+  EXPECT_EQ(font.pointSize(), QApplication::font().pointSize());
+
+  WriteFont(options, "MainWindowFont", unstored);
+  FontRecord stored = ReadFont(options, "MainWindowFont");
+  EXPECT_FALSE(stored.from_defaults);
+  EXPECT_EQ(FontFromRecord(stored).pointSize(), 8);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -75,8 +77,35 @@ TEST_F(OptionsWindowTest, MissingKeysShowWindowDefaultsAndOkWritesThem) {
   EXPECT_EQ(options.ReadString("Options", "VerifyMailInterval", ""), "5");
   EXPECT_EQ(options.ReadString("Options", "Advanced_UseCostumBrowser", ""), "1");
   EXPECT_EQ(options.ReadString("Colours", "HeaderPaneBackground", ""), "-2147483633");
-  EXPECT_FALSE(options.ValueExists("MainWindowFont", "FontCharset")) << "the character set is only read";
-  EXPECT_EQ(options.ReadString("MainWindowFont", "FontName", ""), "MS Sans Serif");
+  // A font never chosen stays unstored: the windows keep the desktop's font.
+  EXPECT_FALSE(options.SectionExists("MainWindowFont"));
+}
+
+TEST_F(OptionsWindowTest, FontsShowTheFontInUseAndOkKeepsWhatWasStored) {
+  QString installed = QFontDatabase::families().value(0);
+  ASSERT_FALSE(installed.isEmpty()) << "the test needs one installed font";
+  QFont application = QApplication::font();
+  QString general = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+  QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+  {
+    IniFile options = OptionsFile();
+    WriteFont(options, "MsgPreviewFont", FontRecord{.name = installed.toStdString(), .size = 13});
+    WriteFont(options, "MsgCompFont", FontRecord{.name = "MS Sans Serif", .size = 11});
+    WriteFont(options, "PrintingFont", FontRecord{.name = "MS Sans Serif", .size = 9});
+  }
+  const std::pair<const char*, QString> shown[] = {
+      {"lblMainWindowFont", application.family() + " " + QString::number(application.pointSize()) + "pt"},
+      {"lblMsgPreviewFont", installed + " 13pt"},
+      {"lblMsgCompFont", fixed + " 11pt"},  // what the composition window shows
+      {"lblPrintingFont", general + " 9pt"},
+  };
+  OptionsWindow window;
+  for (const auto& [label, text] : shown) EXPECT_EQ(Control<QLabel>(window, label)->text(), text) << label;
+  window.SaveAndClose();
+  IniFile options = OptionsFile();
+  EXPECT_FALSE(options.SectionExists("MainWindowFont"));
+  EXPECT_EQ(ReadFont(options, "MsgPreviewFont").size, 13);
+  EXPECT_EQ(ReadFont(options, "MsgCompFont").name, "MS Sans Serif");
 }
 
 TEST_F(OptionsWindowTest, CancelWritesNothingAndOkTellsTheMainWindow) {

@@ -49,5 +49,24 @@ TEST(HomeFolderTest, TidewingHomeWinsThenTheConfigFolderThenTheUsersHome) {
   }
 }
 
+TEST(HomeFolderTest, TheProposedDataFolderIgnoresTidewingHome) {
+  struct Case {
+    std::optional<std::string> data_home, user_home;
+    const char* expected;
+  } cases[] = {
+      {"/tmp/data/", "/home/u", "/tmp/data/Corvane Tidewing"},
+      {"", "/home/u", "/home/u/.local/share/Corvane Tidewing"},
+      {std::nullopt, "/home/u", "/home/u/.local/share/Corvane Tidewing"},
+  };
+  testing::ScopedEnvironment tidewing_home("TIDEWING_HOME", "/tmp/tw-home");
+  testing::ScopedEnvironment config_home("XDG_CONFIG_HOME", std::nullopt);
+  for (const Case& c : cases) {
+    testing::ScopedEnvironment data_home("XDG_DATA_HOME", c.data_home);
+    testing::ScopedEnvironment user_home("HOME", c.user_home);
+    EXPECT_EQ(ProposedDataFolder(), c.expected);
+    EXPECT_EQ(StandardHomeFolder(), "/home/u/.config/tidewing");
+  }
+}
+
 }  // namespace
 }  // namespace tw

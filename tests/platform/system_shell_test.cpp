@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
 
+#include "platform/event_loop.h"
 #include "support/temp_folder.h"
 
 namespace tw {
@@ -71,6 +73,36 @@ TEST(SystemShellTest, TheDesktopOpenerGetsTheTargetAsOneArgument) {
   SetDesktopOpener(previous);
   for (int i = 0; i < 500 && !FileExists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ReadTestFile(record), "1|http://example.org/a b; rm -rf x|");
+}
+
+// An opener that fails (xdg-open without a program for the target) must be
+// told apart from one that worked or is still busy with the program it started.
+TEST(SystemShellTest, TheOutcomeOfAStartFollowsTheProgramsEnd) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> arguments;
+    bool worked;
+  } cases[] = {
+      {"true", {}, true},
+      {"false", {}, false},
+      {"sh", {"-c", "exit 3"}, false},
+      {"tidewing-no-such-program", {}, false},
+      {"sleep", {"1"}, true},  // still running when patience ends
+  };
+  PlainEventLoop loop;
+  InstallEventLoop(&loop);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    std::optional<bool> outcome;
+    auto started = std::chrono::steady_clock::now();
+    StartProgramThen(c.program, c.arguments, [&outcome](bool worked) { outcome = worked; }, 300);
+    loop.RunUntil([&outcome] { return outcome.has_value(); });
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(*outcome, c.worked);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+  }
+  InstallEventLoop(nullptr);
+  EXPECT_TRUE(NoChildrenLeft());
 }
 
 }  // namespace

@@ -301,22 +301,26 @@ TEST_F(AccountStoreTest, ChoosingASecurityModeProposesItsUsualPort) {
   struct Case {
     std::string port;
     ConnectionSecurity security;
-    std::string pop3, smtp;
+    std::string pop3, smtp, new_account_smtp;
   };
   const Case cases[] = {
-      {"110", ConnectionSecurity::kTls, "995", "110"},
-      {"25", ConnectionSecurity::kTls, "25", "465"},
-      {"25", ConnectionSecurity::kStartTls, "25", "587"},  // not a POP3 port: kept
-      {"", ConnectionSecurity::kTls, "995", "465"},
-      {"995", ConnectionSecurity::kNone, "110", "995"},
-      {"465", ConnectionSecurity::kStartTls, "465", "587"},
-      {"2525", ConnectionSecurity::kTls, "2525", "2525"},  // the user's own port stays
-      {"abc", ConnectionSecurity::kTls, "abc", "abc"},
+      {"110", ConnectionSecurity::kTls, "995", "110", "110"},
+      {"25", ConnectionSecurity::kTls, "25", "465", "465"},
+      {"25", ConnectionSecurity::kStartTls, "25", "587", "587"},  // not a POP3 port: kept
+      {"", ConnectionSecurity::kTls, "995", "465", "465"},
+      {"995", ConnectionSecurity::kNone, "110", "995", "995"},
+      {"465", ConnectionSecurity::kStartTls, "465", "587", "587"},
+      // Without TLS a new account sends to the submission port, not to 25.
+      {"465", ConnectionSecurity::kNone, "465", "25", "587"},
+      {"", ConnectionSecurity::kNone, "110", "25", "587"},
+      {"2525", ConnectionSecurity::kTls, "2525", "2525", "2525"},  // the user's own port stays
+      {"abc", ConnectionSecurity::kTls, "abc", "abc", "abc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.port + " " + SecurityName(c.security));
     EXPECT_EQ(Pop3PortForSecurity(c.port, c.security), c.pop3);
     EXPECT_EQ(SmtpPortForSecurity(c.port, c.security), c.smtp);
+    EXPECT_EQ(NewAccountSmtpPortForSecurity(c.port, c.security), c.new_account_smtp);
   }
 }
 

@@ -2,8 +2,11 @@
 // image, the check box writing "-1"/"0", rename in place and delete.
 #include "transport/ui/accounts_window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -47,6 +50,29 @@ TEST_F(AccountsWindowTest, RowsShowTheFileInOrderWithTheDefaultImage) {
   window.SetSelectedAsDefault();
   EXPECT_EQ(GetDefaultAccount(), "Second");
   EXPECT_TRUE(AccountsWindow::ShowsDefaultImage(Row(window, 1)));
+}
+
+// Before any row is selected the list has a current cell all the same (the
+// view sets one when it gets the focus): it must be the name, so that no
+// empty edit box stands in the check column and F2 renames.
+TEST_F(AccountsWindowTest, TheCurrentCellIsTheNameBeforeAndAfterAClickOnTheCheckBox) {
+  AccountsWindow window;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.List()->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(window.List()->selectedItems().isEmpty());
+  EXPECT_EQ(window.List()->currentIndex().column(), 1);
+  EXPECT_FALSE(window.findChild<QPushButton*>("btnProperties")->isEnabled());
+  QTest::keyClick(window.List(), Qt::Key_F2);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "First");
+  QTest::keyClick(editor, Qt::Key_Escape);
+
+  window.List()->setCurrentIndex(window.List()->model()->index(1, 0));
+  EXPECT_EQ(window.List()->currentIndex().row(), 1);
+  EXPECT_EQ(window.List()->currentIndex().column(), 1);
 }
 
 TEST_F(AccountsWindowTest, CheckBoxWritesMinusOneAndZeroAtOnce) {

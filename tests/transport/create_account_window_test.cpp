@@ -1,5 +1,7 @@
-// The "Create new account" window, offscreen: the name check without regard
-// to case, the default check box, and exactly which keys "&Done" writes.
+// The "Create new account" window, offscreen: empty fields with greyed
+// samples, the standard ports following the security choice, the required
+// fields, the name check without regard to case, the default check box, and
+// exactly which keys "&Done" writes.
 #include "transport/ui/create_account_window.h"
 
 #include <QApplication>
@@ -40,8 +42,85 @@ class CreateAccountWindowTest : public testing::AppFixture {
     QTest::keyClicks(edit, text);
   }
 
+  // What "&Done" needs besides the name; the ports are already filled.
+  void FillRequired(QWidget& window) {
+    Type(window, "edtEmail", "pat@example.org");
+    Type(window, "edtUserID", "pat");
+    Type(window, "edtPOP3Server", "pop.example.org");
+    Type(window, "edtSMTPServer", "smtp.example.org");
+  }
+
   IniFile Accounts() const { return IniFile(AppLocations().accounts_file); }
 };
+
+TEST_F(CreateAccountWindowTest, FieldsStartEmptyWithGreyedSamples) {
+  CreateAccountWindow window;
+  const char* sampled[] = {"edtYourName", "edtEmail", "edtUserID", "edtPOP3Server", "edtSMTPServer"};
+  for (const char* name : sampled) {
+    QLineEdit* edit = Control<QLineEdit>(window, name);
+    EXPECT_TRUE(edit->text().isEmpty()) << name;
+    EXPECT_FALSE(edit->placeholderText().isEmpty()) << name;
+  }
+  EXPECT_EQ(Control<QLineEdit>(window, "edtPassword")->text(), "");
+}
+
+TEST_F(CreateAccountWindowTest, PortsAreTheStandardOnesOfEachSecurityChoice) {
+  struct Case {
+    const char* security;
+    const char* pop3_port;
+    const char* smtp_port;
+  };
+  const Case cases[] = {{"None", "110", "587"}, {"TLS", "995", "465"}, {"STARTTLS", "110", "587"}, {"None", "110", "587"}};
+  CreateAccountWindow window;
+  EXPECT_EQ(Control<QLineEdit>(window, "edtPOP3Port")->text(), "110");
+  EXPECT_EQ(Control<QLineEdit>(window, "edtSMTPPort")->text(), "587");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.security);
+    Control<QComboBox>(window, "cmbPOP3Security")->setCurrentText(c.security);
+    Control<QComboBox>(window, "cmbSMTPSecurity")->setCurrentText(c.security);
+    EXPECT_EQ(Control<QLineEdit>(window, "edtPOP3Port")->text(), c.pop3_port);
+    EXPECT_EQ(Control<QLineEdit>(window, "edtSMTPPort")->text(), c.smtp_port);
+  }
+}
+
+TEST_F(CreateAccountWindowTest, APortTheUserTypedNoLongerFollowsTheSecurity) {
+  CreateAccountWindow window;
+  // 25 is a usual SMTP port, so only the typing can tell that it is wanted.
+  Type(window, "edtSMTPPort", "25");
+  Control<QComboBox>(window, "cmbPOP3Security")->setCurrentText("TLS");
+  Control<QComboBox>(window, "cmbSMTPSecurity")->setCurrentText("TLS");
+  EXPECT_EQ(Control<QLineEdit>(window, "edtPOP3Port")->text(), "995");
+  EXPECT_EQ(Control<QLineEdit>(window, "edtSMTPPort")->text(), "25");
+  // Emptied, the field is the window's again.
+  QLineEdit* smtp_port = Control<QLineEdit>(window, "edtSMTPPort");
+  smtp_port->selectAll();
+  QTest::keyClick(smtp_port, Qt::Key_Backspace);
+  Control<QComboBox>(window, "cmbSMTPSecurity")->setCurrentText("STARTTLS");
+  EXPECT_EQ(Control<QLineEdit>(window, "edtSMTPPort")->text(), "587");
+}
+
+TEST_F(CreateAccountWindowTest, DoneWithRequiredFieldsEmptyNamesThemAndSavesNothing) {
+  CreateAccountWindow window;
+  window.show();
+  EXPECT_FALSE(window.Done());
+  EXPECT_NE(window.result(), QDialog::Accepted);
+  EXPECT_EQ(errors_.errors, std::vector<std::string>{"The account was not created. Please fill in: Your e-mail, "
+                                                      "User ID, POP3 mail server, SMTP mail server."});
+  EXPECT_EQ(window.focusWidget(), Control<QLineEdit>(window, "edtEmail"));
+
+  // Only what is still empty is named, and its page is brought forward.
+  errors_.errors.clear();
+  Type(window, "edtEmail", "pat@example.org");
+  Type(window, "edtUserID", "pat");
+  Type(window, "edtSMTPServer", "smtp.example.org");
+  Control<QLineEdit>(window, "edtSMTPPort")->clear();
+  EXPECT_FALSE(window.Done());
+  EXPECT_EQ(errors_.errors,
+            std::vector<std::string>{"The account was not created. Please fill in: POP3 mail server, SMTP port."});
+  EXPECT_EQ(window.focusWidget(), Control<QLineEdit>(window, "edtPOP3Server"));
+  EXPECT_FALSE(FileExists(AppLocations().accounts_file));
+  EXPECT_FALSE(FileExists(AppLocations().options_file));
+}
 
 TEST_F(CreateAccountWindowTest, DoneWritesTheTypedKeysAndNoOthers) {
   CreateAccountWindow window;
@@ -64,7 +143,7 @@ TEST_F(CreateAccountWindowTest, DoneWritesTheTypedKeysAndNoOthers) {
                                       "SMTPPort", "LeaveMailOnServer"}));
   EXPECT_EQ(accounts.ReadString("Work", "Name", ""), "Wendy Worker");
   EXPECT_EQ(accounts.ReadString("Work", "POP3Port", ""), "995");
-  EXPECT_EQ(accounts.ReadString("Work", "SMTPPort", ""), "25");
+  EXPECT_EQ(accounts.ReadString("Work", "SMTPPort", ""), "587");
   EXPECT_EQ(accounts.ReadString("Work", "LeaveMailOnServer", ""), "1");
   for (const char* absent : {"ReplyAddress", "Organization", "DoNotCheckMail", "SignatureToUse"})
     EXPECT_FALSE(accounts.ValueExists("Work", absent)) << absent;
@@ -87,6 +166,7 @@ TEST_F(CreateAccountWindowTest, NameTakenInAnyCaseIsRefusedAndTheWindowStays) {
     CreateAccountWindow window;
     window.show();
     Type(window, "edtAccountName", name);
+    FillRequired(window);
     Control<QLineEdit>(window, "edtEmail")->setFocus();
     EXPECT_FALSE(window.Done());
     EXPECT_NE(window.result(), QDialog::Accepted);
@@ -112,6 +192,7 @@ TEST_F(CreateAccountWindowTest, DefaultBoxDecidesTheDefaultAccount) {
     EXPECT_TRUE(box->isChecked());  // checked when the window opens
     box->setChecked(c.checked);
     Type(window, "edtAccountName", "Fresh");
+    FillRequired(window);
     ASSERT_TRUE(window.Done());
     EXPECT_EQ(GetDefaultAccount(), c.expected_default);
   }
@@ -122,7 +203,6 @@ TEST_F(CreateAccountWindowTest, DoneNeedsANameAndCancelWritesNothing) {
   QLineEdit* name = Control<QLineEdit>(window, "edtAccountName");
   EXPECT_EQ(name->text(), "My mail account");
   EXPECT_EQ(Control<QLineEdit>(window, "edtPOP3Port")->text(), "110");
-  EXPECT_EQ(Control<QLineEdit>(window, "edtSMTPPort")->text(), "25");
   EXPECT_FALSE(Control<QCheckBox>(window, "chkLeaveMailOnServer")->isChecked());
   EXPECT_EQ(Control<QLineEdit>(window, "edtPassword")->echoMode(), QLineEdit::Password);
   EXPECT_TRUE(window.DoneButton()->isEnabled());
@@ -140,6 +220,7 @@ TEST_F(CreateAccountWindowTest, DoneNeedsANameAndCancelWritesNothing) {
 TEST_F(CreateAccountWindowTest, SecurityPageProposesPortsAndWritesOnlyWhatIsChosen) {
   CreateAccountWindow window;
   Type(window, "edtAccountName", "Secure");
+  FillRequired(window);
   Control<QComboBox>(window, "cmbPOP3Security")->setCurrentText("TLS");
   Control<QComboBox>(window, "cmbSMTPSecurity")->setCurrentText("STARTTLS");
   Control<QComboBox>(window, "cmbSMTPAuth")->setCurrentText("Automatic");

@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "app/error_report.h"
-#include "app/locations.h"
 #include "app/ui/stored_text.h"
+#include "platform/home_folder.h"
+#include "store/home_setup.h"
 
 namespace tw {
 
@@ -65,14 +65,11 @@ FirstRunWizard::FirstRunWizard(QWidget* parent) : QDialog(parent) {
   resize(480, 300);
 }
 
-QString FirstRunWizard::ProposedFolder() {
-  QString data_home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  return data_home + "/Corvane Tidewing";
-}
+QString FirstRunWizard::ProposedFolder() { return QFile::decodeName(ProposedDataFolder().c_str()); }
 
 void FirstRunWizard::OnNext() {
   std::string error_text;
-  if (!ApplyFirstRunFolder(QFile::encodeName(folder_->text()).toStdString(), error_text)) {
+  if (!SetUpFirstRunFolder(QFile::encodeName(folder_->text()).toStdString(), error_text)) {
     ReportError(error_text);
     folder_->setFocus();
     return;

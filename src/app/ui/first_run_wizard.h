@@ -1,5 +1,5 @@
 // The first-run wizard: asks for the data storage folder and creates the four
-// data folders in it. The work behind "&Next" is ApplyFirstRunFolder.
+// data folders in it. The work behind "&Next" is SetUpFirstRunFolder.
 #pragma once
 
 #include <QDialog>

@@ -39,6 +39,7 @@ QColor ReadColourOption(const IniFile& options, const char* key, int default_val
 }
 
 QFont FontFromRecord(const FontRecord& record, QFontDatabase::SystemFont role) {
+  if (record.from_defaults) return QGuiApplication::font();
   QString family = StoredText(record.name);
   QFont font = QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(role);
   if (record.size > 0) font.setPointSize(record.size);
@@ -47,6 +48,11 @@ QFont FontFromRecord(const FontRecord& record, QFontDatabase::SystemFont role) {
   font.setUnderline(record.underline);
   font.setStrikeOut(record.strike_out);
   return font;
+}
+
+QString DescribeFont(const QFont& font) {
+  int size = font.pointSize() > 0 ? font.pointSize() : qRound(font.pointSizeF());
+  return font.family() + " " + QString::number(size) + "pt";
 }
 
 }  // namespace tw

@@ -18,6 +18,10 @@ QColor ReadColourOption(const IniFile& options, const char* key, int default_val
 // The font a record names. A name this system lacks (the stored default "MS
 // Sans Serif" on Linux) gives the desktop's font of `role` instead, at the
 // record's size and style, not whatever the font matcher would substitute.
+// A font the options file has no record of is the application's font, at
+// its size: the readers' 8 points would be unreadably small on most screens.
 QFont FontFromRecord(const FontRecord& font, QFontDatabase::SystemFont role = QFontDatabase::GeneralFont);
+// How the options show a font: "Family 10pt".
+QString DescribeFont(const QFont& font);
 
 }  // namespace tw

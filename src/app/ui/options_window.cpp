@@ -39,6 +39,14 @@ void CopyFromQFont(const QFont& font, FontRecord& record) {
   record.italic = font.italic();
   record.underline = font.underline();
   record.strike_out = font.strikeOut();
+  record.from_defaults = false;
+}
+
+// The font a section's window actually shows: the composition window takes
+// a stored font's stand-in from the fixed-width family.
+QFont FontInUse(const char* section, const FontRecord& record) {
+  bool composition = std::string(section) == "MsgCompFont";
+  return FontFromRecord(record, composition ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont);
 }
 
 // Paths are read whole: a path edit is wide enough for its text (and for a
@@ -164,18 +172,20 @@ QWidget* OptionsWindow::MessagesPage() {
 
 void OptionsWindow::AddFontRow(QFormLayout* layout, const char* section, const QString& text) {
   auto* row = new QHBoxLayout;
-  auto* label = new QLabel(StoredText(form_.fonts[section].Describe()));
+  // The font in use, not the record's defaults: "MS Sans Serif 8pt" is a font
+  // this desktop does not have.
+  auto* label = new QLabel(DescribeFont(FontInUse(section, form_.fonts[section])));
   label->setObjectName(QString("lbl") + section);
   auto* button = new QPushButton("...");
   button->setObjectName(QString("btn") + section);
   font_labels_[section] = label;
   connect(button, &QPushButton::clicked, this, [this, section, label] {
     bool ok = false;
-    QFont chosen = QFontDialog::getFont(&ok, FontFromRecord(form_.fonts[section]), this);
+    QFont chosen = QFontDialog::getFont(&ok, FontInUse(section, form_.fonts[section]), this);
     if (!ok) return;
     CopyFromQFont(chosen, form_.fonts[section]);
     form_.font_changed[section] = true;
-    label->setText(StoredText(form_.fonts[section].Describe()));
+    label->setText(DescribeFont(FontInUse(section, form_.fonts[section])));
   });
   row->addWidget(label, 1);
   row->addWidget(button);

@@ -58,12 +58,24 @@ CertificateAnswer QtUserPrompt::AskCertificate(const CertificateQuestion& questi
   return dialog.Answer();
 }
 
+namespace {
+
+// A box whose text can be selected and copied: it may name an address or a
+// folder that the user then opens by hand.
+void ShowBox(QMessageBox::Icon icon, const std::string& caption, const std::string& text) {
+  QMessageBox box(icon, StoredText(caption), StoredText(text), QMessageBox::Ok, QApplication::activeWindow());
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  box.exec();
+}
+
+}  // namespace
+
 void QtUserPrompt::Inform(const std::string& caption, const std::string& text) {
-  QMessageBox::information(QApplication::activeWindow(), StoredText(caption), StoredText(text));
+  ShowBox(QMessageBox::Information, caption, text);
 }
 
 void QtUserPrompt::Warn(const std::string& caption, const std::string& text) {
-  QMessageBox::warning(QApplication::activeWindow(), StoredText(caption), StoredText(text));
+  ShowBox(QMessageBox::Warning, caption, text);
 }
 
 PasswordAnswer QtUserPrompt::AskPop3Password(const std::string& caption, const std::string& title,

@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include "addressbook/contact_mail.h"
+#include "app/desktop_opening.h"
 #include "app/options.h"
 #include "app/project_links.h"
 #include "app/ui/about_window.h"
@@ -18,7 +19,6 @@
 #include "mainwindow/ui/main_window_command_table.h"
 #include "mainwindow/ui/message_view.h"
 #include "mainwindow/ui/window_images.h"
-#include "platform/system_shell.h"
 
 namespace tw {
 
@@ -125,7 +125,7 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
       {"minimizeToTray", "&Minimize to tray", "Ctrl+Shift+Down", kAlways, {InMenu("&View")},
        [](TfrmMain& w, bool) { w.MinimizeToTray(); }},
       {"launchBrowser", "&Launch Browser", "", kAlways, {InMenu("&View")},
-       [](TfrmMain&, bool) { LaunchWebBrowser(); }},
+       [](TfrmMain&, bool) { LaunchBrowserOrSay(); }},
 
       // The folder tree.
       {"newFolder", "&New folder", "", kAlways, {InMenu("&File/Folders"), On(kFolderMenu)},

@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "app/desktop_opening.h"
 #include "app/ui/stored_text.h"
 #include "app/error_report.h"
 #include "app/locations.h"
@@ -219,6 +220,8 @@ void TfrmMain::SaveAttachmentAs() {
   }
 }
 
-void TfrmMain::OpenAttachmentFolder() { OpenWithDesktop(AppLocations().attachments_folder); }
+void TfrmMain::OpenAttachmentFolder() {
+  OpenOnDesktopOrSay(AppLocations().attachments_folder, "the attachment folder");
+}
 
 }  // namespace tw

@@ -59,6 +59,15 @@ AccountsWindow::AccountsWindow(QWidget* parent) : QDialog(parent) {
   list_->setRootIsDecorated(false);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   list_->setEditTriggers(QAbstractItemView::EditKeyPressed);
+  list_->setAllColumnsShowFocus(true);
+  // The view makes the first cell current when it gets the focus, without
+  // selecting it: on the check column that cell drew as an empty framed box,
+  // and F2 there edited a cell that holds no text. The name is the cell to
+  // stand on, wherever the user clicked.
+  connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+    if (current.isValid() && current.column() != kNameColumn)
+      list_->selectionModel()->setCurrentIndex(current.siblingAtColumn(kNameColumn), QItemSelectionModel::NoUpdate);
+  });
   layout->addWidget(list_);
 
   ListWindowButtons buttons = AddListWindowButtons(layout, this, "&New", "btnNew");

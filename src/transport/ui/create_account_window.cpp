@@ -25,13 +25,19 @@ CreateAccountWindow::CreateAccountWindow(QWidget* parent) : QDialog(parent) {
   AddWindowHeading(this, layout, "Create new account window",
                    "To create a new account, fill in the required information and press \"Done\".");
 
-  auto* pages = new QTabWidget(this);
+  // The samples are greyed placeholders: a value in the field itself would
+  // be saved as the user's own by a hasty "Done".
+  pages_ = new QTabWidget(this);
+  QTabWidget* pages = pages_;
   auto* account_page = new QWidget(pages);
   new QFormLayout(account_page);
   account_name_ = AddFormField(account_page, "Account name", "edtAccountName", "My mail account");
-  your_name_ = AddFormField(account_page, "Your name", "edtYourName", "John Smith");
-  email_ = AddFormField(account_page, "Your e-mail", "edtEmail", "john.smith@example.com");
-  user_id_ = AddFormField(account_page, "User ID", "edtUserID", "jsmith");
+  your_name_ = AddFormField(account_page, "Your name", "edtYourName", "");
+  your_name_->setPlaceholderText("John Smith");
+  email_ = AddFormField(account_page, "Your e-mail", "edtEmail", "");
+  email_->setPlaceholderText("john.smith@example.com");
+  user_id_ = AddFormField(account_page, "User ID", "edtUserID", "");
+  user_id_->setPlaceholderText("jsmith");
   password_ = AddFormField(account_page, "Password", "edtPassword", "");
   password_->setEchoMode(QLineEdit::Password);
   oauth_ = new OAuthControls(account_page, AccountRecord{}, [this] { return RecordText(email_->text()); });
@@ -40,10 +46,17 @@ CreateAccountWindow::CreateAccountWindow(QWidget* parent) : QDialog(parent) {
 
   auto* server_page = new QWidget(pages);
   auto* server_form = new QFormLayout(server_page);
-  pop3_server_ = AddFormField(server_page, "POP3 mail server", "edtPOP3Server", "pop.example.com");
-  pop3_port_ = AddFormField(server_page, "Port: (110 usually)", "edtPOP3Port", "110");
-  smtp_server_ = AddFormField(server_page, "SMTP mail server", "edtSMTPServer", "smtp.example.com");
-  smtp_port_ = AddFormField(server_page, "Port: (25 usually)", "edtSMTPPort", "25");
+  pop3_server_ = AddFormField(server_page, "POP3 mail server", "edtPOP3Server", "");
+  pop3_server_->setPlaceholderText("pop.example.com");
+  pop3_port_ = AddFormField(server_page, "Port: (110, or 995 with TLS)", "edtPOP3Port",
+                            QString::number(UsualPop3Port(ConnectionSecurity::kNone)));
+  smtp_server_ = AddFormField(server_page, "SMTP mail server", "edtSMTPServer", "");
+  smtp_server_->setPlaceholderText("smtp.example.com");
+  smtp_port_ = AddFormField(server_page, "Port: (587, or 465 with TLS)", "edtSMTPPort",
+                            QString::number(SubmissionSmtpPort(ConnectionSecurity::kNone)));
+  // A port the user typed is theirs: the security choice no longer moves it.
+  connect(pop3_port_, &QLineEdit::textEdited, this, [this](const QString& text) { pop3_port_typed_ = !text.isEmpty(); });
+  connect(smtp_port_, &QLineEdit::textEdited, this, [this](const QString& text) { smtp_port_typed_ = !text.isEmpty(); });
   leave_mail_on_server_ = new QCheckBox("Do not delete messages when fetching mail from this account", server_page);
   leave_mail_on_server_->setObjectName("chkLeaveMailOnServer");
   server_form->addRow(leave_mail_on_server_);
@@ -119,10 +132,42 @@ void CreateAccountWindow::FollowAuthentication(bool oauth) {
 }
 
 void CreateAccountWindow::ProposePorts() {
-  ProposePortsForSecurity(pop3_security_, pop3_port_, smtp_security_, smtp_port_);
+  ConnectionSecurity security = ConnectionSecurity::kNone;
+  if (!pop3_port_typed_ && ParseSecurity(ChosenKey(pop3_security_), security))
+    pop3_port_->setText(StoredText(Pop3PortForSecurity(RecordText(pop3_port_->text()), security)));
+  if (!smtp_port_typed_ && ParseSecurity(ChosenKey(smtp_security_), security))
+    smtp_port_->setText(StoredText(NewAccountSmtpPortForSecurity(RecordText(smtp_port_->text()), security)));
+}
+
+std::vector<CreateAccountWindow::RequiredField> CreateAccountWindow::RequiredFields() const {
+  std::vector<RequiredField> fields = {{email_, "Your e-mail"}};
+  // Signing in with OAuth takes the e-mail address as the user name.
+  if (!oauth_->UsesOAuth()) fields.push_back({user_id_, "User ID"});
+  fields.insert(fields.end(), {{pop3_server_, "POP3 mail server"},
+                               {pop3_port_, "POP3 port"},
+                               {smtp_server_, "SMTP mail server"},
+                               {smtp_port_, "SMTP port"}});
+  return fields;
+}
+
+bool CreateAccountWindow::CheckRequiredFields() {
+  std::string missing;
+  QLineEdit* first = nullptr;
+  for (const RequiredField& field : RequiredFields()) {
+    if (!field.edit->text().trimmed().isEmpty()) continue;
+    missing += (missing.empty() ? "" : ", ") + std::string(field.label);
+    if (!first) first = field.edit;
+  }
+  if (!first) return true;
+  ReportError(kAccountFieldsMissingText + missing + ".");
+  for (int page = 0; page < pages_->count(); ++page)
+    if (pages_->widget(page)->isAncestorOf(first)) pages_->setCurrentIndex(page);
+  first->setFocus();
+  return false;
 }
 
 bool CreateAccountWindow::Done() {
+  if (!CheckRequiredFields()) return false;
   if (std::string problem = oauth_->Problem(ChosenKey(pop3_security_), ChosenKey(smtp_security_)); !problem.empty()) {
     ReportError(problem);
     return false;
