@@ -13,6 +13,7 @@
 #include "transport/command_text.h"
 #include "transport/sasl_mechanisms.h"
 #include "transport/multiline_reply.h"
+#include "transport/pop3_reply.h"
 
 namespace tw {
 namespace {
@@ -46,33 +47,7 @@ void ParseOrKeepAsReceived(TPimMsg& message) {
 
 uint16_t ClampToUint16(int64_t value) { return static_cast<uint16_t>(std::clamp<int64_t>(value, 0, 65535)); }
 
-std::string WithoutLineEnd(const std::string& line) {
-  size_t size = line.size();
-  if (size > 0 && line[size - 1] == '\n') --size;
-  if (size > 0 && line[size - 1] == '\r') --size;
-  return line.substr(0, size);
-}
-
-// "n identifier" of a UIDL list; false when the line is not one.
-bool ParseUidlLine(const std::string& line, Pop3Uidl& entry) {
-  size_t blank = line.find(' ');
-  int number = 0;
-  if (blank == std::string::npos || !ParseDecimalInteger(line.substr(0, blank), number) || number < 1) return false;
-  entry.number = static_cast<uint32_t>(number);
-  entry.uidl = Trim(std::string_view(line).substr(blank + 1));
-  return !entry.uidl.empty();
-}
-
 }  // namespace
-
-std::vector<std::string> UidlsByNumber(std::vector<Pop3Uidl> list, uint32_t count) {
-  std::vector<std::string> by_number(size_t{count} + 1);
-  for (Pop3Uidl& entry : list) {
-    if (entry.number >= by_number.size()) by_number.resize(size_t{entry.number} + 1);
-    by_number[entry.number] = std::move(entry.uidl);
-  }
-  return by_number;
-}
 
 TPimPOP::TPimPOP() = default;
 TPimPOP::~TPimPOP() = default;
@@ -141,22 +116,16 @@ bool TPimPOP::ReadReply(bool continuation) {
     case ReadOutcome::kDone:
       break;
   }
-  std::string status_line = WithoutLineEnd(line);
-  reply_status_ = Trim(std::string_view(status_line).substr(0, 4));
-  reply_text_ = status_line.size() > 4 ? Trim(std::string_view(status_line).substr(4)) : "";
+  Pop3StatusLine status = ReadPop3StatusLine(line, continuation);
+  reply_status_ = std::move(status.status);
+  reply_text_ = std::move(status.text);
   FireReceived(line);
-  if (continuation && (status_line == "+" || status_line.starts_with("+ "))) {
-    reply_status_ = "+";
-    reply_text_ = Trim(std::string_view(status_line).substr(1));
-    failed_ = false;
-    return true;
-  }
-  if (reply_status_ != "+OK" && reply_status_ != "-ERR") {
+  if (status.kind == Pop3StatusLine::Kind::kNotProtocol) {
     reply_text_ = kReplyNotProtocolText;
     ReportPopError(kPop3ErrorBadReply);
     return false;
   }
-  failed_ = reply_status_ == "-ERR";
+  failed_ = status.kind == Pop3StatusLine::Kind::kError;
   return true;
 }
 
@@ -262,14 +231,6 @@ bool TPimPOP::RequestStls() {
   return true;
 }
 
-std::vector<std::string> TPimPOP::SaslMechanisms() const {
-  for (const std::string& capability : capabilities_) {
-    std::vector<std::string> words = SplitAtBlanks(UpperCase(capability));
-    if (!words.empty() && words[0] == "SASL") return {words.begin() + 1, words.end()};
-  }
-  return {};
-}
-
 bool TPimPOP::LoginWithAuthPlain() {
   SendCommand("AUTH PLAIN " + SaslBase64(PlainMessage(SingleLineArgument(UserId), UserPasswd)) + kLineEnd);
   if (!ReadReply()) return false;
@@ -286,7 +247,7 @@ bool TPimPOP::LoginWithToken() {
     ReportSecurityError(kPop3TokenNeedsTlsText);
     return false;
   }
-  std::optional<OAuthMechanism> mechanism = TokenMechanism ? TokenMechanism : ChooseOAuthMechanism(SaslMechanisms());
+  std::optional<OAuthMechanism> mechanism = TokenMechanism ? TokenMechanism : ChooseOAuthMechanism(SaslMechanismsOfCapabilities(capabilities_));
   if (!mechanism) {
     ReportSecurityError(kPop3NoOAuthMechanismText);
     return false;
@@ -358,7 +319,7 @@ bool TPimPOP::SendAuth(OAuthMechanism mechanism, const std::string& response, bo
 bool TPimPOP::Login() {
   RequireConnection("Invalid Op. Not connected.");
   if (TokenSource) return LoginWithToken();
-  const std::vector<std::string> mechanisms = SaslMechanisms();
+  const std::vector<std::string> mechanisms = SaslMechanismsOfCapabilities(capabilities_);
   if (connection_.Secured() && std::find(mechanisms.begin(), mechanisms.end(), "PLAIN") != mechanisms.end())
     return LoginWithAuthPlain();
   SendCommand("USER " + SingleLineArgument(UserId) + kLineEnd);
@@ -477,16 +438,11 @@ std::vector<Pop3Uidl> TPimPOP::GetUIDLList(bool one_by_one_when_refused) {
   MultilineReplyCollector collector(lines, {.max_lines = max_lines, .line_budget = false});
   if (!ReadMultilineData(collector, uint64_t{max_lines} * kMaxUidlLineBytes, kPop3UidlListTooLongText)) return {};
   std::vector<Pop3Uidl> list;
-  list.reserve(lines.size());
-  for (const std::string& line : lines) {
-    Pop3Uidl entry;
-    if (!ParseUidlLine(line, entry)) {
-      // A list we cannot read would pair identifiers with the wrong messages.
-      reply_text_ = kReplyNotProtocolText;
-      ReportPopError(kPop3ErrorBadReply);
-      return {};
-    }
-    list.push_back(std::move(entry));
+  if (!ReadUidlList(lines, max_lines, list)) {
+    // A list we cannot read would pair identifiers with the wrong messages.
+    reply_text_ = kReplyNotProtocolText;
+    ReportPopError(kPop3ErrorBadReply);
+    return {};
   }
   return list;
 }

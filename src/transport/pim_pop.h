@@ -54,6 +54,7 @@
 #include "transport/connection_security.h"
 #include "transport/line_connection.h"
 #include "transport/mail_client_events.h"
+#include "transport/pop3_reply.h"
 #include "transport/sasl_mechanisms.h"
 #include "transport/token_login.h"
 
@@ -92,17 +93,6 @@ inline constexpr const char* kPop3TokenNeedsTlsText =
     "this server.";
 inline constexpr const char* kPop3NoOAuthMechanismText =
     "The server offers no OAuth 2.0 sign-in (SASL OAUTHBEARER or XOAUTH2).";
-
-// One entry of the server's identifier list.
-struct Pop3Uidl {
-  uint32_t number = 0;
-  std::string uidl;
-  bool operator==(const Pop3Uidl&) const = default;
-};
-
-// The identifiers of a list by message number ("" where it gives none),
-// sized for at least `count` messages.
-std::vector<std::string> UidlsByNumber(std::vector<Pop3Uidl> list, uint32_t count = 0);
 
 class TPimPOP : public MailClientEvents<TPimPOP> {
  public:
@@ -244,8 +234,6 @@ class TPimPOP : public MailClientEvents<TPimPOP> {
   bool Secure(const std::string& host, int port);
   bool AskCapabilities();
   bool RequestStls();
-  // The mechanisms of the SASL capability.
-  std::vector<std::string> SaslMechanisms() const;
   bool LoginWithAuthPlain();
   bool LoginWithToken();
   TokenExchange ExchangeToken(OAuthMechanism mechanism, const std::string& token, bool retry);

@@ -16,6 +16,7 @@
 #include "transport/certificate_trust.h"
 #include "transport/command_text.h"
 #include "transport/multiline_reply.h"
+#include "transport/smtp_reply.h"
 
 namespace tw {
 namespace {
@@ -31,15 +32,6 @@ constexpr const char* kLineEnd = "\r\n";
 constexpr size_t kMaxAuthLineBytes = 12288;
 
 uint16_t PercentForEvent(int64_t percent) { return static_cast<uint16_t>(std::clamp<int64_t>(percent, 0, 65535)); }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A reply line begins with a code of three digits from 2xx to 5xx, then a
-// blank, a hyphen (more lines follow) or the line end.
-bool IsReplyLine(const std::string& line) {
-  if (line.size() < 3 || line[0] < '2' || line[0] > '5' || !IsDigit(line[1]) || !IsDigit(line[2])) return false;
-  return line.size() == 3 || line[3] == ' ' || line[3] == '-';
-}
 
 std::string WithoutLineEnd(std::string line) {
   if (!line.empty() && line.back() == '\n') line.pop_back();
@@ -147,7 +139,7 @@ bool TPimSMTP::ReadReply() {
     reply_bytes += line.size();
     line = WithoutLineEnd(std::move(line));
     reply_received_ = true;
-    if (!IsReplyLine(line)) {
+    if (!IsSmtpReplyLine(line)) {
       // Whatever follows could not be matched to the commands sent.
       reply_code_ = Trim(std::string_view(line).substr(0, std::min<size_t>(3, line.size())));
       reply_text_ = kReplyNotProtocolText;
@@ -250,19 +242,6 @@ bool TPimSMTP::StartTls(int port) {
   return true;
 }
 
-std::vector<std::string> TPimSMTP::OfferedMechanisms() const {
-  std::vector<std::string> offered;
-  for (const std::string& extension : extensions_) {
-    std::vector<std::string> words = SplitAtBlanks(UpperCase(extension));
-    // "AUTH=PLAIN LOGIN" is how some older servers list them.
-    if (!words.empty() && words[0].rfind("AUTH=", 0) == 0) words[0] = words[0].substr(5);
-    else if (!words.empty() && words[0] == "AUTH") words.erase(words.begin());
-    else continue;
-    offered.insert(offered.end(), words.begin(), words.end());
-  }
-  return offered;
-}
-
 bool TPimSMTP::Authenticate() {
   if (TokenSource) return AuthenticateWithToken();
   if (!connection_.Secured() && !AllowAuthOverPlain) {
@@ -270,7 +249,7 @@ bool TPimSMTP::Authenticate() {
     return false;
   }
   const bool clear_text = !connection_.Secured();
-  std::optional<SaslMechanism> mechanism = ChooseMechanism(Auth, OfferedMechanisms(), clear_text);
+  std::optional<SaslMechanism> mechanism = ChooseMechanism(Auth, SaslMechanismsOfExtensions(extensions_), clear_text);
   if (!mechanism) {
     ReportSecurityError(kSmtpNoAuthMechanismText);
     return false;
@@ -289,7 +268,7 @@ bool TPimSMTP::AuthenticateWithToken() {
     ReportSecurityError(kSmtpTokenNeedsTlsText);
     return false;
   }
-  std::optional<OAuthMechanism> mechanism = TokenMechanism ? TokenMechanism : ChooseOAuthMechanism(OfferedMechanisms());
+  std::optional<OAuthMechanism> mechanism = TokenMechanism ? TokenMechanism : ChooseOAuthMechanism(SaslMechanismsOfExtensions(extensions_));
   if (!mechanism) {
     ReportSecurityError(kSmtpNoOAuthMechanismText);
     return false;

@@ -233,8 +233,6 @@ class TPimSMTP : public MailClientEvents<TPimSMTP> {
   // EHLO, or HELO when the server refuses it; false when the session ended.
   bool Greet();
   bool StartTls(int port);
-  // The mechanisms the last EHLO listed for AUTH.
-  std::vector<std::string> OfferedMechanisms() const;
   bool Authenticate();
   bool AuthenticateWithToken();
   TokenExchange ExchangeToken(OAuthMechanism mechanism, const std::string& token, bool retry);

@@ -548,6 +548,11 @@ TEST_F(PopClientTest, EndlessListsAndTricklingRepliesEndWithTheirOwnError) {
          }
        },
        kReplyTooSlowText},
+      // Paired by number, the list would make the client a table of two
+      // thousand million identifiers.
+      {"a message number far past the mailbox",
+       [](ScriptedConnection& connection) { connection.Send("+OK\r\n1 uid-1\r\n2000000000 uid-x\r\n.\r\n"); },
+       kReplyNotProtocolText},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
