@@ -38,9 +38,9 @@ bool FileRule(TDataMain& data_main, const cOutgoingRule& result, const std::stri
 }  // namespace
 
 bool ProcessMessagesAfterSend(TDataMain& data_main, const cTW3Message& message, const std::string& mailbox_path,
-                              const std::string& key) {
+                              const std::string& key, const RuleProblemSink& problems) {
   try {
-    return FileRule(data_main, MatchOutgoingRules(message), mailbox_path, key);
+    return FileRule(data_main, MatchOutgoingRules(message, problems), mailbox_path, key);
   } catch (const std::exception& error) {
     ReportError(ErrorWhile(error.what(), "calling ProcessMessagesAfterSend"));
     return false;
@@ -50,7 +50,7 @@ bool ProcessMessagesAfterSend(TDataMain& data_main, const cTW3Message& message, 
 std::vector<std::string> AfterSendDestinations() {
   std::vector<std::string> destinations = {FullMailboxPath(kSentItemsMailbox)};
   for (const cOutgoingRule& rule : OutgoingRules()) {
-    if (rule.ActionType != kOutgoingMoveTo && rule.ActionType != kOutgoingCopyTo) continue;
+    if (rule.Disabled || !OutgoingActionFilesElsewhere(rule.ActionType)) continue;
     std::string path = FullMailboxPath(rule.MoveDestination);
     if (std::find(destinations.begin(), destinations.end(), path) == destinations.end()) destinations.push_back(path);
   }

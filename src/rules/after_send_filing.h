@@ -12,14 +12,16 @@
 
 #include "store/data_main.h"
 #include "store/tw3_message.h"
+#include "rules/rule_problem_log.h"
 
 namespace tw {
 
 // `message` as the send task read it from `mailbox_path`, where it is stored
 // under `key`. False when something failed (reported as "'...' has occured
-// while calling ProcessMessagesAfterSend" or by the store).
+// while calling ProcessMessagesAfterSend" or by the store). A rule that
+// cannot be followed is told to `problems`.
 bool ProcessMessagesAfterSend(TDataMain& data_main, const cTW3Message& message, const std::string& mailbox_path,
-                              const std::string& key);
+                              const std::string& key, const RuleProblemSink& problems = AskAboutRuleProblem);
 
 // Every mailbox ProcessMessagesAfterSend may file into with the rules loaded
 // now: Sent Items and the targets of the move and copy rules, as full paths.

@@ -18,6 +18,12 @@ enum IncomingActionValue : int {
   kIncomingForward = 5,           // stored, a copy to ForwardAddress queued, deleted on the server
 };
 
+// Whether the action stores the message in the rule's DownloadDestination.
+inline bool IncomingActionStores(int action) {
+  return action == kIncomingDownloadTo || action == kIncomingDownloadAndKeep || action == kIncomingPlaySound ||
+         action == kIncomingForward;
+}
+
 struct cIncomingRule {
   std::string Criteria;
   int CriteriaType = 0;
@@ -28,6 +34,9 @@ struct cIncomingRule {
   std::string DownloadDestination;
   std::string SoundFile;       // full path of a wave file
   std::string ForwardAddress;  // one or more addresses separated by ","
+  // Set (1) when the mailbox it filed into was deleted: the rule is kept for
+  // the user to point elsewhere, but matches nothing until edited.
+  int Disabled = 0;
 
   bool operator==(const cIncomingRule&) const = default;
 };

@@ -28,7 +28,8 @@ std::string DescribeIncomingAction(const cIncomingRule& rule) {
 }  // namespace
 
 std::string DescribeIncomingRule(const cIncomingRule& rule) {
-  return DescribeRuleCondition(rule.CriteriaField, rule.CriteriaType, rule.Criteria,
+  return std::string(rule.Disabled ? kDisabledRulePrefix : "") +
+         DescribeRuleCondition(rule.CriteriaField, rule.CriteriaType, rule.Criteria,
                                "ACCOUNT ON WHICH IT WAS RECEIVED") +
          DescribeIncomingAction(rule);
 }

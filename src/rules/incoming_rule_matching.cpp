@@ -1,6 +1,5 @@
 #include "rules/incoming_rule_matching.h"
 
-#include "app/user_prompt.h"
 #include "platform/file_system.h"
 #include "rules/criteria_field.h"
 #include "rules/incoming_rules.h"
@@ -20,27 +19,17 @@ cIncomingRule InboxDefault() {
   return result;
 }
 
-// Actions that store the message where only an existing mailbox will do. A
-// sound rule stores too, but its mailbox is taken as it stands.
-bool NeedsExistingDestination(int action) {
-  return action == kIncomingDownloadTo || action == kIncomingDownloadAndKeep || action == kIncomingForward;
-}
-
-void AskThePrompt(bool is_warning, const std::string& caption, const std::string& text) {
-  if (is_warning)
-    CurrentPrompt().Warn(caption, text);
-  else
-    CurrentPrompt().Inform(caption, text);
-}
-
 // The result of the rule that matched, after its checks.
 cIncomingRule ResultOfRule(const cIncomingRule& rule, const RuleProblemSink& problems) {
   cIncomingRule result = rule;
   result.DownloadDestination = FullMailboxPath(rule.DownloadDestination);
-  if (NeedsExistingDestination(result.ActionType) && !FileExists(result.DownloadDestination)) {
+  // Only an existing mailbox can take the message: storing into a path that
+  // is gone would fail for every message the rule meets, or make a mailbox
+  // the folder tree does not show.
+  if (IncomingActionStores(result.ActionType) && !MailboxExists(result.DownloadDestination)) {
     problems(true, kInvalidRuleCaption,
              "A rule corresponding to a received message points to an invalid folder:\n" +
-                 result.DownloadDestination + "\nPlease review the rule from (menu) Configure -> incoming rules");
+                 result.DownloadDestination + "\n" + kReviewIncomingRuleText);
     FallBackToInbox(result);
   } else if (result.ActionType < kIncomingDeleteFromServer || result.ActionType > kIncomingForward) {
     problems(false, "Tidewing", "cIncomingRule.Action has an invalid (" + std::to_string(result.ActionType) + ") value!");
@@ -52,7 +41,7 @@ cIncomingRule ResultOfRule(const cIncomingRule& rule, const RuleProblemSink& pro
 }  // namespace
 
 IncomingMatch MatchIncomingRulesWithIndex(const cTW3Message& message) {
-  return MatchIncomingRulesWithIndex(message, AskThePrompt);
+  return MatchIncomingRulesWithIndex(message, AskAboutRuleProblem);
 }
 
 IncomingMatch MatchIncomingRulesWithIndex(const cTW3Message& message, const RuleProblemSink& problems) {
@@ -60,6 +49,7 @@ IncomingMatch MatchIncomingRulesWithIndex(const cTW3Message& message, const Rule
   // is touched after a rule has matched.
   const std::vector<cIncomingRule>& rules = IncomingRules();
   for (size_t i = 0; i < rules.size(); ++i) {
+    if (rules[i].Disabled) continue;
     if (!RuleTestMatches(message, rules[i].CriteriaField, rules[i].CriteriaType, rules[i].Criteria)) continue;
     cIncomingRule matched = rules[i];
     return {ResultOfRule(matched, problems), static_cast<int>(i), matched};

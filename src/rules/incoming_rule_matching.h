@@ -1,19 +1,24 @@
 // Deciding what happens to a retrieved message: the first incoming rule whose
-// test matches decides; no match means "download into the Inbox". A rule that
-// points at a mailbox file that is gone, or that holds an action number no
-// editor writes, is reported to the user (once per message, while the caller
-// waits) and the message goes to the Inbox instead. User-interface thread.
+// test matches decides (a disabled rule matches nothing); no match means
+// "download into the Inbox". A rule that stores into a mailbox file that is
+// gone, or that holds an action number no editor writes, is told to a
+// RuleProblemSink (a box for a caller the user waits on, the task's log for
+// a get-mail task) and the message goes to the Inbox instead.
+// User-interface thread.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "rules/incoming_rule.h"
+#include "rules/rule_problem_log.h"
 #include "store/tw3_message.h"
 
 namespace tw {
 
 inline constexpr const char* kInvalidRuleCaption = "Invalid rule";
+// Where the user mends a rule, as the invalid-rule texts name it.
+inline constexpr const char* kReviewIncomingRuleText = "Please review the rule from (menu) Tools > Manage incoming rules";
 
 // The deciding rule as a copy with DownloadDestination made full, or the
 // Inbox default. Reads the shared list as it stands; warnings go through
@@ -28,10 +33,8 @@ struct IncomingMatch {
 };
 IncomingMatch MatchIncomingRulesWithIndex(const cTW3Message& message);
 
-// Where the boxes about a rule that cannot be evaluated go: a warning for a
-// mailbox that is gone, an information box for a bad action number. A task
-// that matches many messages passes its own, to show each box once.
-using RuleProblemSink = std::function<void(bool is_warning, const std::string& caption, const std::string& text)>;
+// Where a rule that cannot be followed is told: a warning for a mailbox that
+// is gone, an information for a bad action number. Without a sink, a box.
 IncomingMatch MatchIncomingRulesWithIndex(const cTW3Message& message, const RuleProblemSink& problems);
 
 }  // namespace tw

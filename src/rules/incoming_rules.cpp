@@ -19,6 +19,8 @@ std::vector<RuleKey<cIncomingRule>> IncomingRuleKeys() {
       {"DownloadDestination", &R::DownloadDestination},
       {"ForwardAddress", &R::ForwardAddress},
       {"SoundFile", &R::SoundFile},
+      // Written only for a disabled rule, so the files of rules that work stay as they were.
+      {"Disabled", nullptr, &R::Disabled, 0, false},
   };
 }
 

@@ -9,4 +9,8 @@ std::string FullMailboxPath(const std::string& relative_path) {
   return WithTrailingSlash(AppLocations().mail_folder) + relative_path;
 }
 
+bool MailboxExists(const std::string& full_path) {
+  return FileExists(full_path) || IsSpecialMailboxPath(FullMailboxPath(""), full_path);
+}
+
 }  // namespace tw

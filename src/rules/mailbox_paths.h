@@ -17,4 +17,8 @@ inline const std::string kSentItemsMailbox = SpecialMailboxFileName(SpecialMailb
 // The mail root folder with a trailing '/', followed by `relative_path`.
 std::string FullMailboxPath(const std::string& relative_path);
 
+// Whether a rule may file into the mailbox at `full_path`: its file exists,
+// or it is one of the special mailboxes, whose files come with first use.
+bool MailboxExists(const std::string& full_path);
+
 }  // namespace tw

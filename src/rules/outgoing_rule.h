@@ -14,6 +14,9 @@ enum OutgoingActionValue : int {
   kOutgoingPlaySound = 3,      // into Sent Items, SoundFile played
 };
 
+// Whether the action files the message (or a copy) into MoveDestination.
+inline bool OutgoingActionFilesElsewhere(int action) { return action == kOutgoingMoveTo || action == kOutgoingCopyTo; }
+
 struct cOutgoingRule {
   std::string Criteria;
   int CriteriaType = 0;
@@ -23,6 +26,9 @@ struct cOutgoingRule {
   // full path in the result of MatchOutgoingRules.
   std::string MoveDestination;
   std::string SoundFile;  // full path of a wave file
+  // Set (1) when the mailbox it filed into was deleted: the rule is kept for
+  // the user to point elsewhere, but matches nothing until edited.
+  int Disabled = 0;
 
   bool operator==(const cOutgoingRule&) const = default;
 };

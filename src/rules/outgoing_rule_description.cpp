@@ -23,7 +23,8 @@ std::string DescribeOutgoingAction(const cOutgoingRule& rule) {
 }  // namespace
 
 std::string DescribeOutgoingRule(const cOutgoingRule& rule) {
-  return DescribeRuleCondition(rule.CriteriaField, rule.CriteriaType, rule.Criteria, "ACCOUNT ON WHICH IT WAS SENT") +
+  return std::string(rule.Disabled ? kDisabledRulePrefix : "") +
+         DescribeRuleCondition(rule.CriteriaField, rule.CriteriaType, rule.Criteria, "ACCOUNT ON WHICH IT WAS SENT") +
          DescribeOutgoingAction(rule);
 }
 

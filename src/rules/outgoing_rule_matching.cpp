@@ -1,7 +1,5 @@
 #include "rules/outgoing_rule_matching.h"
 
-#include "app/user_prompt.h"
-#include "platform/file_system.h"
 #include "rules/criteria_field.h"
 #include "rules/incoming_rule_matching.h"
 #include "rules/mailbox_paths.h"
@@ -10,18 +8,13 @@
 namespace tw {
 namespace {
 
-void WarnInvalidFolder(const std::string& full_path) {
-  CurrentPrompt().Warn(kInvalidRuleCaption,
-                       "A rule corresponding to a sent message points to an invalid folder:\n" + full_path +
-                           "\nPlease review the rule from (menu) Configure -> outgoing rules");
-}
-
-cOutgoingRule ResultOfRule(const cOutgoingRule& rule) {
+cOutgoingRule ResultOfRule(const cOutgoingRule& rule, const RuleProblemSink& problems) {
   cOutgoingRule result = rule;
   result.MoveDestination = FullMailboxPath(rule.MoveDestination);
-  bool files_elsewhere = result.ActionType == kOutgoingMoveTo || result.ActionType == kOutgoingCopyTo;
-  if (files_elsewhere && !FileExists(result.MoveDestination)) {
-    WarnInvalidFolder(result.MoveDestination);
+  if (OutgoingActionFilesElsewhere(result.ActionType) && !MailboxExists(result.MoveDestination)) {
+    problems(true, kInvalidRuleCaption,
+             "A rule corresponding to a sent message points to an invalid folder:\n" + result.MoveDestination + "\n" +
+                 kReviewOutgoingRuleText);
     result.ActionType = kOutgoingToSentItems;
   }
   return result;
@@ -30,11 +23,16 @@ cOutgoingRule ResultOfRule(const cOutgoingRule& rule) {
 }  // namespace
 
 cOutgoingRule MatchOutgoingRules(const cTW3Message& message) {
+  return MatchOutgoingRules(message, AskAboutRuleProblem);
+}
+
+cOutgoingRule MatchOutgoingRules(const cTW3Message& message, const RuleProblemSink& problems) {
   for (const cOutgoingRule& rule : OutgoingRules()) {
+    if (rule.Disabled) continue;
     if (!RuleTestMatches(message, rule.CriteriaField, rule.CriteriaType, rule.Criteria)) continue;
     // A copy: the list may change while the warning waits for the user.
     cOutgoingRule matched = rule;
-    return ResultOfRule(matched);
+    return ResultOfRule(matched, problems);
   }
   cOutgoingRule result;
   result.ActionType = kOutgoingToSentItems;

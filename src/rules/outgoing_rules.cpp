@@ -18,6 +18,8 @@ std::vector<RuleKey<cOutgoingRule>> OutgoingRuleKeys() {
       {"ActionType", nullptr, &R::ActionType, 0},
       {"MoveDestination", &R::MoveDestination},
       {"SoundFile", &R::SoundFile},
+      // Written only for a disabled rule, so the files of rules that work stay as they were.
+      {"Disabled", nullptr, &R::Disabled, 0, false},
   };
 }
 

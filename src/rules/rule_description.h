@@ -13,6 +13,10 @@ namespace tw {
 std::string DescribeRuleCondition(int criteria_field, int criteria_type, const std::string& criteria,
                                   const std::string& account_word);
 
+// In front of the description of a rule that was disabled when its mailbox
+// was deleted, so the rules window shows why it no longer acts.
+inline constexpr const char* kDisabledRulePrefix = "(Disabled: its mailbox was deleted) ";
+
 // A mailbox file's display name: its file name without folders, cut at the
 // last "." ("Work.FLD/Invoices.twm" gives "Invoices").
 std::string MailboxNameOf(const std::string& mailbox_path);

@@ -34,14 +34,11 @@ bool IsUnsentMailbox(const std::string& relative_path) {
 }
 
 bool RuleStoresInUnsent(const cIncomingRule& rule) {
-  bool stores = rule.ActionType == kIncomingDownloadTo || rule.ActionType == kIncomingDownloadAndKeep ||
-                rule.ActionType == kIncomingPlaySound || rule.ActionType == kIncomingForward;
-  return stores && IsUnsentMailbox(rule.DownloadDestination);
+  return IncomingActionStores(rule.ActionType) && IsUnsentMailbox(rule.DownloadDestination);
 }
 
 bool RuleStoresInUnsent(const cOutgoingRule& rule) {
-  bool stores = rule.ActionType == kOutgoingMoveTo || rule.ActionType == kOutgoingCopyTo;
-  return stores && IsUnsentMailbox(rule.MoveDestination);
+  return OutgoingActionFilesElsewhere(rule.ActionType) && IsUnsentMailbox(rule.MoveDestination);
 }
 
 std::string AppendForwardAddresses(const std::string& current, const std::vector<std::string>& chosen) {

@@ -19,6 +19,8 @@ struct RuleKey {
   std::string Rule::*text = nullptr;
   int Rule::*number = nullptr;
   int default_number = 0;
+  // False: the key is left out of a section where the number is its default.
+  bool written_when_default = true;
 };
 
 // "Rule #" and the 1-based position.
@@ -62,6 +64,7 @@ bool SaveRuleFile(const std::string& path, const std::vector<Rule>& rules, const
   for (size_t i = 0; i < rules.size(); ++i) {
     const std::string section = RuleSectionName(i);
     for (const RuleKey<Rule>& key : keys) {
+      if (key.number && !key.written_when_default && rules[i].*key.number == key.default_number) continue;
       std::string value = key.text ? RuleTextForFile(rules[i].*key.text) : std::to_string(rules[i].*key.number);
       values.push_back({section, key.name, value});
     }

@@ -31,7 +31,7 @@ bool LoadAndAddOutgoingRule(const cOutgoingRule& rule);
 inline constexpr const char* kRuleCreatedCaption = "Rule created";
 inline constexpr const char* kRuleCreatedText =
     "Rule created. All further emails from this sender will be deleted without storing.\n"
-    "To change the rule, go to \"Configure -> Incoming Rules\".";
+    "To change the rule, go to \"Tools > Manage incoming rules\".";
 
 // "If the AUTHOR is <the whole From value> then delete it off the server".
 cIncomingRule BlockSenderRule(const cTW3Message& message);

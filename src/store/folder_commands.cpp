@@ -134,6 +134,7 @@ bool FolderCommands::RenameMailbox(FolderNode& node, const std::string& new_capt
     return false;
   }
   if (!RenameOnDisk(node.info.path, new_path, kRenaming)) return false;
+  TellMoved(node.info.path, new_path);
   tree_.Relocate(node, new_caption, new_path);
   return true;
 }
@@ -142,6 +143,7 @@ bool FolderCommands::RenameFolder(FolderNode& node, const std::string& new_capti
   std::string holder = WithTrailingSlash(DirectoryOf(WithoutTrailingSlash(node.info.path)));
   std::string new_path = holder + new_caption + kFolderExtension + "/";
   if (!RenameOnDisk(node.info.path, new_path, kRenaming)) return false;
+  TellMoved(node.info.path, new_path);
   tree_.Relocate(node, new_caption, new_path);
   return true;
 }
@@ -167,7 +169,8 @@ bool FolderCommands::CanDeleteMailbox(const FolderNode& node) {
 bool FolderCommands::DeleteMailbox(FolderNode& node) {
   if (!CanDeleteMailbox(node)) return false;
   if (RefuseWhileBusy(node.info.path, "deleting a mailbox.", true)) return false;
-  std::string question = "Are you certain you wish to permanently erase '" + node.caption + "'?";
+  std::string question =
+      DeleteQuestion("Are you certain you wish to permanently erase '" + node.caption + "'?", node.info.path);
   if (!IsYes(CurrentPrompt().AskYesNoDefaultNo("Delete confirmation", question))) return false;
   if (!tree_.MapHasPath(node.info.path)) {
     ReportError(QuoteForReport(node.caption) + " was not found in the node list!");
@@ -182,6 +185,7 @@ bool FolderCommands::DeleteMailbox(FolderNode& node) {
     ReportError(ErrorWhile("Cannot delete " + path + ": " + LastSystemError(), "deleting a mailbox."));
     return false;
   }
+  if (follower_) follower_->Deleted(RelativeToRoot(path));
   return true;
 }
 
@@ -190,9 +194,9 @@ bool FolderCommands::CanDeleteFolder(const FolderNode& node) { return node.IsFol
 bool FolderCommands::DeleteFolder(FolderNode& node) {
   if (!CanDeleteFolder(node)) return false;
   if (RefuseWhileBusy(node.info.path, "deleting a folder.", true)) return false;
-  if (!IsYes(CurrentPrompt().AskYesNoDefaultNo(
-          "DELETE confirmation", "Are you certain you wish to PERMANENTLY DELETE the folder and all its mailboxes?")))
-    return false;
+  std::string question =
+      DeleteQuestion("Are you certain you wish to PERMANENTLY DELETE the folder and all its mailboxes?", node.info.path);
+  if (!IsYes(CurrentPrompt().AskYesNoDefaultNo("DELETE confirmation", question))) return false;
   for (const auto& child : node.Children()) {
     if (child->IsFolder()) {
       ReportError(kFolderHasSubfoldersText);
@@ -219,6 +223,7 @@ bool FolderCommands::DeleteFolder(FolderNode& node) {
   }
   tree_.RemoveNode(node);
   RunFolderChange(*tree_.Root());
+  if (follower_) follower_->Deleted(RelativeToRoot(directory));
   return true;
 }
 
@@ -243,6 +248,7 @@ bool FolderCommands::MoveMailbox(FolderNode& mailbox, FolderNode& target) {
   } else if (!MoveFileReplacing(mailbox.info.path, new_path)) {
     ReportError(ErrorWhile("Cannot move " + mailbox.info.path + " to " + new_path + ": " + LastSystemError(), activity));
   } else {
+    TellMoved(mailbox.info.path, new_path);
     tree_.Relocate(mailbox, mailbox.caption, new_path);
     tree_.MoveNode(mailbox, target);
     moved = true;
@@ -313,6 +319,23 @@ bool FolderCommands::EmptyTrash(bool prompt) {
   data_.EmptyMailbox(*database);
   data_.ReleaseMailbox(database);
   return true;
+}
+
+std::string FolderCommands::RelativeToRoot(const std::string& path) const {
+  const std::string& root = tree_.MailRoot();
+  return path.starts_with(root) ? path.substr(root.size()) : path;
+}
+
+void FolderCommands::TellMoved(const std::string& old_path, const std::string& new_path) {
+  if (follower_) follower_->Moved(RelativeToRoot(old_path), RelativeToRoot(new_path));
+}
+
+std::string FolderCommands::DeleteQuestion(const std::string& question, const std::string& path) const {
+  size_t count = follower_ ? follower_->CountFilingInto(RelativeToRoot(path)) : 0;
+  if (count == 0) return question;
+  std::string rules = count == 1 ? "1 rule files" : std::to_string(count) + " rules file";
+  return question + "\n\n" + rules + " messages into it. " + (count == 1 ? "It" : "They") +
+         " will be disabled until you choose another mailbox for " + (count == 1 ? "it" : "them") + ".";
 }
 
 void FolderCommands::RunFolderChange(FolderNode& node) {

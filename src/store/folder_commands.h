@@ -10,7 +10,9 @@
 // reason (the operation lets window events run, so the command may come from
 // inside it): compress, empty and the password while the mailbox is busy;
 // rename, delete and move, which need the file closed, also while it is
-// open during any operation. Single-threaded.
+// open during any operation. A MailboxPathFollower, when set, hears of every
+// rename, move and delete, and a deletion's question names how many of its
+// records point into what goes. Single-threaded.
 #pragma once
 
 #include <functional>
@@ -18,6 +20,7 @@
 
 #include "store/data_main.h"
 #include "store/folder_tree.h"
+#include "store/mailbox_path_follower.h"
 
 namespace tw {
 
@@ -47,6 +50,9 @@ class FolderCommands {
   // Without `folder_change`, the store's own part of that action runs: a
   // mailbox becomes the current mailbox; the root or a folder closes it.
   FolderCommands(FolderTree& tree, TDataMain& data, FolderChangeAction folder_change = {});
+
+  // Not owned; nullptr for none.
+  void SetPathFollower(MailboxPathFollower* follower) { follower_ = follower; }
 
   // The new node under the selected folder (or the parent of the selected
   // mailbox, or the root), or nullptr when it could not be made.
@@ -96,10 +102,16 @@ class FolderCommands {
   bool RenameFolder(FolderNode& node, const std::string& new_caption);
   bool RenameOnDisk(const std::string& from, const std::string& to, const std::string& activity);
   void RunFolderChange(FolderNode& node);
+  // `path` relative to the mail root, as the follower takes it.
+  std::string RelativeToRoot(const std::string& path) const;
+  void TellMoved(const std::string& old_path, const std::string& new_path);
+  // The deletion question, with a line on the records that point into `path`.
+  std::string DeleteQuestion(const std::string& question, const std::string& path) const;
 
   FolderTree& tree_;
   TDataMain& data_;
   FolderChangeAction folder_change_;
+  MailboxPathFollower* follower_ = nullptr;
 };
 
 }  // namespace tw

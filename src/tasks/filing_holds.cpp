@@ -57,7 +57,7 @@ bool FilingHolds::FileAfterSend(const cTW3Message& message, const std::string& s
   std::vector<std::string> destinations = AfterSendDestinations();
   Hold(source);
   Hold(destinations.front());  // Sent Items, where most go
-  bool filed = ProcessMessagesAfterSend(data_, message, source, key);
+  bool filed = ProcessMessagesAfterSend(data_, message, source, key, rule_problems_);
   Filed(source, destinations);
   return filed;
 }

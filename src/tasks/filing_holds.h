@@ -15,6 +15,7 @@
 
 #include "store/data_main.h"
 #include "store/tw3_message.h"
+#include "rules/rule_problem_log.h"
 
 namespace tw {
 
@@ -35,6 +36,8 @@ class FilingHolds {
   // Files a sent message by the outgoing rules (ProcessMessagesAfterSend),
   // holding its mailbox and Sent Items; true when the filing succeeded.
   bool FileAfterSend(const cTW3Message& message, const std::string& source, const std::string& key);
+  // Where FileAfterSend tells of a rule it cannot follow; a box by default.
+  void SetRuleProblems(RuleProblemSink problems) { rule_problems_ = std::move(problems); }
   // Writes every mailbox messages were filed into; true when all were.
   // Those that failed are tried again by the next call.
   bool WriteDestinations();
@@ -61,6 +64,7 @@ class FilingHolds {
 
   TDataMain& data_;
   std::string owner_tag_;
+  RuleProblemSink rule_problems_ = AskAboutRuleProblem;
   std::vector<Held> held_;
   // Changed by filings and not yet written.
   std::vector<std::string> unwritten_destinations_;

@@ -7,6 +7,7 @@
 // from inside a network wait.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -33,6 +34,15 @@ struct AccountProgress {
   uint64_t bytes = 0;     // bytes retrieved, as the server reported them
 };
 
+// The progress bar's percent for an account: the messages looked at, plus
+// the share of the one arriving now (`message_percent`, by its bytes). An
+// account with nothing to look at is complete.
+inline int FetchPercent(const AccountProgress& progress, int message_percent) {
+  if (progress.total == 0) return 100;
+  uint64_t done = uint64_t{progress.examined} * 100 + static_cast<uint64_t>(std::clamp(message_percent, 0, 100));
+  return static_cast<int>(std::min<uint64_t>(done / progress.total, 100));
+}
+
 class GetMailObserver {
  public:
   virtual ~GetMailObserver() = default;
@@ -54,7 +64,8 @@ class GetMailObserver {
 
   // The summary lines of the message being fetched; both "" clear them.
   virtual void Summary(const std::string& from, const std::string& subject) { (void)from, (void)subject; }
-  // The progress bar and the percent label ("<n>%").
+  // The progress bar and the percent label ("<n>%"), over the current
+  // account's messages (FetchPercent).
   virtual void Progress(int percent) { (void)percent; }
   virtual void AccountProgressed(const AccountProgress& progress) { (void)progress; }
 

@@ -30,11 +30,20 @@ GetMailTask* RunningGetMailTask() {
   return task && !task->IsClosed() ? task : nullptr;
 }
 
+namespace {
+
+// A task still at work is shown, not doubled.
+bool ShowIfAtWork() {
+  GetMailTask* running = RunningGetMailTask();
+  if (!running || running->Ended()) return false;
+  running->Observer().ShowRequested();
+  return true;
+}
+
+}  // namespace
+
 GetMailStartOutcome StartGetMail(GetMailHost& host, const GetMailStart& start) {
-  if (GetMailTask* running = RunningGetMailTask()) {
-    running->Observer().ShowRequested();
-    return GetMailStartOutcome::kAlreadyRunning;
-  }
+  if (ShowIfAtWork()) return GetMailStartOutcome::kAlreadyRunning;
   if (host.IsOffline()) {
     if (!start.ask_to_go_online ||
         CurrentPrompt().AskYesNo(kWorkingOfflineCaption, kWorkingOfflineText, false) != PromptAnswer::kYes)
@@ -45,6 +54,11 @@ GetMailStartOutcome StartGetMail(GetMailHost& host, const GetMailStart& start) {
     if (start.ask_for_account) host.CreateAccount();
     return GetMailStartOutcome::kNoAccounts;
   }
+  // The questions above let window events run: a task may have started.
+  if (ShowIfAtWork()) return GetMailStartOutcome::kAlreadyRunning;
+  // A run that has ended (its errors on show, or about to close) gives way:
+  // a new check always connects again.
+  if (GetMailTask* ended = RunningGetMailTask()) ended->Close();
   if (Running()) LetGoLater(Running().get());  // closed, not yet let go
   GetMailObserver& view = host.CreateView(start.hidden);
   Running() = std::make_unique<GetMailTask>(host.Data(), view, host.FollowUp());

@@ -1,8 +1,9 @@
 // StartGetMail: the one way every caller (the get-mail command, the periodic
 // check, the tray, "Check mail using...", the default account, the start-up
 // check, the server preview, the command-line tool) starts a get-mail task.
-// At most one task runs in the process; a second start only brings its
-// window forward. While the program works offline a start asks whether to go
+// At most one task runs in the process; a start while it works only brings
+// its window forward, and a start after it ended (its errors still shown)
+// closes it and starts a new run. While the program works offline a start asks whether to go
 // online, when the caller allows the question. User-interface thread only.
 #pragma once
 

@@ -42,11 +42,6 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 std::string RowText(const std::string& account) { return "Check mail on account " + Quoted(account); }
 
-bool Stores(int action) {
-  return action == kIncomingDownloadTo || action == kIncomingDownloadAndKeep || action == kIncomingPlaySound ||
-         action == kIncomingForward;
-}
-
 bool DeletesOnServer(int action) {
   return action == kIncomingDeleteFromServer || action == kIncomingDownloadTo || action == kIncomingPlaySound ||
          action == kIncomingForward;
@@ -68,7 +63,8 @@ GetMailTask::GetMailTask(TDataMain& data, GetMailObserver& observer, GetMailFoll
       busy_hold_(std::make_unique<TDataMain::BusyHold>(data)),
       mailboxes_(data),
       attachments_(WithTrailingSlash(AppLocations().attachments_folder)),
-      journal_(FetchJournalPath(AppLocations().uidl_file)) {
+      journal_(FetchJournalPath(AppLocations().uidl_file)),
+      rule_problems_([this](const std::string& line) { Log(line, LogColour::kNote); }) {
   IniFile options = OptionsFile();
   size_limit_exists_ = options.ReadBool("Options", "FetchSizeLimitExists", false);
   size_limit_kb_ = options.ReadInteger("Options", "FetchSizeLimit", 500);
@@ -287,7 +283,7 @@ void GetMailTask::RememberHandled(const std::string& uidl, int action) {
   if (uidl.empty()) return;
   if (DeletesOnServer(action)) {
     pending_known_.push_back({uidl, false});
-  } else if (leave_on_server_ || Stores(action)) {
+  } else if (leave_on_server_ || IncomingActionStores(action)) {
     // Stored but kept on the server by a rule, or left alone on an account
     // that keeps mail: not fetched again, never deleted unseen. Left alone
     // on an account that deletes, it is put to the rules again next time.
@@ -420,10 +416,7 @@ GetMailTask::MessageOutcome GetMailTask::OneMessage(size_t position, uint32_t to
     Log(Quoted(parsed->Subject) + " from " + parsed->From, LogColour::kSent);
     NoteIfKeptAsReceived(*parsed, n);
     record = ConvertToStoredMessage(*parsed, accounts_[current_]);
-    rule = MatchIncomingRulesWithIndex(record, [this](bool is_warning, const std::string& caption,
-                                                      const std::string& text) {
-             WarnAboutRule(is_warning, caption, text);
-           }).result;
+    rule = MatchIncomingRulesWithIndex(record, rule_problems_.Sink()).result;
   } catch (const std::exception& error) {
     // This message stays on the server; the ones behind it still come.
     ReportError(QuoteForReport(error.what()) + " has occured while fetching msg #" + std::to_string(n));
@@ -448,7 +441,7 @@ GetMailTask::MessageOutcome GetMailTask::OneMessage(size_t position, uint32_t to
       }
     }
     CarryOut(rule, action, record, *parsed, n, uidl);
-    if (Stores(action)) ++new_mail_count_;
+    if (IncomingActionStores(action)) ++new_mail_count_;
     // Known once handled, but only when its mailbox is on disk: see
     // MakeReceivedMailDurable.
     RememberHandled(uidl, action);
@@ -470,7 +463,7 @@ void GetMailTask::NoteIfKeptAsReceived(const TPimMsg& parsed, uint32_t n) {
 
 void GetMailTask::CarryOut(const cIncomingRule& rule, int action, cTW3Message& record, const TPimMsg& parsed,
                            uint32_t n, const std::string& uidl) {
-  if (Stores(action)) Store(rule.DownloadDestination, record, parsed, uidl, !DeletesOnServer(action));
+  if (IncomingActionStores(action)) Store(rule.DownloadDestination, record, parsed, uidl, !DeletesOnServer(action));
   if (action == kIncomingPlaySound) observer_.SoundFile(rule.SoundFile);
   if (action == kIncomingForward) Forward(record, rule.ForwardAddress);
   if (DeletesOnServer(action) && !leave_on_server_) client_->DeleteMsg(n);
@@ -592,6 +585,9 @@ void GetMailTask::End() {
     After(close_delay_ms, &GetMailTask::AfterClose);
     return;
   }
+  // The closing line must not stay behind once the work is done.
+  Status(kAllTasksCompletedText);
+  observer_.MainStatusText(kMailCheckErrorsText);
   observer_.Ended(true);
   observer_.TrayState(kTrayErrorsImage, kErrorsTrayText);
   observer_.Sound("MailErrorSound");
@@ -670,23 +666,20 @@ void GetMailTask::Log(const std::string& text, LogColour colour) {
   observer_.LogLine(text, colour);
 }
 
-void GetMailTask::ReportProgress() { observer_.AccountProgressed(progress_); }
-
-void GetMailTask::WarnAboutRule(bool is_warning, const std::string& caption, const std::string& text) {
-  // One box per broken rule and task, not one per message it meets.
-  if (!rule_problems_shown_.insert(caption + "\n" + text).second) return;
-  if (is_warning)
-    CurrentPrompt().Warn(caption, text);
-  else
-    CurrentPrompt().Inform(caption, text);
+void GetMailTask::ReportProgress() {
+  observer_.AccountProgressed(progress_);
+  observer_.Progress(FetchPercent(progress_, 0));
 }
 
 void GetMailTask::ConnectClientEvents(TPimPOP& client) {
   client.OnConnecting = [this](TPimPOP&, TcpSocket&) { observer_.ConnectionText("Connecting..."); };
   client.OnConnect = [this](TPimPOP&) { observer_.ConnectionText("Connected"); };
   client.OnQuit = [this](TPimPOP&) { observer_.ConnectionText("Disconnected"); };
-  client.OnRetrieveProgress = [this](TPimPOP&, uint16_t percent) { observer_.Progress(percent); };
-  client.OnAfterRetrieve = [this](TPimPOP&) { observer_.Progress(0); };
+  // The bar runs over the whole account, not over each message: the loop
+  // moves it on after each message.
+  client.OnRetrieveProgress = [this](TPimPOP&, uint16_t percent) {
+    observer_.Progress(FetchPercent(progress_, percent));
+  };
   client.OnError = [this](TPimPOP&, int code, const std::string& text) {
     client_reported_error_ = true;
     AddErrorRow(Pop3ErrorRow(accounts_[current_], code, text));

@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "rules/incoming_rule.h"
+#include "rules/rule_problem_log.h"
 #include "store/data_main.h"
 #include "tasks/get_mail_attachments.h"
 #include "tasks/get_mail_mailboxes.h"
@@ -188,7 +189,6 @@ class GetMailTask {
   void Status(const std::string& text) { observer_.StatusText(text); }
   void ReportProgress();
   void ConnectClientEvents(TPimPOP& client);
-  void WarnAboutRule(bool is_warning, const std::string& caption, const std::string& text);
 
   TDataMain& data_;
   GetMailObserver& observer_;
@@ -235,7 +235,9 @@ class GetMailTask {
   // when every account listed its identifiers.
   bool every_uidl_list_read_ = true;
 
-  std::set<std::string> rule_problems_shown_;
+  // Rules that could not be followed: noted once per task in its log, never
+  // asked about while the task runs.
+  RuleProblemLog rule_problems_;
   std::vector<std::string> error_rows_;
   std::vector<std::string> communication_log_;
   bool step_pending_ = false;

@@ -9,6 +9,8 @@ inline constexpr const char* kCouldNotConnectText = "Could not connect to server
 inline constexpr const char* kAllTasksCompletedText = "All tasks completed.";
 inline constexpr const char* kNoOperationText = "No operation in progress";
 inline constexpr const char* kNoNewEmailsText = "No new emails";
+// The main status bar after a task that ended with errors.
+inline constexpr const char* kMailCheckErrorsText = "Errors during mail check";
 inline constexpr const char* kStoppingText = "Stopping all running tasks";
 inline constexpr const char* kUidlUnsupportedText =
     "Server does not support UIDL, \"leave mail on server\" disabled";

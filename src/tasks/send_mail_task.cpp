@@ -103,7 +103,11 @@ TSendMailTask::TSendMailTask(TDataMain& data_main, std::string account, SendTask
       account_(std::move(account)),
       settings_(settings),
       holds_(data_main, kSendOwnerTag),
+      rule_problems_([this](const std::string& line) { Log(line, SendLogColour::kRed); }),
       journal_(AppLocations().mail_folder) {
+  // Filing runs in the middle of the task: a box there would hold the
+  // connection until someone answers it.
+  holds_.SetRuleProblems(rule_problems_.Sink());
   smtp_.SendProgressStep = 5;
   smtp_.EncodeProgressStep = 10;
   smtp_.TimeOut = settings_.reply_timeout_ms;

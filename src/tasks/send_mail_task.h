@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "store/data_main.h"
+#include "rules/rule_problem_log.h"
 #include "tasks/filing_holds.h"
 #include "tasks/get_mail_texts.h"  // the texts and tray images both mail tasks share
 #include "tasks/outgoing_queue.h"
@@ -169,6 +170,8 @@ class TSendMailTask : public std::enable_shared_from_this<TSendMailTask> {
   // Mailboxes kept open while the task files messages, so that each filing
   // does not read and write whole files again; written at the end.
   FilingHolds holds_;
+  // Rules that could not be followed, each noted once in this task's log.
+  RuleProblemLog rule_problems_;
   // What was filed and not yet written, for a crash in between.
   SentJournal journal_;
   int accepted_since_sync_ = 0;

@@ -42,7 +42,7 @@ class IncomingRuleMatchingTest : public testing::RulesFixture {
 
   std::string InvalidFolderBox(const std::string& path) const {
     return "Invalid rule: A rule corresponding to a received message points to an invalid folder:\n" + path +
-           "\nPlease review the rule from (menu) Configure -> incoming rules";
+           "\nPlease review the rule from (menu) Tools > Manage incoming rules";
   }
 };
 
@@ -83,15 +83,16 @@ TEST_F(IncomingRuleMatchingTest, AccountFieldComparesTheReceivingAccount) {
   EXPECT_EQ(MatchIncomingRules(message).ActionType, kIncomingIgnore);
 }
 
-// Actions that store the message into a mailbox that must exist fall back to
-// the Inbox with one warning; the others are taken as they stand.
+// Actions that store the message (a sound rule too) into a mailbox that must
+// exist fall back to the Inbox with one warning; the others are taken as they
+// stand.
 TEST_F(IncomingRuleMatchingTest, MissingDestinationFallsBackToTheInboxForStoringActions) {
   struct MissingCase {
     int action;
     bool warns;
   } const cases[] = {
       {kIncomingDeleteFromServer, false}, {kIncomingDownloadTo, true}, {kIncomingDownloadAndKeep, true},
-      {kIncomingIgnore, false},           {kIncomingPlaySound, false}, {kIncomingForward, true},
+      {kIncomingIgnore, false},           {kIncomingPlaySound, true},  {kIncomingForward, true},
   };
   for (const MissingCase& c : cases) {
     // A later rule that would match is never consulted.
@@ -110,6 +111,26 @@ TEST_F(IncomingRuleMatchingTest, MissingDestinationFallsBackToTheInboxForStoring
       EXPECT_EQ(result.DownloadDestination, missing);
     }
   }
+}
+
+// A special mailbox exists before its file: the first message makes it.
+TEST_F(IncomingRuleMatchingTest, SpecialMailboxWithoutItsFileIsNoBrokenRule) {
+  AddIncomingRule(Rule(kFieldSubject, kCriteriaContains, "x", kIncomingDownloadAndKeep, "Trash.twm"));
+  cIncomingRule result = MatchIncomingRules(MessageFrom("a@example.org", "x"));
+  EXPECT_TRUE(prompt_.boxes.empty());
+  EXPECT_EQ(result.ActionType, kIncomingDownloadAndKeep);
+  EXPECT_EQ(result.DownloadDestination, mail_root_ + "Trash.twm");
+}
+
+// A disabled rule is skipped: the next rule that matches decides.
+TEST_F(IncomingRuleMatchingTest, DisabledRuleMatchesNothing) {
+  cIncomingRule disabled = Rule(kFieldSubject, kCriteriaContains, "x", kIncomingDownloadTo, "Gone.twm");
+  disabled.Disabled = 1;
+  UseRules({disabled, Rule(kFieldSubject, kCriteriaContains, "x", kIncomingIgnore, "")});
+  IncomingMatch match = MatchIncomingRulesWithIndex(MessageFrom("a@example.org", "x"));
+  EXPECT_EQ(match.rule_index, 1);
+  EXPECT_EQ(match.result.ActionType, kIncomingIgnore);
+  EXPECT_TRUE(prompt_.boxes.empty());
 }
 
 TEST_F(IncomingRuleMatchingTest, DestinationThatIsAFolderCountsAsMissing) {

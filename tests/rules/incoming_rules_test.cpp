@@ -66,6 +66,18 @@ TEST_F(IncomingRulesTest, WritesSectionsInListOrderWithKeysInOrder) {
   EXPECT_EQ(IncomingRules()[0], rule);
 }
 
+// Only a disabled rule carries the key, so the files of working rules keep
+// the keys above and nothing else.
+TEST_F(IncomingRulesTest, DisabledRuleKeepsItsMarkThroughTheFile) {
+  cIncomingRule rule = Named("old");
+  rule.Disabled = 1;
+  ASSERT_TRUE(AddIncomingRule(rule));
+  EXPECT_NE(testing::ReadTestFile(path_).find("SoundFile=\r\nDisabled=1\r\n"), std::string::npos);
+  LoadIncomingRules();
+  ASSERT_EQ(IncomingRules().size(), 1u);
+  EXPECT_EQ(IncomingRules()[0], rule);
+}
+
 TEST_F(IncomingRulesTest, CriteriaWithEdgeBlanksSurvivesTheFile) {
   ASSERT_TRUE(AddIncomingRule(Named(" re: ")));
   ASSERT_TRUE(AddIncomingRule(Named("\"quoted\"")));

@@ -55,7 +55,7 @@ TEST_F(OutgoingRuleMatchingTest, MoveOrCopyToAMissingMailboxWarnsAndFilesIntoSen
     EXPECT_EQ(prompt_.boxes,
               std::vector<std::string>{"Invalid rule: A rule corresponding to a sent message points to an invalid "
                                        "folder:\n" + mail_root_ + "Gone.twm" +
-                                       "\nPlease review the rule from (menu) Configure -> outgoing rules"});
+                                       "\nPlease review the rule from (menu) Tools > Manage outgoing rules"});
   }
 }
 

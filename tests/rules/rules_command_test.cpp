@@ -118,7 +118,7 @@ TEST_F(RulesCommandTest, BrokenRuleWarnsOnStandardErrorAndFallsBackToTheInbox) {
             "action: 1 (Download it to)\n"
             "destination: " + mail_root_ + "Inbox.twm\n");
   EXPECT_EQ(err_.str(), "Invalid rule: A rule corresponding to a received message points to an invalid folder:\n" +
-                            mail_root_ + "Gone.twm\nPlease review the rule from (menu) Configure -> incoming rules\n");
+                            mail_root_ + "Gone.twm\nPlease review the rule from (menu) Tools > Manage incoming rules\n");
 }
 
 TEST_F(RulesCommandTest, BadUsageAndInputGiveOneLineErrors) {

@@ -37,8 +37,8 @@ TEST_F(RulesFromMainWindowTest, BlockSenderAppendsToTheFileAndSaysSo) {
   EXPECT_EQ(IncomingRules()[1], expected);
   EXPECT_EQ(prompt_.boxes,
             std::vector<std::string>{"Rule created: Rule created. All further emails from this sender will be "
-                                     "deleted without storing.\nTo change the rule, go to \"Configure -> Incoming "
-                                     "Rules\"."});
+                                     "deleted without storing.\nTo change the rule, go to \"Tools > Manage "
+                                     "incoming rules\"."});
 }
 
 TEST_F(RulesFromMainWindowTest, BlockedSenderIsDroppedButTheSameAddressUnderAnotherNameIsNot) {

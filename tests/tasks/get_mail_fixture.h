@@ -43,6 +43,7 @@ class RecordingObserver : public GetMailObserver {
   void ErrorRow(const std::string& text) override { errors.push_back(text); }
   void StatusText(const std::string& text) override { statuses.push_back(text); }
   void MainStatusText(const std::string& text) override { main_status = text; }
+  void Progress(int percent) override { progress.push_back(percent); }
   void TrayState(int image, const std::string& tooltip) override {
     tray_image = image;
     tray_tooltip = tooltip;
@@ -78,6 +79,7 @@ class RecordingObserver : public GetMailObserver {
   std::vector<std::string> errors;
   std::vector<std::string> statuses;
   std::string main_status;
+  std::vector<int> progress;
   int tray_image = 0;
   std::string tray_tooltip;
   int new_mail_total = -1;

@@ -4,12 +4,15 @@
 
 #include "tasks/get_mail_fixture.h"
 #include "tasks/get_mail_start.h"
+#include "tasks/scripted_mailbox.h"
 #include "transport/scripted_server.h"
 
 namespace tw {
 namespace {
 
 using testing::GetMailFixture;
+using testing::ScriptedConnection;
+using testing::ScriptedServer;
 
 class RecordingHost : public GetMailHost {
  public:
@@ -99,6 +102,50 @@ TEST_F(GetMailStartTest, ASecondStartOnlyBringsTheRunningTaskForward) {
   EXPECT_EQ(StartGetMail(host, {}), GetMailStartOutcome::kStarted);
   Finish();
 }
+
+// A run that ended with errors stays on show until closed; a new check, by
+// the user or by the timer, closes it and connects again.
+struct AfterErrorsCase {
+  const char* name;
+  GetMailStart start;
+};
+
+class AfterErrorsTest : public GetMailStartTest, public ::testing::WithParamInterface<AfterErrorsCase> {};
+
+TEST_P(AfterErrorsTest, ANewCheckStartsANewRunThatConnectsAndFetches) {
+  struct Host : RecordingHost {
+    GetMailObserver& CreateView(bool hidden) override {
+      views_hidden.push_back(hidden);
+      views.push_back(std::make_unique<testing::RecordingObserver>());
+      return *views.back();
+    }
+    std::vector<std::unique_ptr<testing::RecordingObserver>> views;
+  } host;
+  ASSERT_EQ(StartGetMail(host, {}), GetMailStartOutcome::kStarted);
+  loop_.RunUntil([] { return RunningGetMailTask() && RunningGetMailTask()->Ended(); });
+  ASSERT_TRUE(host.views[0]->ended_with_errors);
+  EXPECT_FALSE(host.views[0]->closed);
+
+  // The same account, its server up now.
+  testing::ScriptedMailbox mailbox;
+  mailbox.messages = {testing::PlainMessage("after the outage")};
+  ScriptedServer server([&](ScriptedConnection& c) { mailbox.Serve(c); });
+  AddAccount({.name = "Closed", .port = std::to_string(server.Port())});
+  EXPECT_EQ(StartGetMail(host, GetParam().start), GetMailStartOutcome::kStarted);
+  EXPECT_TRUE(host.views[0]->closed);
+  ASSERT_EQ(host.views.size(), 2u);
+  loop_.RunUntil([] { return RunningGetMailTask() && RunningGetMailTask()->Ended(); });
+  EXPECT_FALSE(host.views[1]->ended_with_errors);
+  EXPECT_TRUE(mailbox.quit);
+  EXPECT_EQ(Subjects("Inbox"), std::vector<std::string>{"after the outage"});
+  Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AfterErrorsTest,
+                         ::testing::Values(AfterErrorsCase{"CheckForNewMail", {.ask_for_account = true,
+                                                                               .ask_to_go_online = true}},
+                                           AfterErrorsCase{"PeriodicCheck", {.hidden = true}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GetMailStartTest, WithoutAccountsOffersToCreateOneOnlyWhenAsked) {
   RemoveFile(AppLocations().accounts_file);

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "app/locations.h"
+#include "rules/incoming_rule_matching.h"
 #include "support/temp_folder.h"
 #include "tasks/get_mail_fixture.h"
 #include "tasks/scripted_mailbox.h"
@@ -317,18 +318,74 @@ TEST_F(GetMailTaskTest, AMessageThatCouldNotBeStoredIsNeitherDeletedNorKnown) {
   EXPECT_NE(errors_.errors.back().find("has occured applying an incoming rule for msg #1"), std::string::npos);
 }
 
-TEST_F(GetMailTaskTest, ABrokenRuleWarnsOncePerTask) {
-  cIncomingRule rule;
-  rule.Criteria = "";
-  rule.CriteriaType = 3;  // does not contain "": every message
-  rule.ActionType = kIncomingDownloadTo;
-  rule.DownloadDestination = "Gone.twm";
-  AddRule(rule);
+// A rule that stores into a mailbox that is gone (a sound rule too): every
+// message goes to the Inbox, the task's log and Errors.log say so once, and
+// nobody is asked in the middle of the task.
+TEST_F(GetMailTaskTest, ABrokenRuleFilesToTheInboxAndIsLoggedOncePerTaskWithoutABox) {
+  SetOption("Logging", "LogErrors", "1");
+  for (int action : {kIncomingDownloadTo, kIncomingPlaySound, kIncomingForward}) {
+    RemoveFile(MailboxPath("Inbox"));
+    RemoveFile(AppLocations().uidl_file);  // the same messages come again
+    RemoveFile(AppLocations().errors_log);
+    RemoveFile(AppLocations().incoming_rules_file);
+    cIncomingRule rule;
+    rule.Criteria = "";
+    rule.CriteriaType = 3;  // does not contain "": every message
+    rule.ActionType = action;
+    rule.DownloadDestination = "Gone.twm";
+    rule.ForwardAddress = "copy@example.org";
+    AddRule(rule);
+    ScriptedMailbox mailbox;
+    mailbox.messages = {PlainMessage("one"), PlainMessage("two"), PlainMessage("three")};
+    RunAgainst(mailbox);
+
+    EXPECT_TRUE(prompt_.boxes.empty()) << action;
+    EXPECT_TRUE(prompt_.asked.empty()) << action;
+    EXPECT_TRUE(errors_.errors.empty()) << action;
+    EXPECT_TRUE(observer_.errors.empty()) << action;
+    EXPECT_EQ(Subjects("Inbox"), (std::vector<std::string>{"one", "three", "two"})) << action;
+    EXPECT_FALSE(FileExists(MailboxPath("Gone"))) << action;
+    EXPECT_TRUE(Stored("Unsent").empty()) << action;  // nothing forwarded
+    const std::string line = "Invalid rule: A rule corresponding to a received message points to an invalid "
+                             "folder: " + MailboxPath("Gone") + " " + kReviewIncomingRuleText;
+    EXPECT_EQ(observer_.LinesIn(LogColour::kNote), (std::vector<std::string>{
+                                                       "Retrieving message #1", line, "Retrieving message #2",
+                                                       "Retrieving message #3"}))
+        << action;
+    std::string errors_log = testing::ReadTestFile(AppLocations().errors_log);
+    EXPECT_NE(errors_log.find(line + "\r\n"), std::string::npos) << action;
+    EXPECT_EQ(errors_log.find(line), errors_log.rfind(line)) << action;
+  }
+}
+
+// The bar runs over the account's messages: it only moves forward, and
+// after message n of 4 it stands at n quarters.
+TEST_F(GetMailTaskTest, ProgressFollowsTheMessagesOfTheAccount) {
   ScriptedMailbox mailbox;
-  mailbox.messages = {PlainMessage("one"), PlainMessage("two"), PlainMessage("three")};
+  for (const char* subject : {"one", "two", "three", "four"}) mailbox.messages.push_back(PlainMessage(subject, 4000));
   RunAgainst(mailbox);
-  EXPECT_EQ(prompt_.boxes.size(), 1u);
-  EXPECT_EQ(Subjects("Inbox"), (std::vector<std::string>{"one", "three", "two"}));
+  const std::vector<int>& progress = observer_.progress;
+  ASSERT_FALSE(progress.empty());
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << ::testing::PrintToString(progress);
+  for (int quarter : {25, 50, 75, 100})
+    EXPECT_NE(std::find(progress.begin(), progress.end(), quarter), progress.end()) << quarter;
+  EXPECT_EQ(progress.back(), 100);
+  // Within a message the bar moves by its bytes, between the quarters.
+  EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](int p) { return p % 25 != 0; }));
+}
+
+TEST(FetchPercentTest, CountsTheMessagesDoneAndTheShareOfTheOneArriving) {
+  struct Case {
+    uint32_t examined, total;
+    int message_percent, expected;
+  } const cases[] = {
+      {0, 0, 0, 100}, {0, 38, 0, 0},    {21, 38, 0, 55},  {21, 38, 50, 56},
+      {37, 38, 100, 100}, {38, 38, 0, 100}, {1, 4, 250, 50}, {1, 4, -5, 25},
+  };
+  for (const Case& c : cases) {
+    AccountProgress progress{"a", c.examined, c.total, 0, 0};
+    EXPECT_EQ(FetchPercent(progress, c.message_percent), c.expected) << c.examined << "/" << c.total;
+  }
 }
 
 TEST_F(GetMailTaskTest, WithNobodyToAskForAPasswordTheAccountFailsWithoutConnecting) {
@@ -397,6 +454,17 @@ TEST_F(GetMailTaskTest, AnAccountThatSignsInWithOAuthIsNeverAskedForAPasswordAnd
             "(Work) Error #" + std::to_string(kPop3ErrorLogin) + ": " + SignInAgainText(ReadAccount("Work")));
   EXPECT_EQ(lines, std::vector<std::string>{"CAPA"});
   EXPECT_EQ(observer_.states.at(0), TaskRowState::kFailed);
+}
+
+// The closing line is the last work of every task; it must not stay in the
+// status bar once a task with errors has ended.
+TEST_F(GetMailTaskTest, AFailedTaskLeavesNoClosingLineInTheStatusBar) {
+  AddAccount({.name = "Closed", .port = std::to_string(testing::ClosedPort())});
+  RunTask();
+  ASSERT_FALSE(observer_.errors.empty());
+  EXPECT_EQ(observer_.main_status, kMailCheckErrorsText);
+  ASSERT_FALSE(observer_.statuses.empty());
+  EXPECT_EQ(observer_.statuses.back(), kAllTasksCompletedText);
 }
 
 TEST_F(GetMailTaskTest, ErrorRowsGoToErrorsLogWhenAsked) {

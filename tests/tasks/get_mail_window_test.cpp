@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -142,8 +143,11 @@ TEST_F(GetMailWindowTest, ShowsTheRowsAndTheColouredLogOfARealTask) {
   EXPECT_EQ(window_->Errors()->count(), 0);
   EXPECT_EQ(window_->StatusLine()->text(), "All tasks completed.");
   EXPECT_EQ(window_->FromLine()->text(), "");  // the summary lines are cleared at the end
-  EXPECT_EQ(window_->PercentLabel()->text(), "0%");
+  // The bar ran over the account's one message.
+  EXPECT_EQ(window_->ProgressBar()->value(), 100);
+  EXPECT_EQ(window_->PercentLabel()->text(), "100%");
   EXPECT_FALSE(window_->StopButton()->isEnabled());
+  EXPECT_TRUE(window_->CloseButton()->isVisible());
   ASSERT_FALSE(main_status_.empty());
   EXPECT_EQ(main_status_.back(), "1 new emails");
   EXPECT_EQ(tray_images_.front(), kTrayCheckingImage);
@@ -175,10 +179,15 @@ TEST_F(GetMailWindowTest, AHiddenTaskShowsItsErrorsPageAfterARefusedLogin) {
   EXPECT_EQ(tray_images_.back(), kTrayErrorsImage);
   EXPECT_TRUE(Stored("Inbox").empty());
 
-  // The window stays until the user closes it.
+  // Not the closing line of the task's last step.
+  EXPECT_EQ(main_status_.back(), kMailCheckErrorsText);
+
+  // The window stays until the user closes it with its Close button.
   QTest::qWait(50);
   EXPECT_FALSE(window_.isNull());
-  window_->close();
+  EXPECT_FALSE(window_->StopButton()->isVisible());
+  ASSERT_TRUE(window_->CloseButton()->isVisible());
+  window_->CloseButton()->click();
   EXPECT_TRUE(task.IsClosed());
 }
 

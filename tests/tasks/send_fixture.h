@@ -29,8 +29,10 @@ class RecordingSendObserver : public SendTaskObserver {
   void PlaySound(const std::string& key) override { sounds.push_back(key); }
   void MainStatus(const std::string& text) override { status = text; }
   void CounterChanged(const std::string& text, int, int) override { counter = text; }
+  void LogLine(const std::string& text, SendLogColour) override { log.push_back(text); }
 
   std::vector<std::string> errors;
+  std::vector<std::string> log;
   std::vector<std::string> sent;
   std::vector<int> rows_sent;
   std::vector<std::string> sounds;

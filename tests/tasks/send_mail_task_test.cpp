@@ -10,6 +10,9 @@
 #include <chrono>
 #include <set>
 
+#include "rules/matches_criteria.h"
+#include "rules/outgoing_rule_matching.h"
+#include "rules/outgoing_rules.h"
 #include "tasks/interrupted_filings.h"
 #include "tasks/send_fixture.h"
 #include "transport/scripted_server.h"
@@ -77,6 +80,34 @@ TEST_F(SendMailTaskTest, AcceptedMessagesLeaveUnsentForSentItems) {
   EXPECT_TRUE(errors_.errors.empty());
   EXPECT_EQ(CountLines(server.ReceivedLines(), "DATA"), 2u);
   EXPECT_EQ(data_.OpenMailboxCount(), 0u);
+}
+
+// A move rule into a mailbox that was removed: every message goes to Sent
+// Items, the task's log and Errors.log say so once, and nobody is asked.
+TEST_F(SendMailTaskTest, RuleIntoAMissingMailboxFilesIntoSentItemsAndIsLoggedOnce) {
+  IniFile(AppLocations().options_file).WriteBool("Logging", "LogErrors", true);
+  cOutgoingRule rule;
+  rule.CriteriaType = kCriteriaDoesNotContain;  // with "": every message
+  rule.ActionType = kOutgoingMoveTo;
+  rule.MoveDestination = "Gone.twm";
+  LoadOutgoingRules();
+  ASSERT_TRUE(AddOutgoingRule(rule));
+  ScriptedServer server(WillingServer);
+  AddAccount("Work", server.Port());
+  Queue({{"TW35Msg_1", Outgoing("Work", "bob@example.org", "one")},
+         {"TW35Msg_2", Outgoing("Work", "carol@example.org", "two")}});
+  SendAll();
+
+  EXPECT_EQ(KeysInFile(sent_items_), (Keys{"TW35Msg_1", "TW35Msg_2"}));
+  EXPECT_FALSE(FileExists(mail_root_ + "Gone.twm"));
+  EXPECT_TRUE(prompt_.boxes.empty());
+  EXPECT_TRUE(prompt_.asked.empty());
+  const std::string line = "Invalid rule: A rule corresponding to a sent message points to an invalid folder: " +
+                           mail_root_ + "Gone.twm " + kReviewOutgoingRuleText;
+  EXPECT_EQ(CountLines(Observer().log, line), 1u);
+  std::string errors_log = testing::ReadTestFile(AppLocations().errors_log);
+  EXPECT_EQ(errors_log.find(line), errors_log.rfind(line));
+  EXPECT_NE(errors_log.find(line + "\r\n"), std::string::npos);
 }
 
 // Unsent lets go of the bytes of what left it, and keeps what stays.

@@ -32,6 +32,7 @@ TfrmMain::TfrmMain(ProgramState& state, QWidget* parent)
       tree_(state.Tree()),
       commands_(tree_, data_, [this](FolderNode& node) { SelectNode(&node); }) {
   setWindowTitle(QString::fromLatin1(kProductTitle));
+  commands_.SetPathFollower(&rules_follow_tree_);
   data_.SetViewListener(this);
   tree_.SetListener(this);
 

@@ -24,6 +24,7 @@
 #include "mailfiles/mail_transfer_request.h"
 #include "mainwindow/message_row.h"
 #include "mainwindow/ui/main_window_command_table.h"
+#include "rules/rules_following_mailboxes.h"
 #include "rules/rules_from_main_window.h"
 #include "rules/ui/mailbox_chooser.h"
 #include "store/data_main.h"
@@ -366,6 +367,8 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   FolderTree& tree_;
   ProgramState::OfflineListeners::Id offline_listener_ = 0;
   OptionsAppliedListeners::Id options_listener_ = 0;
+  // The rules follow the tree's renames, moves and deletions.
+  RulesFollowingMailboxes rules_follow_tree_;
   FolderCommands commands_;
   RowOptions row_options_;
   bool mark_read_ = true;

@@ -69,6 +69,8 @@ cIncomingRule TfrmIncomingRule::Rule() const {
   rule.ForwardAddress = RecordText(forward_->text(), forward_bytes_);
   rule.SoundFile = sound_->Path();
   rule.ActionType = ChosenAction(base_.ActionType);
+  // A rule the user has reviewed and confirmed acts again.
+  rule.Disabled = 0;
   return rule;
 }
 

@@ -42,6 +42,8 @@ cOutgoingRule TfrmOutgoingRule::Rule() const {
   rule.MoveDestination = destination_->Mailbox();
   rule.SoundFile = sound_->Path();
   rule.ActionType = ChosenAction(base_.ActionType);
+  // A rule the user has reviewed and confirmed acts again.
+  rule.Disabled = 0;
   return rule;
 }
 

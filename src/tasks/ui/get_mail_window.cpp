@@ -119,11 +119,16 @@ TfrmGetMail::TfrmGetMail(GetMailWindowLinks links, QWidget* parent) : QDialog(pa
   stop_->setObjectName("stop");
   hide_ = new QPushButton("&Hide");
   hide_->setObjectName("hide");
+  close_ = new QPushButton("&Close");
+  close_->setObjectName("close");
+  close_->hide();
   buttons->addWidget(stop_);
+  buttons->addWidget(close_);
   buttons->addWidget(hide_);
   layout->addLayout(buttons);
   connect(stop_, &QPushButton::clicked, this, [this] { StopTask(); });
   connect(hide_, &QPushButton::clicked, this, [this] { hide(); });
+  connect(close_, &QPushButton::clicked, this, [this] { close(); });
 }
 
 QWidget* TfrmGetMail::TasksPage() const { return rows_; }
@@ -207,7 +212,12 @@ void TfrmGetMail::ShowRequested() {
 }
 
 void TfrmGetMail::Ended(bool with_errors) {
+  // Nothing is left to stop; the run's end is the user's to close.
   stop_->setEnabled(false);
+  stop_->hide();
+  close_->show();
+  close_->setDefault(true);
+  close_->setFocus();
   if (!with_errors) {
     repaint();
     return;

@@ -2,7 +2,8 @@
 // task. It shows what the task reports (the task rows, the coloured
 // communications log, the error rows, the current-operation and connection
 // lines, the summary lines of the message being fetched, the progress bar)
-// and passes "&Stop", "&Hide" and closing to the task. Closing is refused
+// and passes "&Stop", "&Hide" and closing to the task. Once the run has
+// ended, "&Stop" gives way to "&Close". Closing is refused
 // while the task still works (the task is told to stop instead), so the task
 // is never freed in the middle of a network wait. The window deletes itself
 // once the task has closed. What belongs to the main window (its status bar,
@@ -64,6 +65,8 @@ class TfrmGetMail : public QDialog, public GetMailObserver {
   QLabel* PercentLabel() const { return percent_; }
   QPushButton* StopButton() const { return stop_; }
   QPushButton* HideButton() const { return hide_; }
+  // Shown once the run has ended, with or without errors.
+  QPushButton* CloseButton() const { return close_; }
 
   // GetMailObserver
   void RowAdded(size_t row, const std::string& text) override;
@@ -108,6 +111,7 @@ class TfrmGetMail : public QDialog, public GetMailObserver {
   QLabel* percent_;
   QPushButton* stop_;
   QPushButton* hide_;
+  QPushButton* close_;
 };
 
 // The colour of a communications-log line.
