@@ -41,6 +41,8 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
        [](TfrmMain& w, bool) { w.RewrapFocused(); }},
       {"scanForLinks", "Scan for links", "", kFocusedMessage, {On(kViewMenu)},
        [](TfrmMain& w, bool) { w.ScanForLinks(); }},
+      {"preferPlainText", "Prefer plain text", "", kAlways, {InMenu("&View"), On(kViewMenu)},
+       [](TfrmMain& w, bool on) { w.SetPreferPlainText(on); }, true},
 
       // Panes.
       {"messageHeaders", "Message headers", "", kAlways, {InMenu("&View")},
