@@ -796,6 +796,8 @@ TEST_F(MainWindowTest, AVeryLongToLineNeverWidensTheWindow) {
   EXPECT_EQ(window_->ToValue()->toolTip().toStdString(), recipients);
   EXPECT_TRUE(window_->ToValue()->ShownText().endsWith(QChar(0x2026))) << window_->ToValue()->ShownText().toStdString();
   EXPECT_TRUE(window_->SubjectValue()->ShownText().endsWith(QChar(0x2026)));
+  // A value with room for it is shown whole.
+  EXPECT_EQ(window_->FromValue()->ShownText().toStdString(), "Ann Smith");
 }
 
 TEST_F(MainWindowTest, PreferPlainTextSwitchesTheShownAlternativeAndIsStored) {

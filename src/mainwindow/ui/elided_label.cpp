@@ -1,7 +1,9 @@
 #include "mainwindow/ui/elided_label.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
+#include <cmath>
 
 namespace tw {
 namespace {
@@ -34,7 +36,10 @@ QString ElidedLabel::ShownText() const {
 }
 
 QSize ElidedLabel::sizeHint() const {
-  return {fontMetrics().horizontalAdvance(OneLine(text())) + HorizontalExtras(*this), QLabel::sizeHint().height()};
+  // Rounded up: a width rounded down would elide a text that was given all
+  // the room it asked for.
+  int text_width = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(OneLine(text())))) + 1;
+  return {text_width + HorizontalExtras(*this), QLabel::sizeHint().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
