@@ -41,8 +41,6 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
        [](TfrmMain& w, bool) { w.RewrapFocused(); }},
       {"scanForLinks", "Scan for links", "", kFocusedMessage, {On(kViewMenu)},
        [](TfrmMain& w, bool) { w.ScanForLinks(); }},
-      {"preferPlainText", "Prefer plain text", "", kAlways, {InMenu("&View"), On(kViewMenu)},
-       [](TfrmMain& w, bool on) { w.SetPreferPlainText(on); }, true},
 
       // Panes.
       {"messageHeaders", "Message headers", "", kAlways, {InMenu("&View")},
@@ -56,6 +54,8 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
          if (w.full_screen_) w.header_pane_->setVisible(on);
        },
        true},
+      {"preferPlainText", "Prefer plain text", "", kAlways, {InMenu("&View"), On(kViewMenu)},
+       [](TfrmMain& w, bool on) { w.SetPreferPlainText(on); }, true},
 
       // Writing mail.
       {"newMessage", "&New message", "Ctrl+N", kAlways,
