@@ -80,6 +80,9 @@ void PrintParsedJson(std::ostream& out, const TPimMsg& message) {
   nlohmann::json text = nlohmann::json::array();
   for (const auto& line : message.Text) text.push_back(ToValidUtf8(line));
   result["Text"] = text;
+  nlohmann::json html = nlohmann::json::array();
+  for (const auto& line : message.HtmlText) html.push_back(ToValidUtf8(line));
+  result["HtmlText"] = html;
   nlohmann::json attachments = nlohmann::json::array();
   for (int i = 0; i < message.AttachedFiles.Count(); ++i) {
     const TAttachedFile& item = message.AttachedFiles[i];

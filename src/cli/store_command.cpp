@@ -162,7 +162,8 @@ void PrintMessage(CliContext& context, const std::string& key, const cTW3Message
       {"cc", &m.CC},                   {"bcc", &m.BCC},         {"message_id", &m.MessageID},
       {"account", &m.Account},         {"content_type", &m.ContentType}, {"sender", &m.Sender}};
   std::pair<const char*, const std::vector<std::string>*> lists[] = {
-      {"attachments", &m.Attachments}, {"headers", &m.Headers}, {"body", &m.Body}};
+      {"attachments", &m.Attachments}, {"headers", &m.Headers}, {"body", &m.Body},
+      {"html_alternative", &m.HtmlAlternative}};
   if (context.json) {
     nlohmann::json json = {{"key", ToValidUtf8(key)}};
     for (auto [name, value] : texts) json[name] = ToValidUtf8(*value);
@@ -180,6 +181,7 @@ void PrintMessage(CliContext& context, const std::string& key, const cTW3Message
   for (auto [name, value] : texts) out << name << ": " << *value << "\n";
   out << "date: " << DateText(m.DateTime) << "\nflags: " << FlagsText(m) << "\n";
   for (auto [name, value] : lists) {
+    if (value == &m.HtmlAlternative && value->empty()) continue;  // most messages have none
     out << name << ":\n";
     for (const std::string& line : *value) out << "  " << line << "\n";
   }

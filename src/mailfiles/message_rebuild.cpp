@@ -87,28 +87,43 @@ bool IsPlain(const std::vector<std::string>& body) {
   });
 }
 
-std::string TextCharset(const cTW3Message& record, const std::string& old_content_type) {
+std::string TextCharset(const std::vector<std::string>& text, const std::string& old_content_type) {
   std::string charset = CharsetParameter(old_content_type);
   if (!charset.empty()) return charset;
-  bool ascii = std::all_of(record.Body.begin(), record.Body.end(), [](const std::string& l) { return IsAscii(l); });
+  bool ascii = std::all_of(text.begin(), text.end(), [](const std::string& l) { return IsAscii(l); });
   if (ascii) return "us-ascii";
-  bool utf8 = std::all_of(record.Body.begin(), record.Body.end(), [](const std::string& l) { return IsValidUtf8(l); });
+  bool utf8 = std::all_of(text.begin(), text.end(), [](const std::string& l) { return IsValidUtf8(l); });
   return utf8 ? "utf-8" : "windows-1252";
 }
 
-std::vector<std::string> TextPartLines(const cTW3Message& record, const std::string& old_content_type) {
+std::vector<std::string> TextPartLines(const std::vector<std::string>& text, bool html,
+                                       const std::string& old_content_type) {
   std::vector<std::string> lines;
-  lines.push_back(std::string("Content-Type: ") + (record.IsHTML ? "text/html" : "text/plain") +
-                  "; charset=\"" + TextCharset(record, old_content_type) + "\"");
-  if (IsPlain(record.Body)) {
+  lines.push_back(std::string("Content-Type: ") + (html ? "text/html" : "text/plain") + "; charset=\"" +
+                  TextCharset(text, old_content_type) + "\"");
+  if (IsPlain(text)) {
     lines.push_back("Content-Transfer-Encoding: 7bit");
     lines.emplace_back();
-    Append(lines, record.Body);
+    Append(lines, text);
   } else {
     lines.push_back("Content-Transfer-Encoding: quoted-printable");
     lines.emplace_back();
-    Append(lines, EncodeQuotedPrintableLines(record.Body));
+    Append(lines, EncodeQuotedPrintableLines(text));
   }
+  return lines;
+}
+
+// The body as one text part, or, for a message kept in both forms, a
+// multipart/alternative of the plain and the HTML one.
+std::vector<std::string> BodyPartLines(const cTW3Message& record, const std::string& old_content_type) {
+  if (record.HtmlAlternative.empty()) return TextPartLines(record.Body, record.IsHTML, old_content_type);
+  std::string boundary = MakeBoundary();
+  std::vector<std::string> lines = {"Content-Type: multipart/alternative; boundary=\"" + boundary + "\"", "",
+                                    "--" + boundary};
+  Append(lines, TextPartLines(record.Body, false, old_content_type));
+  lines.push_back("--" + boundary);
+  Append(lines, TextPartLines(record.HtmlAlternative, true, old_content_type));
+  lines.push_back("--" + boundary + "--");
   return lines;
 }
 
@@ -146,7 +161,7 @@ RebuiltMessage RebuildMessage(const cTW3Message& record) {
     item.ContentType = ContentTypeForFile(path);
     files.push_back(std::move(item));
   }
-  std::vector<std::string> text = TextPartLines(record, old_content_type);
+  std::vector<std::string> text = BodyPartLines(record, old_content_type);
   if (files.empty()) {
     Append(lines, std::move(text));
     return rebuilt;

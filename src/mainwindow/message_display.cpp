@@ -18,8 +18,14 @@ ViewContent ScanForLinks(const cTW3Message& message) {
   return ViewContent{true, JoinLines(TextToHtml(message.Body))};
 }
 
-ViewContent ViewContentFor(const cTW3Message& message, bool scan_for_links) {
-  if (message.IsHTML || scan_for_links) return ScanForLinks(message);
+bool ShowsHtml(const cTW3Message& message, bool prefer_plain_text) {
+  return message.IsHTML || (!message.HtmlAlternative.empty() && !prefer_plain_text);
+}
+
+ViewContent ViewContentFor(const cTW3Message& message, bool scan_for_links, bool prefer_plain_text) {
+  if (message.IsHTML) return ViewContent{true, JoinLines(message.Body)};
+  if (ShowsHtml(message, prefer_plain_text)) return ViewContent{true, JoinLines(message.HtmlAlternative)};
+  if (scan_for_links) return ScanForLinks(message);
   return ViewContent{false, JoinLines(message.Body)};
 }
 

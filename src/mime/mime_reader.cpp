@@ -203,6 +203,70 @@ void ParseMultipart(TPimMsg& message, std::vector<std::string> lines, int depth)
   for (auto& leaf : leaves) ParsePart(message, std::move(leaf.lines), leaf.depth);
 }
 
+enum class AlternativeKind { kPlain, kHtml, kOther };
+
+// What an alternative is for the reader: plain text, HTML, or something it
+// does not show (a calendar, a named file). A multipart alternative
+// (multipart/related around an HTML page and its images) is what its first
+// shown part is.
+AlternativeKind KindOfAlternative(const std::vector<std::string>& lines, int depth) {
+  PartHeaders headers = ReadPartHeaders(lines);
+  if (!headers.file_name.empty()) return AlternativeKind::kOther;
+  if (headers.type == "TEXT/HTML") return AlternativeKind::kHtml;
+  if (headers.type == "TEXT/PLAIN") return AlternativeKind::kPlain;
+  if (Contains(headers.type, "MULTIPART") && depth < kMaxPartNesting) {
+    std::vector<LeafPart> leaves;
+    SplitMultipart(lines, leaves, depth);
+    for (const LeafPart& leaf : leaves) {
+      AlternativeKind kind = KindOfAlternative(leaf.lines, leaf.depth);
+      if (kind != AlternativeKind::kOther) return kind;
+    }
+  }
+  return AlternativeKind::kOther;
+}
+
+bool HasVisibleText(const std::vector<std::string>& lines) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [](const std::string& line) { return line.find_first_not_of(" \t\r\n") != std::string::npos; });
+}
+
+void Append(std::vector<std::string>& target, std::vector<std::string>& lines) { MoveLines(lines, 0, lines.size(), target); }
+
+// The parts of a multipart/alternative say the same thing in different forms.
+// The body text gets the plain one and HtmlText the HTML one (the last of each
+// kind that holds any text: RFC 2046 puts the sender's favourite last), so a
+// reader shows one of them instead of both, the HTML as its source. Other
+// alternatives are read as any part is, so nothing they carry is lost.
+void ParseAlternatives(TPimMsg& message, std::vector<std::string> lines, int depth) {
+  std::vector<LeafPart> alternatives;
+  SplitAlternatives(std::move(lines), alternatives, depth);
+  std::vector<std::string> text = std::exchange(message.Text, {});
+  std::vector<std::string> html = std::exchange(message.HtmlText, {});
+  std::vector<std::string> plain_choice, html_choice, other_text, other_html;
+  for (LeafPart& alternative : alternatives) {
+    AlternativeKind kind = KindOfAlternative(alternative.lines, alternative.depth);
+    ParsePart(message, std::move(alternative.lines), alternative.depth);
+    std::vector<std::string> part_text = std::exchange(message.Text, {});
+    std::vector<std::string> part_html = std::exchange(message.HtmlText, {});
+    if (kind == AlternativeKind::kPlain && HasVisibleText(part_text)) {
+      plain_choice = std::move(part_text);
+    } else if (kind == AlternativeKind::kHtml && HasVisibleText(part_html)) {
+      html_choice = std::move(part_html);  // an alternative nested in this one chose already
+    } else if (kind == AlternativeKind::kHtml && HasVisibleText(part_text)) {
+      html_choice = std::move(part_text);
+    } else if (kind == AlternativeKind::kOther) {
+      Append(other_text, part_text);
+      Append(other_html, part_html);
+    }
+  }
+  Append(text, plain_choice);
+  Append(text, other_text);
+  Append(html, html_choice);
+  Append(html, other_html);
+  message.Text = std::move(text);
+  message.HtmlText = std::move(html);
+}
+
 bool IsEncodedForTransport(const std::string& encoding) {
   return encoding == "BASE64" || encoding == "QUOTED-PRINTABLE" || encoding == "X-UUENCODE";
 }
@@ -251,11 +315,32 @@ std::string DecodeAttachmentData(const std::vector<std::string>& lines, const st
   return JoinWithoutLastBreak(lines);
 }
 
+std::string UpperContentType(std::span<const std::string> part) {
+  std::string content_type;
+  if (!FindHeader("CONTENT-TYPE:", part, content_type)) return "";
+  return UpperCase(HeaderValue("CONTENT-TYPE:", content_type));
+}
+
+void SplitLineRange(std::vector<std::string>& lines, size_t begin, size_t end, std::vector<LeafPart>& result,
+                    int depth, bool flatten);
+
+// One part of a multipart: split further when flattening, but a
+// multipart/alternative stays whole, for ParsePart to choose from.
+void AddNestedPart(std::vector<std::string>& lines, size_t begin, size_t end, std::vector<LeafPart>& result,
+                   int depth, bool flatten) {
+  std::span<const std::string> part(lines.data() + begin, end - begin);
+  if (flatten && !Contains(UpperContentType(part), "MULTIPART/ALTERNATIVE")) {
+    SplitLineRange(lines, begin, end, result, depth, flatten);
+  } else {
+    result.push_back({TakeLines(lines, begin, end), depth});
+  }
+}
+
 // SplitMultipart over lines [begin, end) of one list. Nested parts are
 // ranges of the same list, so however deep the nesting, each line is moved
 // once, into the leaf that ends up holding it.
 void SplitLineRange(std::vector<std::string>& lines, size_t begin, size_t end, std::vector<LeafPart>& result,
-                    int depth) {
+                    int depth, bool flatten) {
   std::span<const std::string> part(lines.data() + begin, end - begin);
   std::string content_type;
   if (depth >= kMaxPartNesting || !FindHeader("CONTENT-TYPE:", part, content_type) ||
@@ -280,11 +365,11 @@ void SplitLineRange(std::vector<std::string>& lines, size_t begin, size_t end, s
       ++i;
       continue;
     }
-    SplitLineRange(lines, part_start, i, result, depth + 1);
+    AddNestedPart(lines, part_start, i, result, depth + 1, flatten);
     part_start = i + 1;
     i += 2;  // the line after a delimiter always belongs to the next part
   }
-  SplitLineRange(lines, std::min(part_start, part_end), part_end, result, depth + 1);
+  AddNestedPart(lines, std::min(part_start, part_end), part_end, result, depth + 1, flatten);
 }
 
 }  // namespace
@@ -322,6 +407,8 @@ void ParsePart(TPimMsg& message, std::vector<std::string> lines, int depth) {
   PartHeaders headers = ReadPartHeaders(lines);
   if (Contains(headers.type, "TEXT")) {
     ParseTextPart(message, std::move(lines), headers);
+  } else if (Contains(headers.type, "MULTIPART/ALTERNATIVE") && depth < kMaxPartNesting) {
+    ParseAlternatives(message, std::move(lines), depth);
   } else if (Contains(headers.type, "MULTIPART") && depth < kMaxPartNesting) {
     ParseMultipart(message, std::move(lines), depth);
   } else {
@@ -330,7 +417,11 @@ void ParsePart(TPimMsg& message, std::vector<std::string> lines, int depth) {
 }
 
 void SplitMultipart(std::vector<std::string> lines, std::vector<LeafPart>& result, int depth) {
-  SplitLineRange(lines, 0, lines.size(), result, depth);
+  SplitLineRange(lines, 0, lines.size(), result, depth, true);
+}
+
+void SplitAlternatives(std::vector<std::string> lines, std::vector<LeafPart>& result, int depth) {
+  SplitLineRange(lines, 0, lines.size(), result, depth, false);
 }
 
 bool FindUuencodedBlock(const std::vector<std::string>& lines, size_t start, size_t& index,

@@ -1,7 +1,8 @@
 // The steps of TPimMsg::ParseRawMail: reading a part's type, file name,
 // encoding and charset, flattening multipart bodies into leaf parts, placing
 // each leaf as body text (converted from its own charset to UTF-8) or as an
-// attachment (its bytes kept), and finding uuencoded blocks in plain text.
+// attachment (its bytes kept), choosing between the parts of a
+// multipart/alternative, and finding uuencoded blocks in plain text.
 // Body text that its charset cannot read in full also keeps its bytes, in an
 // attachment named "Undecoded text (<charset>).txt" (".html" for HTML).
 // The reader is lenient: it never rejects a message for its form. Nesting
@@ -38,8 +39,12 @@ PartHeaders ReadPartHeaders(const std::vector<std::string>& lines);
 std::string AttachmentFileName(const std::string& content_type, const std::string& disposition);
 // Places one part (header block first) into message.Text or AttachedFiles.
 void ParsePart(TPimMsg& message, std::vector<std::string> lines, int depth = 0);
-// Appends the leaf parts of a multipart part (nested ones flattened), in order.
+// Appends the leaf parts of a multipart part (nested ones flattened), in
+// order. A nested multipart/alternative stays one part: its parts are
+// choices, not more of the body.
 void SplitMultipart(std::vector<std::string> lines, std::vector<LeafPart>& result, int depth = 0);
+// Appends the parts of a multipart/alternative one level down, each whole.
+void SplitAlternatives(std::vector<std::string> lines, std::vector<LeafPart>& result, int depth = 0);
 // Looks for a uuencode "begin" line from `start`; gives its index and the
 // file name it names.
 bool FindUuencodedBlock(const std::vector<std::string>& lines, size_t start, size_t& index,

@@ -48,6 +48,9 @@ class TPimMsg {
   std::string ContentType;       // upper-cased
   std::string TransferEncoding;  // upper-cased
   std::vector<std::string> Headers;  // the header block as received
+  // The HTML form of a multipart/alternative body; Text then holds its plain
+  // form (empty when the message came only as HTML).
+  std::vector<std::string> HtmlText;
   int64_t Size = 0;                  // as the POP3 server reported it
   std::string UIDL;
   std::vector<std::string> RawMail;

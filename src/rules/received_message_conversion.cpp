@@ -23,6 +23,15 @@ cTW3Message ConvertToStoredMessage(const TPimMsg& parsed, const std::string& acc
   message.Sender = parsed.Sender;
   message.DateTime = ParseInternetDate(parsed.Date);
   message.Body = parsed.Text;
+  if (!parsed.HtmlText.empty()) {
+    // Without a plain form the message is HTML mail like any other.
+    if (parsed.Text.empty()) {
+      message.Body = parsed.HtmlText;
+      message.IsHTML = true;
+    } else {
+      message.HtmlAlternative = parsed.HtmlText;
+    }
+  }
   message.Headers = parsed.Headers;
   message.IsRead = false;
   return message;

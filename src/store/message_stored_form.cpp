@@ -157,10 +157,10 @@ void ReadLists(std::string_view list_text, cTW3Message& m) {
   LineReader reader(list_text);
   std::string_view boundary;
   if (!reader.Next(boundary)) return;
-  std::vector<std::string>* lists[] = {&m.Attachments, &m.Headers, &m.Body};
+  std::vector<std::string>* lists[] = {&m.Attachments, &m.Headers, &m.Body, &m.HtmlAlternative};
   size_t list = 0;
   std::string_view line;
-  while (list < 3 && reader.Next(line)) {
+  while (list < std::size(lists) && reader.Next(line)) {
     if (line == boundary)
       ++list;
     else
@@ -188,9 +188,11 @@ std::string tw3m_SaveToStream(const cTW3Message& message) {
   std::vector<std::string_view> attachments = ListLines(message.Attachments);
   std::vector<std::string_view> headers = ListLines(message.Headers);
   std::vector<std::string_view> body = ListLines(message.Body);
+  std::vector<std::string_view> html = ListLines(message.HtmlAlternative);
   std::vector<std::string_view> all_lines = attachments;
   all_lines.insert(all_lines.end(), headers.begin(), headers.end());
   all_lines.insert(all_lines.end(), body.begin(), body.end());
+  all_lines.insert(all_lines.end(), html.begin(), html.end());
   std::string boundary = BoundaryAvoiding(all_lines);
 
   std::string summary = BuildSummaryText(message);
@@ -201,6 +203,9 @@ std::string tw3m_SaveToStream(const cTW3Message& message) {
   AppendSection(out, boundary, attachments);
   AppendSection(out, boundary, headers);
   AppendSection(out, boundary, body);
+  // Readers that know three lists stop at the fourth boundary, so the HTML
+  // form goes after it, and a record without one keeps the three-list form.
+  if (!html.empty()) AppendSection(out, boundary, html);
   out += boundary;
   out += kLineEnd;
   return out;

@@ -4,7 +4,9 @@
 //   u32 LE N | N bytes: 15 lines, each ending CR LF (the twelve texts, then
 //   IsHTML, IsRead, HasAttachments as "1"/"0") | f64 LE DateTime |
 //   list text: boundary, Attachments, boundary, Headers, boundary, Body,
-//   boundary, every line ending CR LF.
+//   boundary, every line ending CR LF. A record with an HtmlAlternative adds
+//   its lines and one more boundary at the end; readers that know only the
+//   three lists ignore everything after the fourth boundary.
 //
 // The summary comes first with its own length so that a mailbox can be listed
 // without touching the bodies. The form has no escape for a line break inside

@@ -15,6 +15,7 @@ void tw3m_Dispose(cTW3Message& message) {
   std::vector<std::string>().swap(message.Body);
   std::vector<std::string>().swap(message.Headers);
   std::vector<std::string>().swap(message.Attachments);
+  std::vector<std::string>().swap(message.HtmlAlternative);
 }
 
 void SplitFromValue(const std::string& from, std::string& name, std::string& address) {

@@ -31,6 +31,9 @@ struct cTW3Message {
   std::vector<std::string> Body;
   std::vector<std::string> Headers;
   std::vector<std::string> Attachments;  // full paths of the attachment files
+  // The HTML form of a received message that came in both forms
+  // (multipart/alternative); Body then holds its plain form. Empty otherwise.
+  std::vector<std::string> HtmlAlternative;
 };
 
 inline constexpr const char* kDefaultContentType = "Text/Plain";

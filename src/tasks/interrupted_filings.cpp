@@ -30,7 +30,7 @@ bool SameMessage(const cTW3Message& a, const cTW3Message& b) {
   auto fields = [](const cTW3Message& m) {
     return std::tie(m.Subject, m.From, m.FromName, m.FromAddress, m.ReplyTo, m.SendTo, m.CC, m.BCC, m.MessageID,
                     m.Account, m.ContentType, m.Sender, m.DateTime, m.IsHTML, m.IsRead, m.HasAttachments, m.Body,
-                    m.Headers, m.Attachments);
+                    m.Headers, m.Attachments, m.HtmlAlternative);
   };
   return fields(a) == fields(b);
 }

@@ -56,6 +56,10 @@ TEST_F(MailExportTest, RoundTripThroughMaildirKeepsSubjectsBodiesAttachmentsAndF
     const cTW3Message* copy = BySubject(second, original.Subject);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Body, original.Body);
+    // A message kept in both forms goes out, and comes back, in both.
+    EXPECT_EQ(copy->HtmlAlternative, original.HtmlAlternative);
+    if (original.Subject == "Alternative")
+      EXPECT_EQ(original.HtmlAlternative, std::vector<std::string>{"<p>HTML version</p>"});
     EXPECT_EQ(copy->IsRead, original.IsRead);
     EXPECT_EQ(copy->MessageID, original.MessageID);
     EXPECT_EQ(copy->DateTime, original.DateTime);

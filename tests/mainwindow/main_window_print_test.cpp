@@ -9,10 +9,12 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
 #include <gmock/gmock.h>
+#include <set>
 #include <gtest/gtest.h>
 
 #include "app/ui/option_colours.h"
@@ -73,7 +75,8 @@ class MainWindowPrintTest : public testing::MainWindowFixture {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     PrintSettings settings = ReadPrintSettings(OptionsFile());
-    return LinesPerPage(PrinterPageMetrics(printer, FontFromRecord(settings.font), settings.top_margin));
+    ApplyTextPageMargins(printer, settings);
+    return LinesPerPage(PrinterPageMetrics(printer, FontFromRecord(settings.font)));
   }
 
   std::string PrintInboxToPdf(const std::vector<std::string>& body, const char* name) {
@@ -155,6 +158,90 @@ TEST_F(MainWindowPrintTest, HtmlMailPrintsWhatTheViewShows) {
   EXPECT_THAT(text, HasSubstr("Shown bold text"));
   EXPECT_THAT(text, Not(HasSubstr("<b>")));
   EXPECT_THAT(text, Not(HasSubstr("Subject:")));
+}
+
+// The words of a printed PDF with their boxes, in points from the page's
+// top left corner.
+struct PrintedWord {
+  std::string text;
+  double left, top, right, bottom;
+};
+
+std::vector<PrintedWord> PrintedWords(const QString& bbox_html) {
+  std::vector<PrintedWord> words;
+  QRegularExpression word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  for (auto match = word.globalMatch(bbox_html); match.hasNext();) {
+    QRegularExpressionMatch m = match.next();
+    words.push_back({m.captured(5).toStdString(), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                     m.captured(3).toDouble(), m.captured(4).toDouble()});
+  }
+  return words;
+}
+
+TEST_F(MainWindowPrintTest, LongLinesWrapInsideMarginsOfAtLeastFifteenMillimetres) {
+  if (!HaveTool("pdftotext") || !HaveTool("pdfinfo")) return;
+  std::string sentence;
+  for (int i = 1; i <= 60; ++i) sentence += "word" + std::to_string(i) + " ";
+  std::string long_word(400, 'x');
+  std::string pdf = PrintInboxToPdf({sentence, long_word + "END"}, "wrapped.pdf");
+  QString info = Run("pdfinfo", {QString::fromStdString(pdf)});
+  QRegularExpressionMatch size = QRegularExpression(R"(Page size:\s+([0-9.]+) x ([0-9.]+))").match(info);
+  ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+  double page_width = size.captured(1).toDouble(), page_height = size.captured(2).toDouble();
+  std::vector<PrintedWord> words =
+      PrintedWords(Run("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"}));
+  ASSERT_FALSE(words.empty());
+  constexpr double kFifteenMillimetres = 15 / 25.4 * 72;  // in points
+  std::string printed;
+  std::set<std::string> seen;
+  std::string long_word_pieces;
+  for (const PrintedWord& word : words) {
+    EXPECT_GE(word.left, kFifteenMillimetres - 0.5) << word.text;
+    EXPECT_GE(word.top, kFifteenMillimetres - 0.5) << word.text;
+    EXPECT_LE(word.right, page_width - kFifteenMillimetres + 0.5) << word.text;
+    EXPECT_LE(word.bottom, page_height - kFifteenMillimetres + 0.5) << word.text;
+    seen.insert(word.text);
+    if (word.text.find_first_not_of('x') == std::string::npos || word.text.ends_with("END"))
+      long_word_pieces += word.text;
+  }
+  // Every word of the long line is printed whole, and the long word in pieces.
+  for (int i = 1; i <= 60; ++i) EXPECT_TRUE(seen.count("word" + std::to_string(i))) << i;
+  EXPECT_EQ(long_word_pieces, long_word + "END");
+}
+
+// A message received as plain text and HTML prints one of them: the HTML
+// as the view renders it, or, preferring plain text, the plain one; saving
+// it as text always writes the plain one.
+TEST_F(MainWindowPrintTest, AnAlternativeMessagePrintsAndSavesOneForm) {
+  if (!HaveTool("pdftotext")) return;
+  cTW3Message message = Make({"TW35Msg_1", "news", true, 1, false, {"plain words"}});
+  message.HtmlAlternative = {"<html><body><h1>html words</h1></body></html>"};
+  SeedMessages(Mailbox("Inbox"), {message}, {"TW35Msg_1"});
+  OpenWindow();
+  window_->SelectInbox();
+  auto printed = [&](const char* name) {
+    return Run("pdftotext", {QString::fromStdString(PrintFocusedToPdf(name)), "-"}).toStdString();
+  };
+  std::string as_html = printed("html.pdf");
+  EXPECT_THAT(as_html, HasSubstr("html words"));
+  EXPECT_THAT(as_html, Not(HasSubstr("plain words")));
+  EXPECT_THAT(as_html, Not(HasSubstr("<h1>")));
+
+  window_->Action("preferPlainText")->trigger();
+  std::string as_text = printed("plain.pdf");
+  EXPECT_THAT(as_text, HasSubstr("plain words"));
+  EXPECT_THAT(as_text, Not(HasSubstr("html words")));
+
+  for (bool prefer_plain : {true, false}) {
+    if (window_->Action("preferPlainText")->isChecked() != prefer_plain) window_->Action("preferPlainText")->trigger();
+    std::string saved_path = home_.File(prefer_plain ? "plain.txt" : "html.txt");
+    ASSERT_TRUE(window_->SaveFocusedTo(saved_path));
+    std::string saved;
+    ASSERT_TRUE(ReadWholeFile(saved_path, saved));
+    EXPECT_THAT(saved, HasSubstr("plain words"));
+    EXPECT_THAT(saved, Not(HasSubstr("<")));
+  }
 }
 
 TEST_F(MainWindowPrintTest, PrintingWithoutAMessageOrToAnUnwritableFileBeginsNothing) {

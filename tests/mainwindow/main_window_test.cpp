@@ -755,5 +755,74 @@ TEST_F(MainWindowTest, SaveAttachmentAsStartsInTheAttachmentsFolder) {
   EXPECT_EQ(proposed.toStdString(), WithTrailingSlash(AppLocations().attachments_folder) + "report.pdf");
 }
 
+TEST_F(MainWindowTest, MarkAsUnreadWithinTheDelayStaysUnread) {
+  SeedMessages(Mailbox("Inbox"), {{"TW35Msg_1", "read before", true, 1}});
+  OptionsFile().WriteInteger("Options", "MarkMsgReadTimeout", 1);
+  OpenWindow();
+  window_->SelectInbox();
+  ASSERT_TRUE(window_->MarkReadTimer()->isActive());
+  window_->Action("markUnread")->trigger();
+  ASSERT_TRUE(window_->ListModel()->Row(0).Unread());
+  // Well past the delay the message is still as the user left it.
+  QTest::qWait(1500);
+  EXPECT_TRUE(window_->ListModel()->Row(0).Unread());
+  EXPECT_EQ(Unread(Mailbox("Inbox")), 1);
+  // Coming back to it starts the delay again.
+  Select(Mailbox("Trash"));
+  window_->SelectInbox();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window_->ListModel()->Row(0).Unread(); }, 3000));
+}
+
+TEST_F(MainWindowTest, AVeryLongToLineNeverWidensTheWindow) {
+  std::string recipients;
+  while (recipients.size() < 2000) recipients += "someone" + std::to_string(recipients.size()) + "@example.org, ";
+  cTW3Message message = Make({"TW35Msg_1", std::string(600, 's'), true, 1});
+  message.SendTo = recipients;
+  SeedMessages(Mailbox("Inbox"), {message}, {"TW35Msg_1"});
+  SeedMessages(Mailbox("Trash"), {{"TW35Msg_1", "short", true, 1}});
+  OpenWindow();
+  window_->resize(900, 600);
+  Select(Mailbox("Trash"));
+  QApplication::processEvents();
+  int window_width = window_->width();
+  int tree_width = window_->FolderView()->width();
+  window_->SelectInbox();
+  QApplication::processEvents();
+  EXPECT_EQ(window_->width(), window_width);
+  EXPECT_EQ(window_->FolderView()->width(), tree_width);
+  EXPECT_LE(window_->ToValue()->width(), window_width);
+  // What does not fit ends in an ellipsis; the whole line is still there.
+  EXPECT_EQ(window_->ToValue()->text().toStdString(), recipients);
+  EXPECT_EQ(window_->ToValue()->toolTip().toStdString(), recipients);
+  EXPECT_TRUE(window_->ToValue()->ShownText().endsWith(QChar(0x2026))) << window_->ToValue()->ShownText().toStdString();
+  EXPECT_TRUE(window_->SubjectValue()->ShownText().endsWith(QChar(0x2026)));
+  // A value with room for it is shown whole.
+  EXPECT_EQ(window_->FromValue()->ShownText().toStdString(), "Ann Smith");
+}
+
+TEST_F(MainWindowTest, PreferPlainTextSwitchesTheShownAlternativeAndIsStored) {
+  cTW3Message message = Make({"TW35Msg_1", "news", true, 1, false, {"plain words"}});
+  message.HtmlAlternative = {"<html><body><h1>html words</h1></body></html>"};
+  SeedMessages(Mailbox("Inbox"), {message}, {"TW35Msg_1"});
+  OpenWindow();
+  window_->SelectInbox();
+  QAction* prefer_plain = window_->Action("preferPlainText");
+  ASSERT_TRUE(prefer_plain->isCheckable());
+  EXPECT_FALSE(prefer_plain->isChecked());
+  auto shown = [&] { return window_->View()->toPlainText().trimmed().toStdString(); };
+  EXPECT_EQ(shown(), "html words");
+  prefer_plain->trigger();
+  EXPECT_EQ(shown(), "plain words");
+  EXPECT_TRUE(OptionsFile().ReadBool("Options", "PreferPlainText", false));
+  // A new window starts with the stored choice.
+  OpenWindow();
+  window_->SelectInbox();
+  EXPECT_TRUE(window_->Action("preferPlainText")->isChecked());
+  EXPECT_EQ(shown(), "plain words");
+  window_->Action("preferPlainText")->trigger();
+  EXPECT_EQ(shown(), "html words");
+  EXPECT_FALSE(OptionsFile().ReadBool("Options", "PreferPlainText", true));
+}
+
 }  // namespace
 }  // namespace tw

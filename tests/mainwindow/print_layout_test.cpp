@@ -44,5 +44,54 @@ TEST(PrintLayoutTest, ALineTallerThanThePageStillGetsAPageOfItsOwn) {
   }
 }
 
+// Every character one unit wide (a UTF-8 sequence counts once).
+double Characters(std::string_view text) {
+  double width = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
+  return width;
+}
+
+TEST(PrintLayoutTest, LongLinesWrapAtBlanksAndLongWordsBreak) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::string line;
+    Lines printed;
+  } cases[] = {
+      {"fits", "short line", {"short line"}},
+      {"empty", "", {""}},
+      {"wraps after the last blank that fits", "one two three four", {"one two ", "three four"}},
+      {"a blank right at the edge", "abcdefghij klm", {"abcdefghij ", "klm"}},
+      {"a word longer than the page", "abcdefghijklmnopqrstuvwxy", {"abcdefghij", "klmnopqrst", "uvwxy"}},
+      {"a long word after a short one", "see abcdefghijklmno", {"see ", "abcdefghij", "klmno"}},
+      {"leading blanks keep the first piece", "   abcdefghijkl", {"   abcdefg", "hijkl"}},
+      {"never inside a character", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+       {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapLine(c.line, 10, Characters), c.printed) << c.name;
+
+  // Nothing is lost and no piece is wider than the page, however narrow.
+  std::string text = "The quick brown fox jumps over the lazy dog, again and again and again.";
+  for (double width : {1.0, 3.0, 7.0, 20.0}) {
+    Lines pieces = WrapLine(text, width, Characters);
+    std::string joined;
+    for (const std::string& piece : pieces) {
+      joined += piece;
+      std::string_view shown(piece);
+      while (!shown.empty() && shown.back() == ' ') shown.remove_suffix(1);  // a blank at the edge is not seen
+      EXPECT_LE(Characters(shown), width) << piece;
+    }
+    EXPECT_EQ(joined, text) << width;
+  }
+  EXPECT_EQ(WrapLines({"abc", "one two three four"}, 10, Characters), (Lines{"abc", "one two ", "three four"}));
+}
+
+TEST(PrintLayoutTest, MarginsAreAtLeastFifteenMillimetres) {
+  EXPECT_DOUBLE_EQ(PrintMarginMm(6, 1200), kMinimumPrintMarginMm);
+  EXPECT_DOUBLE_EQ(PrintMarginMm(0, 0), kMinimumPrintMarginMm);
+  EXPECT_DOUBLE_EQ(PrintMarginMm(1200, 1200), 25.4);  // a wider stored margin is kept
+}
+
 }  // namespace
 }  // namespace tw

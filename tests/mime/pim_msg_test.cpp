@@ -54,10 +54,70 @@ TEST(ParseRawMailTest, MixedMessageGivesTextAndDecodedPdf) {
   EXPECT_TRUE(message.AttachedFiles[0].EncodedLines.empty());
 }
 
-TEST(ParseRawMailTest, AlternativePartsBothReachTextPlainFirst) {
+TEST(ParseRawMailTest, AlternativePartsGivePlainTextAndHtmlApart) {
   TPimMsg message = Parsed("alternative.eml");
-  EXPECT_EQ(message.Text, (Lines{"Caf\xC3\xA9 au lait, soft break", "<p>Caf\xC3\xA9</p>", "<p>second</p>"}));
+  EXPECT_EQ(message.Text, (Lines{"Caf\xC3\xA9 au lait, soft break"}));
+  EXPECT_EQ(message.HtmlText, (Lines{"<p>Caf\xC3\xA9</p>", "<p>second</p>"}));
   EXPECT_EQ(message.AttachedFiles.Count(), 0);
+
+  TPimMsg newsletter = Parsed("html_newsletter.eml");
+  ASSERT_FALSE(newsletter.Text.empty());
+  ASSERT_FALSE(newsletter.HtmlText.empty());
+  EXPECT_EQ(newsletter.Text.front(), "Harbour Notes - December");
+  EXPECT_EQ(newsletter.HtmlText.front(), "<!DOCTYPE html>");
+}
+
+// Each shape is a multipart body under "Content-Type: " + type; parts are
+// separated by "--b1" (outer) and "--b2" (inner) lines.
+TEST(ParseRawMailTest, AlternativesAreChosenNotConcatenated) {
+  struct Case {
+    const char* name;
+    const char* type;
+    const char* body;
+    Lines text;
+    Lines html;
+    Lines attachments;
+  } cases[] = {
+      {"plain then html", "multipart/alternative; boundary=b1",
+       "--b1\nContent-Type: text/plain\n\nplain\n--b1\nContent-Type: text/html\n\n<p>html</p>\n--b1--\n",
+       {"plain"}, {"<p>html</p>"}, {}},
+      {"html then plain", "multipart/alternative; boundary=b1",
+       "--b1\nContent-Type: text/html\n\n<p>html</p>\n--b1\nContent-Type: text/plain\n\nplain\n--b1--\n",
+       {"plain"}, {"<p>html</p>"}, {}},
+      {"the last of each kind", "multipart/alternative; boundary=b1",
+       "--b1\nContent-Type: text/plain\n\nfirst\n--b1\nContent-Type: text/plain\n\nlast\n"
+       "--b1\nContent-Type: text/html\n\n<p>first</p>\n--b1\nContent-Type: text/html\n\n<p>last</p>\n--b1--\n",
+       {"last"}, {"<p>last</p>"}, {}},
+      {"inside mixed with a file", "multipart/mixed; boundary=b1",
+       "--b1\nContent-Type: multipart/alternative; boundary=b2\n\n"
+       "--b2\nContent-Type: text/plain\n\nplain\n--b2\nContent-Type: text/html\n\n<p>html</p>\n--b2--\n"
+       "--b1\nContent-Type: application/pdf; name=a.pdf\nContent-Transfer-Encoding: base64\n\nJVBERg==\n--b1--\n",
+       {"plain"}, {"<p>html</p>"}, {"a.pdf"}},
+      {"related inside", "multipart/alternative; boundary=b1",
+       "--b1\nContent-Type: text/plain\n\nplain\n"
+       "--b1\nContent-Type: multipart/related; boundary=b2\n\n"
+       "--b2\nContent-Type: text/html\n\n<img src=cid:logo>\n"
+       "--b2\nContent-Type: image/png; name=logo.png\nContent-Transfer-Encoding: base64\n\niVBORw==\n--b2--\n--b1--\n",
+       {"plain"}, {"<img src=cid:logo>"}, {"logo.png"}},
+      {"an empty html part", "multipart/alternative; boundary=b1",
+       "--b1\nContent-Type: text/plain\n\nplain\n--b1\nContent-Type: text/html\n\n \n--b1--\n",
+       {"plain"}, {}, {}},
+      {"an empty plain part", "multipart/alternative; boundary=b1",
+       "--b1\nContent-Type: text/plain\n\n\n--b1\nContent-Type: text/html\n\n<p>html</p>\n--b1--\n",
+       {}, {"<p>html</p>"}, {}},
+      {"a calendar beside them stays", "multipart/alternative; boundary=b1",
+       "--b1\nContent-Type: text/plain\n\nplain\n--b1\nContent-Type: text/html\n\n<p>html</p>\n"
+       "--b1\nContent-Type: text/calendar\n\nBEGIN:VCALENDAR\n--b1--\n",
+       {"plain", "BEGIN:VCALENDAR"}, {"<p>html</p>"}, {}},
+  };
+  for (const Case& c : cases) {
+    TPimMsg message;
+    message.RawMail = SplitIntoLines(std::string("Subject: s\nContent-Type: ") + c.type + "\n\n" + c.body);
+    message.ParseRawMail();
+    EXPECT_EQ(message.Text, c.text) << c.name;
+    EXPECT_EQ(message.HtmlText, c.html) << c.name;
+    EXPECT_EQ(Names(message), c.attachments) << c.name;
+  }
 }
 
 TEST(ParseRawMailTest, NestedMultipartsAreFlattenedInOrder) {

@@ -76,6 +76,7 @@ void ExpectSameRecord(const cTW3Message& a, const cTW3Message& b) {
   EXPECT_EQ(a.Attachments, b.Attachments);
   EXPECT_EQ(a.Headers, b.Headers);
   EXPECT_EQ(a.Body, b.Body);
+  EXPECT_EQ(a.HtmlAlternative, b.HtmlAlternative);
 }
 
 TEST(MessageStoredFormTest, EmptyRecordIsTwelveEmptyLinesThreeZerosDateAndFourBoundaries) {
@@ -126,6 +127,26 @@ TEST(MessageStoredFormTest, WritesFieldsInOrderAndListsBetweenBoundaries) {
   std::string list_text = stored.substr(4 + summary.size() + 8);
   std::string b = list_text.substr(0, list_text.find("\r\n") + 2);
   EXPECT_EQ(list_text, b + "/a\r\n" + b + "H: 1\r\nH: 2\r\n" + b + "body\r\n" + b);
+}
+
+// The HTML form of a message received in both forms follows the fourth
+// boundary, where readers that know three lists stop; a boundary-like line
+// in it still cannot end it early.
+TEST(MessageStoredFormTest, TheHtmlFormFollowsTheThreeListsAndReadsBack) {
+  cTW3Message m = FullRecord();
+  m.Attachments = {};
+  m.Headers = {"H: 1"};
+  m.Body = {"plain"};
+  m.HtmlAlternative = {"<p>html</p>", "", "!Tidewing3_xMailBoundary1_2"};
+  std::string stored = tw3m_SaveToStream(m);
+  uint32_t summary_size = 0;
+  for (int i = 3; i >= 0; --i) summary_size = (summary_size << 8) | static_cast<unsigned char>(stored[i]);
+  std::string list_text = stored.substr(4 + summary_size + 8);
+  std::string b = list_text.substr(0, list_text.find("\r\n") + 2);
+  EXPECT_EQ(list_text, b + b + "H: 1\r\n" + b + "plain\r\n" + b + "<p>html</p>\r\n\r\n!Tidewing3_xMailBoundary1_2\r\n" + b);
+  cTW3Message loaded;
+  tw3m_LoadFromStream(stored, true, loaded);
+  ExpectSameRecord(loaded, m);
 }
 
 TEST(MessageStoredFormTest, FullReadGivesBackAllNineteenFields) {
@@ -219,13 +240,16 @@ TEST(MessageStoredFormTest, ListSectionsToleratesMissingAndExtraBoundaries) {
   struct ListCase {
     const char* name;
     std::string list_text;
-    std::vector<std::string> attachments, headers, body;
+    std::vector<std::string> attachments, headers, body, html = {};
   } cases[] = {
       {"no list text", "", {}, {}, {}},
       {"only the boundary", "B\r\n", {}, {}, {}},
       {"no closing boundary", "B\r\na\r\nB\r\nh\r\nB\r\nbody 1\r\nbody 2", {"a"}, {"h"}, {"body 1", "body 2"}},
       {"stops in the headers", "B\r\na\r\nB\r\nh1\r\nh2\r\n", {"a"}, {"h1", "h2"}, {}},
-      {"lines after the fourth boundary", "B\r\nB\r\nB\r\nbody\r\nB\r\nignored\r\nB\r\n", {}, {}, {"body"}},
+      {"lines after the fourth boundary", "B\r\nB\r\nB\r\nbody\r\nB\r\n<p>html</p>\r\nB\r\n", {}, {}, {"body"},
+       {"<p>html</p>"}},
+      {"lines after the fifth boundary", "B\r\nB\r\nB\r\nbody\r\nB\r\nhtml\r\nB\r\nignored\r\n", {}, {}, {"body"},
+       {"html"}},
       {"boundary compared with case", "B\r\nb\r\nB\r\nB\r\nB\r\n", {"b"}, {}, {}},
   };
   for (const ListCase& c : cases) {
@@ -235,6 +259,7 @@ TEST(MessageStoredFormTest, ListSectionsToleratesMissingAndExtraBoundaries) {
     EXPECT_EQ(m.Attachments, c.attachments);
     EXPECT_EQ(m.Headers, c.headers);
     EXPECT_EQ(m.Body, c.body);
+    EXPECT_EQ(m.HtmlAlternative, c.html);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "app/options_listeners.h"
 #include "compose/ui/new_message_window.h"
+#include "mainwindow/message_display.h"
 #include "mainwindow/window_texts.h"
 #include "mainwindow/ui/folder_tree_model.h"
 #include "mainwindow/ui/folder_tree_view.h"
@@ -65,6 +66,7 @@ TfrmMain::TfrmMain(ProgramState& state, QWidget* parent)
   IniFile options = OptionsFile();
   // 10. Check marks, flags and timers; 11. toolbar images; 12. colours.
   Action("showHeadersWhenMaximized")->setChecked(options.ReadBool("Options", "ShowHeadersWhenMaximized", false));
+  Action("preferPlainText")->setChecked(options.ReadBool("Options", kPreferPlainTextKey, false));
   ApplyTimers();
   LoadCustomGlyphs();
   ApplyColours();

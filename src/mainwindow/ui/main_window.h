@@ -23,6 +23,7 @@
 #include "mainwindow/message_operations.h"
 #include "mailfiles/mail_transfer_request.h"
 #include "mainwindow/message_row.h"
+#include "mainwindow/ui/elided_label.h"
 #include "mainwindow/ui/main_window_command_table.h"
 #include "rules/rules_following_mailboxes.h"
 #include "rules/rules_from_main_window.h"
@@ -81,6 +82,8 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   void SetTrayState(int image, const QString& tooltip);
   bool MessageSummary(bool raw_headers, std::vector<std::string>& lines);
   void ScanForLinks();
+  // "Prefer plain text": stored at once and applied to the shown message.
+  void SetPreferPlainText(bool prefer);
   // The first status-bar panel (the get-mail task's status texts).
   void SetMainStatus(const QString& text);
 
@@ -262,9 +265,9 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   QListWidget* AttachmentList() const { return attachment_list_; }
   QWidget* AttachmentPane() const { return attachment_pane_; }
   QWidget* HeaderPane() const { return header_pane_; }
-  QLabel* SubjectValue() const { return subject_value_; }
-  QLabel* FromValue() const { return from_value_; }
-  QLabel* ToValue() const { return to_value_; }
+  ElidedLabel* SubjectValue() const { return subject_value_; }
+  ElidedLabel* FromValue() const { return from_value_; }
+  ElidedLabel* ToValue() const { return to_value_; }
   QLabel* StatusPanel(int number) const;
   QSystemTrayIcon* TrayIcon() const { return tray_; }
   QTimer* MarkReadTimer() const { return mark_read_timer_; }
@@ -395,9 +398,9 @@ class TfrmMain : public QMainWindow, public MailboxViewListener, public FolderTr
   QLabel* subject_caption_ = nullptr;
   QLabel* from_caption_ = nullptr;
   QLabel* to_caption_ = nullptr;
-  QLabel* subject_value_ = nullptr;
-  QLabel* from_value_ = nullptr;
-  QLabel* to_value_ = nullptr;
+  ElidedLabel* subject_value_ = nullptr;
+  ElidedLabel* from_value_ = nullptr;
+  ElidedLabel* to_value_ = nullptr;
   QWidget* attachment_pane_ = nullptr;
   QListWidget* attachment_list_ = nullptr;
   QSplitter* main_splitter_ = nullptr;

@@ -54,6 +54,8 @@ const std::vector<MainCommand>& TfrmMain::CommandTable() {
          if (w.full_screen_) w.header_pane_->setVisible(on);
        },
        true},
+      {"preferPlainText", "Prefer plain text", "", kAlways, {InMenu("&View"), On(kViewMenu)},
+       [](TfrmMain& w, bool on) { w.SetPreferPlainText(on); }, true},
 
       // Writing mail.
       {"newMessage", "&New message", "Ctrl+N", kAlways,

@@ -350,6 +350,9 @@ void TfrmMain::DropRowsOn(FolderNode* target) {
 }
 
 void TfrmMain::MarkSelected(bool read) {
+  // Marked unread on purpose: the delay that runs for the message being read
+  // must not take that back. It starts again when the user moves on.
+  if (!read) mark_read_timer_->stop();
   TQDB* mailbox = data_.CurrentMailbox();
   if (mailbox == nullptr) return;
   QModelIndexList selected = message_list_->selectionModel()->selectedRows();

@@ -21,6 +21,7 @@
 #include "mainwindow/message_display.h"
 #include "mainwindow/message_operations.h"
 #include "mainwindow/window_texts.h"
+#include "mainwindow/ui/elided_label.h"
 #include "mainwindow/ui/folder_tree_view.h"
 #include "mainwindow/ui/main_window.h"
 #include "mainwindow/ui/message_list_model.h"
@@ -31,10 +32,9 @@
 namespace tw {
 namespace {
 
-QLabel* MakeValueLabel() {
-  auto* label = new QLabel;
+ElidedLabel* MakeValueLabel() {
+  auto* label = new ElidedLabel;
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  label->setTextFormat(Qt::PlainText);
   return label;
 }
 
@@ -107,9 +107,9 @@ void TfrmMain::BuildMessageViewPane() {
 void TfrmMain::ClearDisplay(bool reset_caption) {
   list_model_->Clear();
   MessageChangeAction();
-  subject_value_->clear();
-  from_value_->clear();
-  to_value_->clear();
+  subject_value_->SetFullText({});
+  from_value_->SetFullText({});
+  to_value_->SetFullText({});
   if (reset_caption) setWindowTitle(QString::fromLatin1(kProductTitle));
   view_->clear();
   attachment_list_->clear();
@@ -125,11 +125,13 @@ void TfrmMain::ShowMessage(const std::string& key) {
     ReportError(ErrorWhile("The message " + key + " is not in the mailbox", "bringing a message to screen."));
     return;
   }
-  subject_value_->setText(StoredText(message.Subject));
-  from_value_->setText(StoredText(message.FromName));
-  to_value_->setText(StoredText(message.SendTo));
-  bool scan = OptionsFile().ReadBool("Options", "AutoScanForLinks", true);
-  view_->ShowContent(ViewContentFor(message, scan));
+  subject_value_->SetFullText(StoredText(message.Subject));
+  from_value_->SetFullText(StoredText(message.FromName));
+  to_value_->SetFullText(StoredText(message.SendTo));
+  IniFile options = OptionsFile();
+  bool scan = options.ReadBool("Options", "AutoScanForLinks", true);
+  bool prefer_plain = options.ReadBool("Options", kPreferPlainTextKey, false);
+  view_->ShowContent(ViewContentFor(message, scan, prefer_plain));
   ShowAttachments(message);
 }
 
@@ -162,6 +164,13 @@ void TfrmMain::ScanForLinks() {
   cTW3Message message;
   if (!data_.FetchMessage(*mailbox, key, -1, true, message)) return;
   if (!message.IsHTML) view_->ShowContent(tw::ScanForLinks(message));
+}
+
+void TfrmMain::SetPreferPlainText(bool prefer) {
+  IniFile options = OptionsFile();
+  options.WriteBool("Options", kPreferPlainTextKey, prefer);
+  std::string key = FocusedKey();
+  if (!key.empty()) ShowMessage(key);
 }
 
 void TfrmMain::RewrapFocused() {

@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "app/ui/option_colours.h"
 #include "app/ui/stored_text.h"
+#include "mainwindow/message_display.h"
 #include "mainwindow/message_properties.h"
 #include "mainwindow/message_saving.h"
 #include "mainwindow/print_settings.h"
@@ -73,16 +74,19 @@ bool TfrmMain::SaveFocusedTo(const std::string& path) {
 
 bool TfrmMain::PrintFocusedOn(QPrinter& printer) {
   cTW3Message message;
-  if (!FetchFocusedSummary(message)) return false;
-  if (message.IsHTML) {
-    // The view shows the focused message; it lays its own pages out.
+  if (!FocusedMessage(message)) return false;
+  IniFile options = OptionsFile();
+  if (ShowsHtml(message, options.ReadBool("Options", kPreferPlainTextKey, false))) {
+    // The view shows the focused message in the form it is read in; it lays
+    // its own pages out.
     view_->print(&printer);
     return true;
   }
   std::vector<std::string> lines;
   if (!MessageSummary(false, lines)) return false;
-  PrintSettings settings = ReadPrintSettings(OptionsFile());
-  if (!PrintTextLines(printer, lines, FontFromRecord(settings.font), settings.left_margin, settings.top_margin)) {
+  PrintSettings settings = ReadPrintSettings(options);
+  ApplyTextPageMargins(printer, settings);
+  if (!PrintTextLines(printer, lines, FontFromRecord(settings.font))) {
     std::string target = printer.outputFileName().isEmpty() ? printer.printerName().toStdString()
                                                             : QFile::encodeName(printer.outputFileName()).toStdString();
     ReportError(ErrorWhile("The print job could not be started on " + target, kPrintingActivity));

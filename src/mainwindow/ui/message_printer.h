@@ -1,7 +1,8 @@
 // Prints plain-text lines on a printer (a real one, a PDF file or a print
-// preview's pages): one text line per printed line, never wrapped, at the
-// margins given, in the font given, laid out by LayOutLines so that every
-// line is whole inside a page. A line wider than the page is cut off.
+// preview's pages) inside the page layout's margins, in the font given.
+// A line wider than the page is wrapped after its last blank that fits, and
+// a word wider than the page is broken; LayOutLines then keeps every printed
+// line whole inside a page.
 #pragma once
 
 #include <QFont>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "mainwindow/print_layout.h"
+#include "mainwindow/print_settings.h"
 
 class QPaintDevice;
 class QPrinter;
@@ -19,12 +21,19 @@ namespace tw {
 // `font` on `device`, plus one pixel.
 int PrintedLineHeight(const QFont& font, QPaintDevice* device);
 
-// The page measures of `printer` for `font` and `top_margin`.
-PageMetrics PrinterPageMetrics(QPrinter& printer, const QFont& font, int top_margin);
+// Gives `printer` the page margins printed text uses: kMinimumPrintMarginMm
+// on every side, or the stored left and top margins where they are wider.
+void ApplyTextPageMargins(QPrinter& printer, const PrintSettings& settings);
 
-// Prints `lines` (stored bytes) as one job; false when the job could not be
-// started (no printer, an output file that cannot be written).
-bool PrintTextLines(QPrinter& printer, const std::vector<std::string>& lines, const QFont& font, int left_margin,
-                    int top_margin);
+// The page measures of `printer` (inside its margins) for `font`.
+PageMetrics PrinterPageMetrics(QPrinter& printer, const QFont& font);
+
+// `lines` (stored bytes) as they are printed on `printer` in `font`: each
+// cut to the width inside the page margins.
+std::vector<std::string> WrapForPrinter(QPrinter& printer, const std::vector<std::string>& lines, const QFont& font);
+
+// Prints `lines` as one job; false when the job could not be started (no
+// printer, an output file that cannot be written).
+bool PrintTextLines(QPrinter& printer, const std::vector<std::string>& lines, const QFont& font);
 
 }  // namespace tw
