@@ -677,6 +677,10 @@ TEST_F(MainWindowTest, TheLastColumnFillsTheListsWidthAtEverySize) {
   window_->SelectInbox();
   QHeaderView* header = window_->MessageList()->header();
   header->moveSection(header->visualIndex(static_cast<int>(MessageColumn::kSubject)), kMessageColumnCount - 1);
+  // The other columns must fit the list of a window kept on the test's
+  // 800-pixel screen, or the last one could not shrink to fill it.
+  header->hideSection(static_cast<int>(MessageColumn::kFrom));
+  header->hideSection(static_cast<int>(MessageColumn::kAccount));
   auto list_filled = [this](const char* when) {
     QApplication::processEvents();
     QHeaderView* header = window_->MessageList()->header();
