@@ -6,15 +6,24 @@
 
 namespace tw::cli {
 
-OAuthProvider ProviderForSignIn(const std::string& name) {
+OAuthProvider KnownOAuthProvider(const std::string& name) {
   std::optional<OAuthProvider> provider = FindOAuthProvider(name);
   if (!provider) {
     std::string known;
     for (const OAuthProvider& listed : OAuthProviders()) known += (known.empty() ? "" : ", ") + listed.name;
     throw CliError{"unknown OAuth provider '" + name + "' (known: " + known + ")", 2};
   }
-  if (!provider->HasClientId()) throw CliError{kNoClientIdText, 1};
   return *provider;
+}
+
+void RequireClientId(const OAuthProvider& provider) {
+  if (!provider.HasClientId()) throw CliError{kNoClientIdText, 1};
+}
+
+OAuthProvider ProviderForSignIn(const std::string& name) {
+  OAuthProvider provider = KnownOAuthProvider(name);
+  RequireClientId(provider);
+  return provider;
 }
 
 std::string SignInFromCli(CliContext& context, const OAuthProvider& provider, const std::string& address,

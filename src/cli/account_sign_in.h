@@ -12,8 +12,11 @@
 
 namespace tw::cli {
 
-// The provider named `name`; throws CliError when it is unknown or has no
-// client id.
+// The provider named `name`; throws a usage error (2) when it is unknown.
+OAuthProvider KnownOAuthProvider(const std::string& name);
+// Throws CliError when the provider has no client id to sign in with.
+void RequireClientId(const OAuthProvider& provider);
+// Both of the above.
 OAuthProvider ProviderForSignIn(const std::string& name);
 // Runs the sign-in; returns the refresh token. Throws CliError on failure.
 std::string SignInFromCli(CliContext& context, const OAuthProvider& provider, const std::string& address,

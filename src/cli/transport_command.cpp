@@ -113,9 +113,11 @@ int AddAccountCommand(CliContext& context) {
   std::string oauth_name;
   std::optional<OAuthProvider> oauth;
   if (TakeOption(args, "--oauth", oauth_name)) {
-    oauth = ProviderForSignIn(oauth_name);
+    // Usage errors come first: they hold whatever the provider's set-up.
+    oauth = KnownOAuthProvider(oauth_name);
     SecureForOAuth(form.pop3_security, pop3_security, oauth->pop3.security, "--pop3-security");
     SecureForOAuth(form.smtp_security, smtp_security, oauth->smtp.security, "--smtp-security");
+    RequireClientId(*oauth);
   }
   bool open_browser = !TakeFlag(args, "--no-browser");
   std::string auth_text;
