@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/option_colours.h"
-#include "main_window_fixture.h"
+#include "mainwindow/ui/main_window_fixture.h"
 #include "mainwindow/print_settings.h"
 #include "mainwindow/ui/message_printer.h"
 #include "mainwindow/ui/message_properties_window.h"

@@ -15,7 +15,7 @@
 
 #include "app/ui/qt_event_loop.h"
 #include "compose/ui/redirect_dialog.h"
-#include "main_window_fixture.h"
+#include "mainwindow/ui/main_window_fixture.h"
 #include "tasks/send_mail_support.h"
 #include "tasks/ui/send_mail_window.h"
 #include "tasks/ui/send_mail_windows.h"

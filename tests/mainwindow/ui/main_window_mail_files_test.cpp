@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "main_window_fixture.h"
+#include "mainwindow/ui/main_window_fixture.h"
 #include "mainwindow/ui/mail_transfer_dialog.h"
 #include "support/temp_folder.h"
 

@@ -7,7 +7,7 @@
 
 #include <QItemSelectionModel>
 
-#include "list_message.h"
+#include "mainwindow/list_message.h"
 #include "support/qt_app.h"
 
 namespace tw {

@@ -10,7 +10,7 @@
 #include <QPointer>
 
 #include "compose/ui/new_message_window.h"
-#include "mainwindow/main_window_fixture.h"
+#include "mainwindow/ui/main_window_fixture.h"
 
 namespace tw {
 namespace {

@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "app/ui/qt_event_loop.h"
-#include "mainwindow/main_window_fixture.h"
+#include "mainwindow/ui/main_window_fixture.h"
 #include "tasks/get_mail_new_mail.h"
 #include "tasks/get_mail_start.h"
 #include "tasks/get_mail_task.h"

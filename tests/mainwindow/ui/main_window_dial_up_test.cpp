@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/ui/qt_event_loop.h"
-#include "mainwindow/main_window_fixture.h"
+#include "mainwindow/ui/main_window_fixture.h"
 #include "mainwindow/ui/hang_up_bar.h"
 #include "support/fake_dial_up_service.h"
 #include "tasks/get_mail_start.h"

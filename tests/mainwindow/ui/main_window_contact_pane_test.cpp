@@ -14,7 +14,7 @@
 #include "addressbook/mail_composer.h"
 #include "addressbook/ui/address_book_window.h"
 #include "addressbook/ui/new_contact_dialog.h"
-#include "mainwindow/main_window_fixture.h"
+#include "mainwindow/ui/main_window_fixture.h"
 #include "mainwindow/ui/contact_pane.h"
 #include "app/ui/qt_user_prompt.h"
 #include "mainwindow/ui/incoming_rule_editor.h"

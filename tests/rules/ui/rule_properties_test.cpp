@@ -19,7 +19,7 @@
 #include "rules/ui/incoming_rule_properties.h"
 #include "rules/ui/outgoing_rule_properties.h"
 #include "rules/ui/rule_target_fields.h"
-#include "rules_fixture.h"
+#include "rules/rules_fixture.h"
 #include "support/qt_app.h"
 
 namespace tw {

@@ -17,7 +17,7 @@
 #include <map>
 #include <memory>
 
-#include "main_window_fixture.h"
+#include "mainwindow/ui/main_window_fixture.h"
 #include "mainwindow/ui/find_message_window.h"
 #include "mainwindow/ui/folder_tree_model.h"
 #include "mainwindow/ui/message_view.h"

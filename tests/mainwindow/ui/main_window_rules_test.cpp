@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "main_window_fixture.h"
+#include "mainwindow/ui/main_window_fixture.h"
 #include "rules/criteria_field.h"
 #include "rules/incoming_rules.h"
 #include "rules/rules_from_main_window.h"

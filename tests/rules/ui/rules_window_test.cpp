@@ -18,7 +18,7 @@
 #include "rules/ui/incoming_rule_properties.h"
 #include "rules/ui/incoming_rules_window.h"
 #include "rules/ui/outgoing_rules_window.h"
-#include "rules_fixture.h"
+#include "rules/rules_fixture.h"
 #include "support/qt_app.h"
 #include "support/temp_folder.h"
 

@@ -23,7 +23,7 @@
 #include "compose/signatures.h"
 #include "compose/ui/new_message_window.h"
 #include "compose/ui/signatures_window.h"
-#include "mainwindow/main_window_fixture.h"
+#include "mainwindow/ui/main_window_fixture.h"
 #include "transport/ui/accounts_window.h"
 
 namespace tw {

@@ -15,7 +15,7 @@
 #include "compose/ui/new_message_window.h"
 #include "compose/ui/template_selection.h"
 #include "compose/ui/templates_window.h"
-#include "mainwindow/main_window_fixture.h"
+#include "mainwindow/ui/main_window_fixture.h"
 
 namespace tw {
 namespace {

@@ -22,7 +22,7 @@
 
 #include "app/options_listeners.h"
 #include "app/ui/options_window.h"
-#include "main_window_fixture.h"
+#include "mainwindow/ui/main_window_fixture.h"
 #include "mainwindow/ui/browse_folder_dialog.h"
 #include "mainwindow/ui/folder_tree_model.h"
 #include "mainwindow/ui/folder_tree_view.h"

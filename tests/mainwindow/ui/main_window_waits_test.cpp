@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "app/ui/qt_event_loop.h"
-#include "main_window_fixture.h"
+#include "mainwindow/ui/main_window_fixture.h"
 
 namespace tw {
 namespace {
