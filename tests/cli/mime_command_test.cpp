@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "message_fixture.h"
+#include "mime/message_fixture.h"
 #include "platform/file_system.h"
 
 namespace tw {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qdb/qdb.h"
-#include "qdb_test_support.h"
+#include "qdb/qdb_test_support.h"
 #include "store/message_stored_form.h"
 
 namespace tw {

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "addressbook/contact_store.h"
-#include "addressbook_fixture.h"
+#include "addressbook/addressbook_fixture.h"
 #include "cli/cli_command.h"
 
 namespace tw {

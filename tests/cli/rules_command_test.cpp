@@ -6,7 +6,7 @@
 #include "cli/cli_command.h"
 #include "rules/incoming_rules.h"
 #include "rules/outgoing_rules.h"
-#include "rules_fixture.h"
+#include "rules/rules_fixture.h"
 
 namespace tw {
 namespace {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "cli/cli_command.h"
-#include "store_fixture.h"
+#include "store/store_fixture.h"
 
 namespace tw {
 namespace {
