@@ -32,12 +32,9 @@ CreateAccountWindow::CreateAccountWindow(QWidget* parent) : QDialog(parent) {
   auto* account_page = new QWidget(pages);
   new QFormLayout(account_page);
   account_name_ = AddFormField(account_page, "Account name", "edtAccountName", "My mail account");
-  your_name_ = AddFormField(account_page, "Your name", "edtYourName", "");
-  your_name_->setPlaceholderText("John Smith");
-  email_ = AddFormField(account_page, "Your e-mail", "edtEmail", "");
-  email_->setPlaceholderText("john.smith@example.com");
-  user_id_ = AddFormField(account_page, "User ID", "edtUserID", "");
-  user_id_->setPlaceholderText("jsmith");
+  your_name_ = AddFormField(account_page, "Your name", "edtYourName", "", "John Smith");
+  email_ = AddFormField(account_page, "Your e-mail", "edtEmail", "", "john.smith@example.com");
+  user_id_ = AddFormField(account_page, "User ID", "edtUserID", "", "jsmith");
   password_ = AddFormField(account_page, "Password", "edtPassword", "");
   password_->setEchoMode(QLineEdit::Password);
   oauth_ = new OAuthControls(account_page, AccountRecord{}, [this] { return RecordText(email_->text()); });
@@ -46,12 +43,10 @@ CreateAccountWindow::CreateAccountWindow(QWidget* parent) : QDialog(parent) {
 
   auto* server_page = new QWidget(pages);
   auto* server_form = new QFormLayout(server_page);
-  pop3_server_ = AddFormField(server_page, "POP3 mail server", "edtPOP3Server", "");
-  pop3_server_->setPlaceholderText("pop.example.com");
+  pop3_server_ = AddFormField(server_page, "POP3 mail server", "edtPOP3Server", "", "pop.example.com");
   pop3_port_ = AddFormField(server_page, "Port: (110, or 995 with TLS)", "edtPOP3Port",
                             QString::number(UsualPop3Port(ConnectionSecurity::kNone)));
-  smtp_server_ = AddFormField(server_page, "SMTP mail server", "edtSMTPServer", "");
-  smtp_server_->setPlaceholderText("smtp.example.com");
+  smtp_server_ = AddFormField(server_page, "SMTP mail server", "edtSMTPServer", "", "smtp.example.com");
   smtp_port_ = AddFormField(server_page, "Port: (587, or 465 with TLS)", "edtSMTPPort",
                             QString::number(SubmissionSmtpPort(ConnectionSecurity::kNone)));
   // A port the user typed is theirs: the security choice no longer moves it.

@@ -24,8 +24,10 @@ void AddWindowHeading(QDialog* window, QVBoxLayout* layout, const char* title, c
   layout->addWidget(text_label);
 }
 
-QLineEdit* AddFormField(QWidget* page, const char* label, const char* object_name, const QString& text) {
+QLineEdit* AddFormField(QWidget* page, const char* label, const char* object_name, const QString& text,
+                        const QString& placeholder) {
   auto* edit = new QLineEdit(text, page);
+  edit->setPlaceholderText(placeholder);
   edit->setObjectName(object_name);
   static_cast<QFormLayout*>(page->layout())->addRow(label, edit);
   return edit;

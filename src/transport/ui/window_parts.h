@@ -18,7 +18,9 @@ namespace tw {
 
 void AddWindowHeading(QDialog* window, QVBoxLayout* layout, const char* title, const char* text);
 // Adds a row to the QFormLayout of `page`; the field is found by `object_name`.
-QLineEdit* AddFormField(QWidget* page, const char* label, const char* object_name, const QString& text);
+// `placeholder` is a greyed sample shown while the field is empty.
+QLineEdit* AddFormField(QWidget* page, const char* label, const char* object_name, const QString& text,
+                        const QString& placeholder = {});
 std::string AppAccountsFileForReport();
 
 // Shown text and stored key of each choice of a drop-down list.
